@@ -1,0 +1,69 @@
+// What an edit hands back, and how it reports its progress while it runs.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "core/saved_game_file.h"
+
+namespace talvane {
+
+struct EditOutcome {
+    enum class Kind {
+        Patched,     // the edit wrote its bytes
+        NotFound,    // the search window was passed without a match
+        NotManager,  // the ownership check found no manager block of the club
+        Declined,    // the user answered No to the reminder
+        EndOfFile,   // the file ended before the search window did
+        Failed,      // the file could not be opened, read, written or closed
+    };
+
+    Kind kind = Kind::NotFound;
+    // Player records patched by the super team edit.
+    std::uint32_t patchedRecords = 0;
+    // Every byte written (in a dry run: that would have been written), in order.
+    std::vector<ByteWrite> writes;
+    // Set exactly when kind is Failed.
+    std::optional<FileFailure> failure;
+
+    [[nodiscard]] bool patched() const { return kind == Kind::Patched; }
+};
+
+// The outcome's name as the program reports it: "Patched", "NotFound", ...
+std::string_view outcomeName(EditOutcome::Kind kind);
+
+// Receives a running figure from an edit: the value of the progress bar of the
+// dialog that started it.
+class ProgressSink {
+public:
+    ProgressSink() = default;
+    ProgressSink(const ProgressSink&) = default;
+    ProgressSink& operator=(const ProgressSink&) = default;
+    virtual ~ProgressSink() = default;
+    virtual void report(std::uint32_t value) = 0;
+};
+
+// A sink that ignores every report.
+class NoProgress final : public ProgressSink {
+public:
+    void report(std::uint32_t /*value*/) override {}
+};
+
+// Settings shared by the three edits.
+struct EditOptions {
+    // DryRun walks the file exactly as the edit would, reading only, and
+    // lists the writes it would make without making them.
+    AccessMode mode = AccessMode::ReadWrite;
+    // Where the raw file comes from; empty for the real file system.
+    BackendOpener opener;
+};
+
+// Internal helper for the edits: closes the file and turns what happened to
+// it into the outcome. A read, write or close failure overrides kind.
+EditOutcome finishEdit(SavedGameFile& file, EditOutcome::Kind kind, std::uint32_t patchedRecords = 0);
+// The outcome for a file that could not be opened.
+EditOutcome failedToOpen(FileFailure failure);
+
+}  // namespace talvane
