@@ -76,8 +76,17 @@ private:
 
 }  // namespace
 
+std::string pathToUtf8(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return {text.begin(), text.end()};
+}
+
+std::filesystem::path pathFromUtf8(std::string_view text) {
+    return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+
 std::string describe(const FileFailure& failure) {
-    std::string text = "\"" + failure.path.string() + "\" " + failure.reason;
+    std::string text = "\"" + pathToUtf8(failure.path) + "\" " + failure.reason;
     if (failure.partlyWritten) {
         text += " (the file may be partly edited)";
     }

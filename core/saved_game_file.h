@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -32,6 +33,10 @@ struct FileFailure {
 
 // One-line description that names the file and the reason.
 std::string describe(const FileFailure& failure);
+
+// Conversions between paths and UTF-8 text, lossless on every system.
+std::string pathToUtf8(const std::filesystem::path& path);
+std::filesystem::path pathFromUtf8(std::string_view text);
 
 // One byte that an edit wrote (or, in a dry run, would have written).
 struct ByteWrite {
