@@ -4,7 +4,78 @@
 
 #include "cli/cli.h"
 
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <cwchar>
+
+namespace {
+
+// The UTF-8 form of one UTF-16 argument, or nothing when the argument is not
+// valid UTF-16 (a lone surrogate), which no UTF-8 text can stand for.
+bool toUtf8(const wchar_t* wide, std::string& utf8) {
+    const int wideLength = static_cast<int>(std::wcslen(wide));
+    utf8.clear();
+    if (wideLength == 0) {
+        return true;
+    }
+    const int size = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide, wideLength, nullptr, 0, nullptr, nullptr);
+    if (size <= 0) {
+        return false;
+    }
+    utf8.resize(static_cast<std::size_t>(size));
+    return WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide, wideLength, utf8.data(), size, nullptr, nullptr) ==
+           size;
+}
+
+// Shows the program's UTF-8 output rightly in a console window for as long as
+// the program runs.
+class Utf8Console {
+public:
+    Utf8Console() : previous_(GetConsoleOutputCP()) {
+        if (previous_ != 0) {
+            SetConsoleOutputCP(CP_UTF8);
+        }
+    }
+    Utf8Console(const Utf8Console&) = delete;
+    Utf8Console& operator=(const Utf8Console&) = delete;
+    ~Utf8Console() {
+        if (previous_ != 0) {
+            SetConsoleOutputCP(previous_);
+        }
+    }
+
+private:
+    UINT previous_;
+};
+
+}  // namespace
+
+// Windows hands the arguments over as UTF-16: they reach the program whole,
+// whatever the system's code page, and go on as UTF-8 text.
+int wmain(int argc, wchar_t** argv) {
+    const Utf8Console console;
+    std::vector<std::string> args(argc > 1 ? static_cast<std::size_t>(argc - 1) : 0);
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (!toUtf8(argv[i + 1], args[i])) {
+            std::cerr << "talvane-cli: argument " << i + 1 << " is not valid Unicode text\n";
+            return talvane::cli::kExitUsage;
+        }
+    }
+    return talvane::cli::run(args, std::cin, std::cout, std::cerr);
+}
+
+#else
+
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     return talvane::cli::run(args, std::cin, std::cout, std::cerr);
 }
+
+#endif

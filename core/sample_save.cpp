@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cerrno>
 #include <fstream>
 #include <system_error>
@@ -14,7 +15,7 @@ namespace {
 constexpr std::array<std::uint8_t, 11> kRatingBlock{150, 2, 0, 0, 120, 1, 0, 0, 200, 3, 0};
 
 void put(std::vector<std::uint8_t>& bytes, FilePosition at, std::span<const std::uint8_t> values) {
-    std::ranges::copy(values, bytes.begin() + (at - 1));
+    std::ranges::copy(values, bytes.begin() + static_cast<std::ptrdiff_t>(at - 1));
 }
 
 }  // namespace

@@ -6,6 +6,16 @@
 #include <system_error>
 #include <utility>
 
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#endif
+
 namespace talvane {
 namespace {
 
@@ -74,6 +84,23 @@ private:
     std::uint64_t length_;
 };
 
+#ifdef _WIN32
+// When Windows refuses the file because another program holds it open without
+// sharing it (the game itself, say), the C runtime only reports "Permission
+// denied". Asks Windows again, as the file streams do, to tell that case apart.
+bool heldByAnotherProgram(const std::filesystem::path& path, AccessMode mode) {
+    const DWORD access = mode == AccessMode::ReadWrite ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ;
+    HANDLE handle = CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) {
+        CloseHandle(handle);
+        return false;
+    }
+    const DWORD error = GetLastError();
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+}
+#endif
+
 }  // namespace
 
 std::string pathToUtf8(const std::filesystem::path& path) {
@@ -108,6 +135,12 @@ OpenedBackend openStreamBackend(const std::filesystem::path& path, AccessMode mo
     errno = 0;
     stream.open(path, openMode);
     if (!stream.is_open()) {
+#ifdef _WIN32
+        if (heldByAnotherProgram(path, mode)) {
+            return "cannot be opened: another program is using it and Windows will not share it "
+                   "(close the game or that program and try again)";
+        }
+#endif
         return std::string(mode == AccessMode::ReadWrite ? "cannot be opened for reading and writing: "
                                                          : "cannot be opened for reading: ") +
                lastSystemError("open failed");
