@@ -113,7 +113,10 @@ std::filesystem::path pathFromUtf8(std::string_view text) {
 }
 
 std::string describe(const FileFailure& failure) {
-    std::string text = "\"" + pathToUtf8(failure.path) + "\" " + failure.reason;
+    std::string text = "\"";
+    text += pathToUtf8(failure.path);
+    text += "\" ";
+    text += failure.reason;
     if (failure.partlyWritten) {
         text += " (the file may be partly edited)";
     }
