@@ -94,11 +94,6 @@ std::string describe(const FileFailure& failure) {
 }
 
 OpenedBackend openStreamBackend(const std::filesystem::path& path, AccessMode mode) {
-    std::error_code ec;
-    const std::uint64_t length = std::filesystem::file_size(path, ec);
-    if (ec) {
-        return "cannot be opened: " + ec.message();
-    }
     std::fstream stream;
     // Unbuffered: the cache of SavedGameFile does the reading in chunks, and
     // each written byte reaches the system at once, in order.
@@ -112,7 +107,13 @@ OpenedBackend openStreamBackend(const std::filesystem::path& path, AccessMode mo
                                                          : "cannot be opened for reading: ") +
                lastSystemError("open failed");
     }
-    return std::make_unique<StreamBackend>(std::move(stream), length);
+    // The length of what was opened, which is what the walk will read.
+    stream.seekg(0, std::ios::end);
+    const std::streamoff end = stream.tellg();
+    if (!stream || end < 0) {
+        return std::string("is not a regular file");
+    }
+    return std::make_unique<StreamBackend>(std::move(stream), static_cast<std::uint64_t>(end));
 }
 
 SavedGameFile::OpenResult SavedGameFile::open(const std::filesystem::path& path, AccessMode mode,
