@@ -124,11 +124,6 @@ std::string describe(const FileFailure& failure) {
 }
 
 OpenedBackend openStreamBackend(const std::filesystem::path& path, AccessMode mode) {
-    std::error_code ec;
-    const std::uint64_t length = std::filesystem::file_size(path, ec);
-    if (ec) {
-        return "cannot be opened: " + ec.message();
-    }
     std::fstream stream;
     // Unbuffered: the cache of SavedGameFile does the reading in chunks, and
     // each written byte reaches the system at once, in order.
@@ -148,7 +143,13 @@ OpenedBackend openStreamBackend(const std::filesystem::path& path, AccessMode mo
                                                          : "cannot be opened for reading: ") +
                lastSystemError("open failed");
     }
-    return std::make_unique<StreamBackend>(std::move(stream), length);
+    // The length of what was opened, which is what the walk will read.
+    stream.seekg(0, std::ios::end);
+    const std::streamoff end = stream.tellg();
+    if (!stream || end < 0) {
+        return std::string("is not a regular file");
+    }
+    return std::make_unique<StreamBackend>(std::move(stream), static_cast<std::uint64_t>(end));
 }
 
 SavedGameFile::OpenResult SavedGameFile::open(const std::filesystem::path& path, AccessMode mode,
@@ -233,25 +234,22 @@ void SavedGameFile::writeByteAt(FilePosition p, std::uint8_t v) {
         fail("cannot be written at position " + std::to_string(p) + ", which lies outside the file");
         return;
     }
+    // The edits write bytes they have just read, so the old value is almost
+    // always in the cache already.
     const std::uint64_t offset = std::uint64_t{p} - 1;
-    const bool cached = offset >= cacheOffset_ && offset < cacheOffset_ + cache_.size();
-    std::uint8_t old = 0;
-    if (cached) {
-        old = cache_[static_cast<std::size_t>(offset - cacheOffset_)];
-    } else if (std::string reason = backend_->read(offset, std::span(&old, 1)); !reason.empty()) {
-        fail(std::move(reason));
+    if ((offset < cacheOffset_ || offset >= cacheOffset_ + cache_.size()) && !fill(offset)) {
         return;
     }
+    std::uint8_t& cached = cache_[static_cast<std::size_t>(offset - cacheOffset_)];
     if (mode_ == AccessMode::ReadWrite) {
         if (std::string reason = backend_->write(offset, v); !reason.empty()) {
             fail(std::move(reason));
             return;
         }
     }
-    if (cached) {
-        cache_[static_cast<std::size_t>(offset - cacheOffset_)] = v;
-    }
-    writes_.push_back({p, old, v});
+    // Later reads see the byte as written (in a dry run: as it would be).
+    writes_.push_back({p, cached, v});
+    cached = v;
 }
 
 void SavedGameFile::close() {

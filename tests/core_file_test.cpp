@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+#include <variant>
+
+#include "core/saved_game_file.h"
+#include "tests/test_support.h"
+
+namespace talvane {
+namespace {
+
+using testing::Bytes;
+using testing::readFile;
+using testing::TempDir;
+using testing::writeFile;
+
+SavedGameFile openOrFail(const std::filesystem::path& path, AccessMode mode = AccessMode::ReadWrite) {
+    auto opened = SavedGameFile::open(path, mode);
+    if (auto* failure = std::get_if<FileFailure>(&opened)) {
+        throw std::runtime_error(describe(*failure));
+    }
+    return std::move(std::get<SavedGameFile>(opened));
+}
+
+TEST(SavedGameFile, ReadsByOneBasedPositions) {
+    TempDir dir;
+    writeFile(dir / "game.001", {10, 20, 30, 40});
+    auto file = openOrFail(dir / "game.001");
+
+    EXPECT_EQ(file.position(), 1U);
+    EXPECT_EQ(file.length(), 4U);
+    EXPECT_EQ(file.readByte(), 10);
+    EXPECT_EQ(file.position(), 2U);
+
+    file.seek(3);
+    EXPECT_EQ(file.position(), 3U);  // seeking reads nothing
+    EXPECT_EQ(file.readByte(), 30);
+    EXPECT_EQ(file.position(), 4U);
+}
+
+TEST(SavedGameFile, AtEndTurnsTrueRightAfterTheLastByte) {
+    TempDir dir;
+    writeFile(dir / "game.001", {1, 2, 3});
+    auto file = openOrFail(dir / "game.001");
+    file.seek(3);
+    EXPECT_FALSE(file.atEnd());
+    EXPECT_EQ(file.readByte(), 3);
+    EXPECT_TRUE(file.atEnd());
+    // A read past the end yields no byte, but the walk still moves on.
+    EXPECT_EQ(file.readByte(), std::nullopt);
+    EXPECT_EQ(file.position(), 5U);
+    EXPECT_TRUE(file.atEnd());
+}
+
+TEST(SavedGameFile, WriteByteAtChangesExactlyOneByte) {
+    TempDir dir;
+    const Bytes before{0, 1, 2, 3, 4, 5, 6, 7};
+    writeFile(dir / "game.001", before);
+    {
+        auto file = openOrFail(dir / "game.001");
+        file.writeByteAt(5, 232);
+        EXPECT_EQ(file.position(), 6U);
+        file.writeByte(3);  // at position 6
+        EXPECT_EQ(file.position(), 7U);
+        // A read after a write sees the new byte.
+        file.seek(5);
+        EXPECT_EQ(file.readByte(), 232);
+        file.close();
+        file.close();  // closing twice is harmless
+        EXPECT_FALSE(file.failure());
+        ASSERT_EQ(file.writes().size(), 2U);
+        EXPECT_EQ(file.writes()[0], (ByteWrite{5, 4, 232}));
+        EXPECT_EQ(file.writes()[1], (ByteWrite{6, 5, 3}));
+    }
+    EXPECT_EQ(readFile(dir / "game.001"), (Bytes{0, 1, 2, 3, 232, 3, 6, 7}));
+}
+
+TEST(SavedGameFile, ReadsAcrossCacheChunksOfALargeFile) {
+    TempDir dir;
+    Bytes bytes(100'000);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<std::uint8_t>(i * 7 % 251);
+    }
+    writeFile(dir / "game.001", bytes);
+    auto file = openOrFail(dir / "game.001");
+    for (FilePosition p : {1U, 16'384U, 16'385U, 99'999U, 100'000U, 40'000U, 2U}) {
+        file.seek(p);
+        ASSERT_EQ(file.readByte(), bytes[p - 1]) << "at " << p;
+    }
+    file.seek(1);
+    std::size_t matched = 0;
+    while (!file.atEnd()) {
+        matched += file.readByte() == bytes[matched] ? 1U : 0U;
+    }
+    EXPECT_EQ(matched, bytes.size());
+}
+
+TEST(SavedGameFile, DryRunRecordsWritesButLeavesTheFileAlone) {
+    TempDir dir;
+    const Bytes before{9, 8, 7};
+    writeFile(dir / "game.001", before);
+    auto file = openOrFail(dir / "game.001", AccessMode::DryRun);
+    file.writeByteAt(2, 99);
+    file.seek(2);
+    EXPECT_EQ(file.readByte(), 99);  // the walk sees what the edit would have written
+    file.close();
+    EXPECT_FALSE(file.failure());
+    EXPECT_EQ(file.writes(), (std::vector<ByteWrite>{{2, 8, 99}}));
+    EXPECT_EQ(readFile(dir / "game.001"), before);
+}
+
+TEST(SavedGameFile, NeverWritesOutsideTheFile) {
+    TempDir dir;
+    writeFile(dir / "game.001", {1, 2});
+    auto file = openOrFail(dir / "game.001");
+    file.writeByteAt(3, 5);
+    ASSERT_TRUE(file.failure());
+    EXPECT_TRUE(file.atEnd());
+    file.close();
+    EXPECT_EQ(readFile(dir / "game.001"), (Bytes{1, 2}));
+}
+
+TEST(SavedGameFile, RefusesWhatIsNotAnExistingRegularFile) {
+    TempDir dir;
+    std::filesystem::create_directory(dir / "folder.001");
+
+    struct Case {
+        std::filesystem::path path;
+        std::string reason;
+    };
+    std::vector<Case> cases{
+        {dir / "missing.001", "does not exist"},
+        {dir / "folder.001", "is a folder, not a saved game"},
+    };
+#ifndef _WIN32
+    ASSERT_EQ(::mkfifo((dir / "pipe.001").c_str(), 0600), 0);
+    cases.push_back({dir / "pipe.001", "is not a regular file"});  // must not hang
+    cases.push_back({"/dev/null", "is not a regular file"});
+#endif
+    for (const Case& c : cases) {
+        auto opened = SavedGameFile::open(c.path);
+        ASSERT_TRUE(std::holds_alternative<FileFailure>(opened)) << c.path;
+        const auto& failure = std::get<FileFailure>(opened);
+        EXPECT_EQ(failure.reason, c.reason);
+        EXPECT_FALSE(failure.partlyWritten);
+        EXPECT_NE(describe(failure).find(c.path.filename().string()), std::string::npos) << describe(failure);
+    }
+}
+
+TEST(SavedGameFile, PathsRoundTripThroughUtf8) {
+    const std::string name = "Sauvegarde \xC3\xA9t\xC3\xA9.001";  // "été"
+    EXPECT_EQ(pathToUtf8(pathFromUtf8(name)), name);
+
+    TempDir dir;
+    const auto path = dir.path() / pathFromUtf8(name);
+    writeFile(path, {1});
+    auto opened = SavedGameFile::open(path);
+    EXPECT_TRUE(std::holds_alternative<SavedGameFile>(opened));
+}
+
+}  // namespace
+}  // namespace talvane

@@ -1,0 +1,44 @@
+#include <gtest/gtest.h>
+
+#include "core/manager_ratings_edit.h"
+#include "core/sample_save.h"
+#include "core/super_team_edit.h"
+#include "core/unlimited_cash_edit.h"
+#include "tests/test_support.h"
+
+namespace talvane {
+namespace {
+
+using testing::readFile;
+using testing::TempDir;
+
+TEST(SampleSave, EveryEditSucceedsOnTheSampleOfEveryClub) {
+    TempDir dir;
+    for (const ClubEntry& club : ClubCatalogue::all()) {
+        SCOPED_TRACE(std::string(club.name));
+        const auto path = dir / "sample.001";
+        std::filesystem::remove(path);
+        ASSERT_FALSE(SampleSave::write(path, club));
+        ASSERT_EQ(std::filesystem::file_size(path), SampleSave::kLength);
+
+        NoProgress progress;
+        EXPECT_EQ(ManagerRatingsEdit::run(path, progress).kind, EditOutcome::Kind::Patched);
+        EXPECT_EQ(UnlimitedCashEdit::run(path, club, [] { return true; }).kind, EditOutcome::Kind::Patched);
+        const auto team = SuperTeamEdit::run(path, club, progress);
+        EXPECT_EQ(team.kind, EditOutcome::Kind::Patched);
+        EXPECT_EQ(team.patchedRecords, SampleSave::kPlayerRecords);
+    }
+}
+
+TEST(SampleSave, NeverReplacesAnExistingFile) {
+    TempDir dir;
+    const auto path = dir / "GAME.001";
+    testing::writeFile(path, {1, 2, 3});
+    const auto failure = SampleSave::write(path, *ClubCatalogue::findClub("Arsenal"));
+    ASSERT_TRUE(failure);
+    EXPECT_NE(failure->reason.find("already exists"), std::string::npos);
+    EXPECT_EQ(readFile(path), (testing::Bytes{1, 2, 3}));
+}
+
+}  // namespace
+}  // namespace talvane

@@ -1,0 +1,63 @@
+// Helpers for tests that build small saved games on disk.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "core/edit_outcome.h"
+#include "core/saved_game_file.h"
+
+namespace talvane::testing {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A fresh folder for one test, removed afterwards.
+class TempDir {
+public:
+    TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    ~TempDir();
+    [[nodiscard]] const std::filesystem::path& path() const { return path_; }
+    [[nodiscard]] std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// A saved game being put together in memory: zeros, with bytes laid at
+// 1-based positions.
+class SaveImage {
+public:
+    explicit SaveImage(std::uint32_t length) : bytes_(length, 0) {}
+    SaveImage& put(FilePosition at, std::initializer_list<std::uint8_t> values);
+    SaveImage& put(FilePosition at, const Bytes& values);
+    [[nodiscard]] const Bytes& bytes() const { return bytes_; }
+    // The byte at a 1-based position.
+    [[nodiscard]] std::uint8_t at(FilePosition p) const { return bytes_.at(p - 1); }
+
+private:
+    Bytes bytes_;
+};
+
+void writeFile(const std::filesystem::path& path, const Bytes& bytes);
+Bytes readFile(const std::filesystem::path& path);
+// length bytes of a file from a 1-based position.
+Bytes slice(const Bytes& bytes, FilePosition from, std::size_t length);
+
+// Remembers every value reported.
+class RecordingProgress final : public ProgressSink {
+public:
+    void report(std::uint32_t value) override { values.push_back(value); }
+    std::vector<std::uint32_t> values;
+};
+
+// Positions whose bytes differ between two images of equal length.
+std::vector<FilePosition> changedPositions(const Bytes& before, const Bytes& after);
+
+}  // namespace talvane::testing
