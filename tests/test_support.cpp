@@ -33,7 +33,7 @@ SaveImage& SaveImage::put(FilePosition at, const Bytes& values) {
     if (at == 0 || at - 1 + values.size() > bytes_.size()) {
         throw std::out_of_range("fixture bytes lie outside the image");
     }
-    std::ranges::copy(values, bytes_.begin() + (at - 1));
+    std::ranges::copy(values, bytes_.begin() + static_cast<std::ptrdiff_t>(at - 1));
     return *this;
 }
 
@@ -56,7 +56,7 @@ Bytes readFile(const std::filesystem::path& path) {
 }
 
 Bytes slice(const Bytes& bytes, FilePosition from, std::size_t length) {
-    const auto begin = bytes.begin() + (from - 1);
+    const auto begin = bytes.begin() + static_cast<std::ptrdiff_t>(from - 1);
     return Bytes(begin, begin + static_cast<std::ptrdiff_t>(length));
 }
 
