@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/club_catalogue.h"
@@ -21,8 +22,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // Latin accents, a ligature, a dash and CJK: none of it fits one ANSI code page.
-constexpr std::string_view kAccentedName = "Sauvegarde d\xC3\xA9j\xC3\xA0 vu \xE2\x80\x93 \xC3\x86r\xC3\xB8 "
-                                           "\xE6\x97\xA5\xE6\x9C\xAC.001";
+constexpr std::string_view kAccentedName =
+    "Sauvegarde d\xC3\xA9j\xC3\xA0 vu \xE2\x80\x93 \xC3\x86r\xC3\xB8 "
+    "\xE6\x97\xA5\xE6\x9C\xAC.001";
 
 class AccentedNameTest : public ::testing::Test {
 protected:
