@@ -28,12 +28,31 @@ void ProgressBarSink::report(std::uint32_t value) {
     }
 }
 
-void ProgressBarSink::finish() { show(last_); }
+void ProgressBarSink::finish() {
+    if (painted_) {
+        // A run long enough to be watched ends with its last value on screen.
+        show(last_);
+        return;
+    }
+    // A run quicker than one repaint interval: painting it would only delay
+    // the result. The bar takes the value and is painted with it when the
+    // event loop next runs, if the dialog is still open.
+    setValueUnpainted(last_);
+}
+
+void ProgressBarSink::setValueUnpainted(int value) {
+    // The bar would repaint itself at once for some values; its painting is
+    // left to this sink and to the event loop.
+    bar_.setUpdatesEnabled(false);
+    bar_.setValue(value);
+    bar_.setUpdatesEnabled(true);
+}
 
 void ProgressBarSink::show(int value) {
-    bar_.setValue(value);
+    setValueUnpainted(value);
     if (paint_) {
         bar_.repaint();
+        painted_ = true;
         sincePaint_.restart();
     }
 }
