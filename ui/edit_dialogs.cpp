@@ -110,8 +110,7 @@ void EditDialog::endRun(const EditOutcome& outcome) {
             failWith(Message::exclamation(messages::kNotManagerTitle, messages::kNotManagerText));
             return;
         case EditOutcome::Kind::Failed:
-        case EditOutcome::Kind::Declined:
-            break;
+        case EditOutcome::Kind::Declined: break;
     }
     failWith(fileErrorMessage(outcome));
 }

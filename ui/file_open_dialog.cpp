@@ -44,6 +44,8 @@ void FileOpenDialog::showOpen(QWidget* parent) {
                    : QString();
 }
 
-void FileOpenDialog::setResponder(Responder answer) { responder() = std::move(answer); }
+void FileOpenDialog::setResponder(Responder answer) {
+    responder() = std::move(answer);
+}
 
 }  // namespace talvane::ui

@@ -17,7 +17,9 @@ QFont arialFont(ArialSize size, bool bold) {
     return font;
 }
 
-void useArial(QWidget& widget, ArialSize size, bool bold) { widget.setFont(arialFont(size, bold)); }
+void useArial(QWidget& widget, ArialSize size, bool bold) {
+    widget.setFont(arialFont(size, bold));
+}
 
 void setColours(QWidget& widget, const QColor& background, const QColor& text) {
     QPalette palette = widget.palette();

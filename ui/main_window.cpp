@@ -165,9 +165,13 @@ void MainVerFrm::showEvent(QShowEvent* event) {
     }
 }
 
-bool MainVerFrm::fileChosen() const { return !Label2->isHidden(); }
+bool MainVerFrm::fileChosen() const {
+    return !Label2->isHidden();
+}
 
-QString MainVerFrm::savedGame() const { return Label2->text(); }
+QString MainVerFrm::savedGame() const {
+    return Label2->text();
+}
 
 void MainVerFrm::openSavedGame() {
     CommonDialog1->showOpen(this);

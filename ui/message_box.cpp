@@ -19,7 +19,9 @@ Message Message::exclamation(std::string_view title, std::string_view text) {
     return {Kind::Exclamation, qs(title), qs(text)};
 }
 
-Message Message::yesNo(std::string_view title, std::string_view text) { return {Kind::YesNo, qs(title), qs(text)}; }
+Message Message::yesNo(std::string_view title, std::string_view text) {
+    return {Kind::YesNo, qs(title), qs(text)};
+}
 
 std::unique_ptr<QMessageBox> MessageBox::build(QWidget* parent, const Message& message) {
     const bool yesNo = message.kind == Message::Kind::YesNo;
@@ -43,6 +45,8 @@ bool MessageBox::show(QWidget* parent, const Message& message) {
     return answer == QMessageBox::Ok || answer == QMessageBox::Yes;
 }
 
-void MessageBox::setResponder(Responder answer) { responder() = std::move(answer); }
+void MessageBox::setResponder(Responder answer) {
+    responder() = std::move(answer);
+}
 
 }  // namespace talvane::ui

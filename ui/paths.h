@@ -15,7 +15,9 @@ std::filesystem::path toFsPath(const QString& name);
 QString fromFsPath(const std::filesystem::path& path);
 
 // The program's own texts (UTF-8).
-inline QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
+inline QString qs(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
+}
 
 // The background picture, on the current drive.
 inline constexpr std::string_view kBackgroundPicture = "\\Program Files\\Talvane\\wallpapr1.bmp";

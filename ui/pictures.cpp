@@ -7,7 +7,9 @@
 
 // The resources live in this static library; they are registered once, before
 // the first picture is drawn.
-static void registerAssets() { Q_INIT_RESOURCE(talvane); }
+static void registerAssets() {
+    Q_INIT_RESOURCE(talvane);
+}
 
 namespace talvane::ui {
 namespace {

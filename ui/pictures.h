@@ -10,11 +10,11 @@ class QLabel;
 namespace talvane::ui {
 
 enum class Picture {
-    Logo,      // the main window's logo
-    Title,     // the main window's title
-    Small,     // the icon-sized picture of the result dialogs
-    About,     // the About box's picture
-    AppIcon,   // the application icon
+    Logo,     // the main window's logo
+    Title,    // the main window's title
+    Small,    // the icon-sized picture of the result dialogs
+    About,    // the About box's picture
+    AppIcon,  // the application icon
 };
 
 // The picture drawn at the given size in logical pixels, sharp on screens of

@@ -81,8 +81,8 @@ int main(int argc, char* argv[]) {
     AboutEditorV1 about(&window);
     ok = save(about, folder, QStringLiteral("about")) && ok;
 
-    const auto reminder = MessageBox::build(
-        &window, Message::yesNo(talvane::messages::kReminderTitle, talvane::messages::kReminderText));
+    const auto reminder =
+        MessageBox::build(&window, Message::yesNo(talvane::messages::kReminderTitle, talvane::messages::kReminderText));
     ok = save(*reminder, folder, QStringLiteral("reminder")) && ok;
     return ok ? 0 : 1;
 }

@@ -51,7 +51,9 @@ double median(std::vector<double> values) {
 }
 
 // The share of the time with painting that painting took.
-double paintingShare(double with, double without) { return std::max(0.0, with - without) / with; }
+double paintingShare(double with, double without) {
+    return std::max(0.0, with - without) / with;
+}
 
 }  // namespace
 

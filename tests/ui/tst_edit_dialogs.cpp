@@ -1,10 +1,10 @@
 // "Edit Manager" and "Super Team" through their dialogs, end to end from the
 // main window's buttons on saved games made here, and the progress bar.
+#include <QComboBox>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QComboBox>
 #include <QTest>
 #include <QThread>
 
@@ -61,9 +61,9 @@ struct Window {
 
 // What a run through a dialog showed.
 struct Run {
-    QStringList seen;             // modal windows and message titles, in order
+    QStringList seen;  // modal windows and message titles, in order
     std::vector<Message> messages;
-    int barAtSuccess = -1;        // the bar's value while SuccessFrm is on screen
+    int barAtSuccess = -1;  // the bar's value while SuccessFrm is on screen
     bool dialogHiddenAtSuccess = false;
 };
 
@@ -73,9 +73,7 @@ Run runDialog(Window& window, QPushButton* opener, const char* dialogName, const
     Run run;
     MessageRecorder recorder;
     ModalWatcher watcher;
-    watcher.on(QString::fromLatin1(dialogName), [button](QWidget& dialog) {
-        press(dialog, button);
-    });
+    watcher.on(QString::fromLatin1(dialogName), [button](QWidget& dialog) { press(dialog, button); });
     watcher.on(QStringLiteral("SuccessFrm"), [&run, &window, dialogName](QWidget& success) {
         auto* dialog = window.main.findChild<QDialog*>(QString::fromLatin1(dialogName));
         if (dialog != nullptr) {
@@ -294,7 +292,8 @@ void EditDialogsTest::fileThatCannotBeOpened() {
     QTemporaryDir dir;
     const QString missing = dir.filePath(QStringLiteral("GONE.002"));
     Window window(missing);
-    for (auto [button, name] : {std::pair{window.main.Command3, "ManagerFrm"}, std::pair{window.main.Command2, "PlayersFrm"}}) {
+    for (auto [button, name] :
+         {std::pair{window.main.Command3, "ManagerFrm"}, std::pair{window.main.Command2, "PlayersFrm"}}) {
         const Run run = runDialog(window, button, name);
         QCOMPARE(run.seen, (QStringList{QString::fromLatin1(name), "File Error"}));
         QVERIFY(run.messages[0].text.contains(missing));
@@ -305,7 +304,7 @@ void EditDialogsTest::fileThatCannotBeOpened() {
 }
 
 void EditDialogsTest::cancelAndCloseBoxWriteNothing_data() {
-    QTest::addColumn<int>("opener");  // 2 Super Team, 3 Edit Manager
+    QTest::addColumn<int>("opener");   // 2 Super Team, 3 Edit Manager
     QTest::addColumn<bool>("cancel");  // Cancel, or the close box
     QTest::newRow("Edit Manager, Cancel") << 3 << true;
     QTest::newRow("Edit Manager, close box") << 3 << false;

@@ -31,8 +31,12 @@ namespace {
 // No background picture and no Wine folders: the window as on a bare system.
 const LegacyRoots kNoRoots{};
 
-QColor textColour(const QWidget& widget) { return widget.palette().color(QPalette::WindowText); }
-QColor backColour(const QWidget& widget) { return widget.palette().color(widget.backgroundRole()); }
+QColor textColour(const QWidget& widget) {
+    return widget.palette().color(QPalette::WindowText);
+}
+QColor backColour(const QWidget& widget) {
+    return widget.palette().color(widget.backgroundRole());
+}
 
 double luminance(const QColor& colour) {
     const auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
@@ -104,11 +108,11 @@ void MainWindowTest::looksAsDrawn() {
         const char* name;
         int left, top, width, height;
     } controls[] = {
-        {"Image1", 0, 0, 6420, 5970},        {"Image2", 120, 120, 2250, 1200},   {"Image3", 1200, 240, 5145, 330},
-        {"Option1", 2640, 720, 1695, 255},   {"Option2", 2640, 960, 1695, 255},  {"Option3", 4320, 720, 1695, 255},
-        {"Option4", 4320, 960, 1695, 255},   {"Combo1", 2640, 1320, 2415, 330},  {"Label2", 120, 1800, 6135, 375},
-        {"Command1", 120, 2160, 1455, 375},  {"Label3", 1680, 2160, 4455, 375},  {"Command2", 120, 2640, 1455, 375},
-        {"Label4", 1680, 2640, 4335, 495},   {"Command3", 120, 3120, 1455, 375}, {"Label5", 1680, 3120, 4455, 495},
+        {"Image1", 0, 0, 6420, 5970},       {"Image2", 120, 120, 2250, 1200},   {"Image3", 1200, 240, 5145, 330},
+        {"Option1", 2640, 720, 1695, 255},  {"Option2", 2640, 960, 1695, 255},  {"Option3", 4320, 720, 1695, 255},
+        {"Option4", 4320, 960, 1695, 255},  {"Combo1", 2640, 1320, 2415, 330},  {"Label2", 120, 1800, 6135, 375},
+        {"Command1", 120, 2160, 1455, 375}, {"Label3", 1680, 2160, 4455, 375},  {"Command2", 120, 2640, 1455, 375},
+        {"Label4", 1680, 2640, 4335, 495},  {"Command3", 120, 3120, 1455, 375}, {"Label5", 1680, 3120, 4455, 495},
     };
     for (const auto& c : controls) {
         const auto* widget = window.centralWidget()->findChild<QWidget*>(QLatin1String(c.name));
@@ -174,7 +178,8 @@ void MainWindowTest::controlsStartAsDrawn() {
 
 void MainWindowTest::arialResolvesToArialOrItsMetricTwin() {
     MainVerFrm window(kNoRoots);
-    for (const QWidget* widget : std::initializer_list<const QWidget*>{window.Option1, window.Label2, window.Command1}) {
+    for (const QWidget* widget :
+         std::initializer_list<const QWidget*>{window.Option1, window.Label2, window.Command1}) {
         const QFontInfo info(widget->font());
         QVERIFY2(info.family() == QStringLiteral("Arial") || info.family() == QStringLiteral("Liberation Sans"),
                  qPrintable(info.family()));
@@ -314,8 +319,8 @@ void MainWindowTest::checksBeforeEachEdit_data() {
     QTest::newRow("club chosen 2") << true << true << arsenal << 2 << QString() << QStringLiteral("PlayersFrm");
     // "Edit Manager" needs no club.
     QTest::newRow("no division 3") << true << false << QString() << 3 << QString() << QStringLiteral("ManagerFrm");
-    QTest::newRow("division, empty text 3") << true << true << QString() << 3 << QString()
-                                            << QStringLiteral("ManagerFrm");
+    QTest::newRow("division, empty text 3")
+        << true << true << QString() << 3 << QString() << QStringLiteral("ManagerFrm");
 }
 
 void MainWindowTest::checksBeforeEachEdit() {
@@ -363,15 +368,18 @@ void MainWindowTest::unlimitedCash_data() {
     QTest::addColumn<bool>("patched");
 
     const QString reminder = QStringLiteral("IMPORTANT REMINDER!!");
-    QTest::newRow("patched") << "Arsenal" << "" << true << QStringList{reminder, "SuccessFrm"} << true;
+    QTest::newRow("patched") << "Arsenal"
+                             << "" << true << QStringList{reminder, "SuccessFrm"} << true;
     // The first byte changes too for a club outside the Premier League.
-    QTest::newRow("patched, first division") << "Barnsley" << "" << true << QStringList{reminder, "SuccessFrm"}
-                                             << true;
-    QTest::newRow("declined") << "Arsenal" << "" << false << QStringList{reminder, "CancelFrm"} << false;
-    QTest::newRow("not found") << "Arsenal" << "no money record" << true
-                               << QStringList{reminder, "Money Not Found"} << false;
+    QTest::newRow("patched, first division") << "Barnsley"
+                                             << "" << true << QStringList{reminder, "SuccessFrm"} << true;
+    QTest::newRow("declined") << "Arsenal"
+                              << "" << false << QStringList{reminder, "CancelFrm"} << false;
+    QTest::newRow("not found") << "Arsenal"
+                               << "no money record" << true << QStringList{reminder, "Money Not Found"} << false;
     // The file ends before the money window: nothing is shown after the reminder.
-    QTest::newRow("end of file") << "Arsenal" << "cut short" << true << QStringList{reminder} << false;
+    QTest::newRow("end of file") << "Arsenal"
+                                 << "cut short" << true << QStringList{reminder} << false;
 }
 
 void MainWindowTest::unlimitedCash() {

@@ -130,7 +130,8 @@ void ResultDialogsTest::resultDialogsLookAsDrawn() {
 void ResultDialogsTest::okClosesEachDialog() {
     QWidget owner;
     ModalWatcher watcher;
-    for (const QString& name : {QStringLiteral("SuccessFrm"), QStringLiteral("CancelFrm"), QStringLiteral("AboutEditorV1")}) {
+    for (const QString& name :
+         {QStringLiteral("SuccessFrm"), QStringLiteral("CancelFrm"), QStringLiteral("AboutEditorV1")}) {
         watcher.on(name, [](QWidget& dialog) { press(dialog, "Command1"); });
     }
     showSuccess(&owner);
@@ -205,9 +206,10 @@ void ResultDialogsTest::carriageReturnsBreakLinesInTheBox() {
     QVERIFY(label != nullptr);
     // Three lines of text, each no wider than its own words.
     const QFontMetrics metrics(label->font());
-    QVERIFY2(label->sizeHint().height() >= 3 * metrics.height(), qPrintable(QString::number(label->sizeHint().height())));
+    QVERIFY2(label->sizeHint().height() >= 3 * metrics.height(),
+             qPrintable(QString::number(label->sizeHint().height())));
     QVERIFY(label->sizeHint().width() < metrics.horizontalAdvance(QStringLiteral("NOT a first-time saved game OR you "
-                                                                                  "are NOT the manager")));
+                                                                                 "are NOT the manager")));
     box->hide();
 }
 

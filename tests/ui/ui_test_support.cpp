@@ -68,7 +68,9 @@ MessageRecorder::MessageRecorder() {
     });
 }
 
-MessageRecorder::~MessageRecorder() { MessageBox::setResponder({}); }
+MessageRecorder::~MessageRecorder() {
+    MessageBox::setResponder({});
+}
 
 FileNameAnswerer::FileNameAnswerer() {
     FileOpenDialog::setResponder([this](const FileOpenDialog& dialog) {
@@ -84,7 +86,9 @@ FileNameAnswerer::FileNameAnswerer() {
     });
 }
 
-FileNameAnswerer::~FileNameAnswerer() { FileOpenDialog::setResponder({}); }
+FileNameAnswerer::~FileNameAnswerer() {
+    FileOpenDialog::setResponder({});
+}
 
 ModalWatcher::ModalWatcher() {
     connect(&timer_, &QTimer::timeout, this, &ModalWatcher::poll);
