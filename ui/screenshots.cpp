@@ -2,6 +2,8 @@
 //   talvane-screenshots FOLDER
 // The pictures show the forms as they first appear; the main window after a
 // saved game, a division and a club were chosen.
+//   talvane-screenshots --screen FILE
+// saves the whole screen instead (to picture the program started under X).
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -10,6 +12,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTextStream>
 #include <QWidget>
 
@@ -43,8 +46,12 @@ bool save(QWidget& widget, const QDir& folder, const QString& name) {
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setWindowIcon(appIcon());
+    if (argc == 3 && QByteArray(argv[1]) == "--screen") {
+        QScreen* screen = QGuiApplication::primaryScreen();
+        return screen != nullptr && screen->grabWindow(0).save(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
+    }
     if (argc != 2) {
-        QTextStream(stderr) << "usage: talvane-screenshots FOLDER\n";
+        QTextStream(stderr) << "usage: talvane-screenshots FOLDER | --screen FILE\n";
         return 2;
     }
     const QDir folder(QString::fromLocal8Bit(argv[1]));
