@@ -218,7 +218,7 @@ void MainWindowTest::menusAndShortcuts() {
     QCOMPARE(window.mnuHlpAbout->text(), QStringLiteral("&About Talvane ..."));
 
     window.show();
-    QApplication::setActiveWindow(&window);
+    window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     FileNameAnswerer answerer;
     QTest::keyClick(&window, Qt::Key_O, Qt::ControlModifier);
