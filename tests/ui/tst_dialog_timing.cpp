@@ -1,0 +1,151 @@
+// What painting the progress bar costs: each edit dialog from Start to its
+// result with the bar painted and without, and a slow edit's stream of
+// reports with and without painting. Painting must stay a small part.
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <algorithm>
+#include <vector>
+
+#include "core/sample_save.h"
+#include "ui/edit_dialogs.h"
+#include "ui_test_support.h"
+
+using namespace talvane;
+using namespace talvane::ui;
+using namespace talvane::ui::test;
+
+namespace {
+
+constexpr int kRounds = 30;
+constexpr double kMostPaintingShare = 0.25;
+
+// Milliseconds from pressing Start to the result dialog being shown.
+double timeStartToResult(EditDialog& dialog) {
+    QElapsedTimer clock;
+    double took = -1;
+    struct ResultProbe : QObject {
+        QElapsedTimer* clock = nullptr;
+        double* took = nullptr;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::Show && *took < 0 && watched->objectName() == QStringLiteral("SuccessFrm")) {
+                *took = static_cast<double>(clock->nsecsElapsed()) / 1e6;
+            }
+            return false;
+        }
+    } probe;
+    probe.clock = &clock;
+    probe.took = &took;
+    qApp->installEventFilter(&probe);
+    ModalWatcher watcher;
+    watcher.on(QStringLiteral("SuccessFrm"), [](QWidget& success) { press(success, "Command1"); });
+    clock.start();
+    QTest::mouseClick(dialog.Command1, Qt::LeftButton);
+    qApp->removeEventFilter(&probe);
+    return took;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The share of the time with painting that painting took.
+double paintingShare(double with, double without) {
+    return std::max(0.0, with - without) / with;
+}
+
+}  // namespace
+
+class DialogTimingTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startToResult_data();
+    void startToResult();
+    void slowEditStaysMostlyEditing();
+};
+
+void DialogTimingTest::startToResult_data() {
+    QTest::addColumn<QString>("dialog");
+    QTest::newRow("ManagerFrm") << QStringLiteral("ManagerFrm");
+    QTest::newRow("PlayersFrm") << QStringLiteral("PlayersFrm");
+}
+
+void DialogTimingTest::startToResult() {
+    QFETCH(QString, dialog);
+    const SaveFile save(SampleSave::build(club("Arsenal")));
+    QWidget owner;
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&owner));
+
+    std::vector<double> painted;
+    std::vector<double> unpainted;
+    for (int round = 0; round < kRounds; ++round) {
+        for (const bool paint : {true, false}) {
+            save.restore();
+            std::unique_ptr<EditDialog> form;
+            if (dialog == QStringLiteral("ManagerFrm")) {
+                form = std::make_unique<ManagerFrm>(&owner, save.path());
+            } else {
+                form = std::make_unique<PlayersFrm>(&owner, save.path(), QStringLiteral("Arsenal"));
+            }
+            form->setProgressPainting(paint);
+            form->show();
+            QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+            const double ms = timeStartToResult(*form);
+            QVERIFY(ms >= 0);
+            // The result came from a real edit, and the bar ended on its value.
+            QVERIFY(save.read() != save.original());
+            QVERIFY(form->ProgressBar1->value() > 0);
+            (paint ? painted : unpainted).push_back(ms);
+        }
+    }
+    const double with = median(painted);
+    const double without = median(unpainted);
+    qInfo("%s: Start to result %.3f ms with the bar painted, %.3f ms without; painting %.1f%%", qPrintable(dialog),
+          with, without, 100 * paintingShare(with, without));
+    QVERIFY(paintingShare(with, without) < kMostPaintingShare);
+}
+
+// An edit slowed down to 1500 reports 0.1 ms apart, as on a slow disk: the
+// bar is painted as it goes, and the painting stays a small part.
+void DialogTimingTest::slowEditStaysMostlyEditing() {
+    QWidget owner;
+    ManagerFrm dialog(&owner, QString());
+    dialog.ProgressBar1->setRange(0, 2000);
+    dialog.ProgressBar1->show();
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+
+    const auto run = [&dialog](bool paint) {
+        dialog.ProgressBar1->setValue(0);
+        QElapsedTimer clock;
+        clock.start();
+        ProgressBarSink sink(*dialog.ProgressBar1, paint);
+        for (std::uint32_t count = 1; count <= 1500; ++count) {
+            // 0.1 ms of work for each byte, however long the report before took.
+            const qint64 until = clock.nsecsElapsed() + 100'000;
+            while (clock.nsecsElapsed() < until) {
+            }
+            sink.report(count);
+        }
+        sink.finish();
+        return static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    };
+    std::vector<double> painted;
+    std::vector<double> unpainted;
+    for (int round = 0; round < 5; ++round) {
+        painted.push_back(run(true));
+        unpainted.push_back(run(false));
+    }
+    QCOMPARE(dialog.ProgressBar1->value(), 1500);
+    const double with = median(painted);
+    const double without = median(unpainted);
+    qInfo("slow edit: %.1f ms with the bar painted, %.1f ms without; painting %.1f%%", with, without,
+          100 * paintingShare(with, without));
+    QVERIFY(paintingShare(with, without) < kMostPaintingShare);
+}
+
+QTEST_MAIN(DialogTimingTest)
+#include "tst_dialog_timing.moc"

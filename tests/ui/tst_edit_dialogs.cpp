@@ -1,0 +1,412 @@
+// "Edit Manager" and "Super Team" through their dialogs, end to end from the
+// main window's buttons on saved games made here, and the progress bar.
+#include <QComboBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QThread>
+
+#include "core/manager_ratings_edit.h"
+#include "core/sample_save.h"
+#include "core/super_team_edit.h"
+#include "ui/edit_dialogs.h"
+#include "ui/main_window.h"
+#include "ui_test_support.h"
+
+using namespace talvane;
+using namespace talvane::ui;
+using namespace talvane::ui::test;
+
+namespace {
+
+const LegacyRoots kNoRoots{};
+constexpr FilePosition kRatingBlockAt = SampleSave::kManagerBlock + 12;
+const Bytes kRatedBlock{232, 3, 0, 0, 232, 3, 0, 0, 232, 3, 0};
+
+FilePosition recordAt(const ClubEntry& entry, std::uint32_t i) {
+    return entry.squad.start + SampleSave::kFirstRecordOffset + i * SampleSave::kRecordSpacing;
+}
+
+// The Arsenal sample with `records` recognised player records: extra ones
+// are copies of the first, ones beyond the count are made unrecognisable.
+Bytes arsenalWithRecords(std::uint32_t records) {
+    const ClubEntry arsenal = club("Arsenal");
+    Bytes bytes = SampleSave::build(arsenal);
+    const Bytes first = slice(bytes, recordAt(arsenal, 0), 16);
+    for (std::uint32_t i = 0; i < std::max(records, SampleSave::kPlayerRecords); ++i) {
+        const FilePosition at = recordAt(arsenal, i);
+        if (i >= SampleSave::kPlayerRecords) {
+            std::copy(first.begin(), first.end(), bytes.begin() + (at - 1));
+        }
+        if (i >= records) {
+            bytes[at - 1 + 15] = 69;  // below the recognised range
+        }
+    }
+    return bytes;
+}
+
+// A main window with the saved game chosen and, for Super Team, the club.
+struct Window {
+    explicit Window(const QString& path, const QString& clubText = QStringLiteral("Arsenal")) : main(kNoRoots) {
+        FileNameAnswerer answerer;
+        answerer.names.push_back(path);
+        main.mnuFileOpen->trigger();
+        QTest::mouseClick(main.Option1, Qt::LeftButton);
+        main.Combo1->setEditText(clubText);
+    }
+    MainVerFrm main;
+};
+
+// What a run through a dialog showed.
+struct Run {
+    QStringList seen;  // modal windows and message titles, in order
+    std::vector<Message> messages;
+    int barAtSuccess = -1;  // the bar's value while SuccessFrm is on screen
+    bool dialogHiddenAtSuccess = false;
+};
+
+// Opens the dialog with the main window's button (Command2 or Command3),
+// presses Start (or the button given), and answers what follows.
+Run runDialog(Window& window, QPushButton* opener, const char* dialogName, const char* button = "Command1") {
+    Run run;
+    MessageRecorder recorder;
+    ModalWatcher watcher;
+    watcher.on(QString::fromLatin1(dialogName), [button](QWidget& dialog) { press(dialog, button); });
+    watcher.on(QStringLiteral("SuccessFrm"), [&run, &window, dialogName](QWidget& success) {
+        auto* dialog = window.main.findChild<QDialog*>(QString::fromLatin1(dialogName));
+        if (dialog != nullptr) {
+            run.barAtSuccess = dialog->findChild<QProgressBar*>(QStringLiteral("ProgressBar1"))->value();
+            run.dialogHiddenAtSuccess = dialog->isHidden();
+        }
+        press(success, "Command1");
+    });
+    watcher.on(QStringLiteral("CancelFrm"), [](QWidget& cancelled) { press(cancelled, "Command1"); });
+    QTest::mouseClick(opener, Qt::LeftButton);
+    run.seen = watcher.seen;
+    run.messages = recorder.shown;
+    for (const Message& m : recorder.shown) {
+        run.seen << m.title;
+    }
+    return run;
+}
+
+}  // namespace
+
+class EditDialogsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void dialogsLookAsDrawn();
+    void editManagerPatchesTheRatings();
+    void editManagerNotFound();
+    void editManagerEndOfFileLeavesTheDialogOpen();
+    void superTeamPatchesEveryRecord_data();
+    void superTeamPatchesEveryRecord();
+    void superTeamNotManager();
+    void superTeamRefusesAClubItDoesNotKnow();
+    void fileThatCannotBeOpened();
+    void cancelAndCloseBoxWriteNothing_data();
+    void cancelAndCloseBoxWriteNothing();
+    void progressBarPaintsThrottledAndEndsOnTheLastValue();
+};
+
+void EditDialogsTest::dialogsLookAsDrawn() {
+    QWidget owner;
+    ManagerFrm manager(&owner, QStringLiteral("x"));
+    PlayersFrm players(&owner, QStringLiteral("x"), QStringLiteral("Arsenal"));
+    struct Expected {
+        EditDialog* dialog;
+        const char* name;
+        const char* caption;
+        QSize client;
+        QRect label, bar, start, cancel;
+    };
+    const Expected all[] = {
+        {&manager, "ManagerFrm", "Edit Manager", QSize(239, 141), QRect(8, 16, 217, 57), QRect(0, 80, 239, 17),
+         QRect(32, 104, 73, 25), QRect(128, 104, 73, 25)},
+        {&players, "PlayersFrm", "Super Team", QSize(239, 124), QRect(8, 16, 225, 49), QRect(0, 64, 239, 17),
+         QRect(32, 88, 73, 25), QRect(128, 88, 73, 25)},
+    };
+    for (const Expected& e : all) {
+        EditDialog& d = *e.dialog;
+        QCOMPARE(d.objectName(), QString::fromLatin1(e.name));
+        QCOMPARE(d.windowTitle(), QString::fromLatin1(e.caption));
+        QCOMPARE(d.size(), e.client);
+        QCOMPARE(d.minimumSize(), d.maximumSize());
+        QVERIFY(d.isModal());
+        const Qt::WindowFlags flags = d.windowFlags();
+        QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+        QCOMPARE(d.Label1->geometry(), e.label);
+        QVERIFY(d.Label1->wordWrap());
+        QVERIFY(d.Label1->font().bold());
+        QCOMPARE(d.ProgressBar1->geometry(), e.bar);
+        QVERIFY(d.ProgressBar1->isHidden());
+        QCOMPARE(d.Command1->geometry(), e.start);
+        QCOMPARE(d.Command1->text(), QStringLiteral("Start"));
+        QCOMPARE(d.Command2->geometry(), e.cancel);
+        QCOMPARE(d.Command2->text(), QStringLiteral("Cancel"));
+        QVERIFY(d.Command1->font().bold());
+    }
+    QCOMPARE(manager.Label1->text(),
+             QStringLiteral("The Editor will begin to search and edit the Managers rating and confidence. The "
+                            "process will take a few seconds to complete."));
+    QCOMPARE(players.Label1->text(),
+             QStringLiteral("The Editor will begin to search and edit the stats of your players. The process will "
+                            "take a few seconds to complete."));
+    QCOMPARE(players.ProgressBar1->maximum(), 30);
+    QCOMPARE(players.Label1->palette().color(QPalette::WindowText), QColor(Qt::black));
+}
+
+void EditDialogsTest::editManagerPatchesTheRatings() {
+    const SaveFile save(SampleSave::build(club("Arsenal")));
+    Window window(save.path());
+    const Run run = runDialog(window, window.main.Command3, "ManagerFrm");
+
+    QCOMPARE(run.seen, (QStringList{"ManagerFrm", "SuccessFrm"}));
+    // ManagerFrm was closed before SuccessFrm showed; its bar held the count
+    // of bytes read: every byte from the window's start up to the block, and
+    // the block's eleven.
+    QVERIFY(run.dialogHiddenAtSuccess);
+    QCOMPARE(run.barAtSuccess, static_cast<int>(kRatingBlockAt - ManagerRatingsEdit::kWindowStart + 11));
+    const Bytes after = save.read();
+    QCOMPARE(slice(after, kRatingBlockAt, 11), kRatedBlock);
+    // Only the figures' low and high bytes may change.
+    for (const FilePosition p : changedPositions(save.original(), after)) {
+        const FilePosition offset = p - kRatingBlockAt;
+        QVERIFY(offset < 11 && offset % 4 < 2);
+    }
+    // The dialog is gone; the window keeps its state.
+    QVERIFY(window.main.findChildren<QDialog*>().isEmpty());
+    QCOMPARE(window.main.savedGame(), save.path());
+}
+
+void EditDialogsTest::editManagerNotFound() {
+    Bytes bytes = SampleSave::build(club("Arsenal"));
+    bytes[kRatingBlockAt - 1 + 1] = 4;  // a figure of 1124 or more: no block
+    const SaveFile save(bytes);
+    Window window(save.path());
+    const Run run = runDialog(window, window.main.Command3, "ManagerFrm");
+    QCOMPARE(run.seen, (QStringList{"ManagerFrm", "Edit Manager Error"}));
+    QCOMPARE(run.messages[0].text, QStringLiteral("Managers rating not found"));
+    QCOMPARE(run.messages[0].kind, Message::Kind::Exclamation);
+    QVERIFY(window.main.findChildren<QDialog*>().isEmpty());
+    QCOMPARE(save.read(), save.original());
+}
+
+void EditDialogsTest::editManagerEndOfFileLeavesTheDialogOpen() {
+    // Too short to reach the window's start at 2351000.
+    Bytes bytes = SampleSave::build(club("Arsenal"));
+    bytes.resize(ManagerRatingsEdit::kWindowStart - 1);
+    const SaveFile save(bytes);
+    Window window(save.path());
+
+    MessageRecorder messages;
+    ModalWatcher watcher;
+    bool checked = false;
+    watcher.on(QStringLiteral("ManagerFrm"), [&checked](QWidget& widget) {
+        auto& dialog = dynamic_cast<ManagerFrm&>(widget);
+        press(dialog, "Command1");
+        // Nothing shown; the dialog stays with both buttons disabled and the
+        // bar visible at 0.
+        QVERIFY(dialog.isVisible());
+        QVERIFY(!dialog.Command1->isEnabled());
+        QVERIFY(!dialog.Command2->isEnabled());
+        QVERIFY(dialog.ProgressBar1->isVisible());
+        QCOMPARE(dialog.ProgressBar1->value(), 0);
+        QCOMPARE(dialog.ProgressBar1->maximum(), 2000);
+        // Clicking the disabled buttons does nothing.
+        press(dialog, "Command2");
+        QVERIFY(dialog.isVisible());
+        checked = true;
+        dialog.close();  // its close box
+    });
+    QTest::mouseClick(window.main.Command3, Qt::LeftButton);
+    QVERIFY(checked);
+    QCOMPARE(watcher.seen, QStringList{QStringLiteral("ManagerFrm")});
+    QVERIFY(messages.shown.empty());
+    QCOMPARE(save.read(), save.original());
+}
+
+void EditDialogsTest::superTeamPatchesEveryRecord_data() {
+    QTest::addColumn<int>("records");
+    QTest::addColumn<int>("bar");
+    QTest::newRow("sample") << 16 << 16;
+    QTest::newRow("twelve") << 12 << 12;
+    QTest::newRow("none") << 0 << 0;
+    // The bar holds 0 to 30: beyond that it shows its maximum.
+    QTest::newRow("thirty-five") << 35 << 30;
+}
+
+void EditDialogsTest::superTeamPatchesEveryRecord() {
+    QFETCH(int, records);
+    QFETCH(int, bar);
+    const ClubEntry arsenal = club("Arsenal");
+    const SaveFile save(arsenalWithRecords(static_cast<std::uint32_t>(records)));
+    Window window(save.path());
+    const Run run = runDialog(window, window.main.Command2, "PlayersFrm");
+
+    QCOMPARE(run.seen, (QStringList{"PlayersFrm", "SuccessFrm"}));
+    QVERIFY(run.dialogHiddenAtSuccess);
+    QCOMPARE(run.barAtSuccess, bar);
+    const Bytes after = save.read();
+    const Bytes superStats(SuperTeamEdit::kSuperStats.begin(), SuperTeamEdit::kSuperStats.end());
+    for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(std::max(records, 16)); ++i) {
+        const FilePosition at = recordAt(arsenal, i);
+        if (std::cmp_less(i, records)) {
+            QCOMPARE(slice(after, at + 3, 13), superStats);
+        } else {
+            QCOMPARE(slice(after, at, 16), slice(save.original(), at, 16));
+        }
+    }
+    const auto changed = changedPositions(save.original(), after);
+    QVERIFY(changed.size() <= static_cast<std::size_t>(records) * 13);
+    QVERIFY(records == 0 || changed.size() > static_cast<std::size_t>(records) * 10);
+}
+
+void EditDialogsTest::superTeamNotManager() {
+    // A saved game managed at Arsenal, edited for Chelsea.
+    const SaveFile save(SampleSave::build(club("Arsenal")));
+    Window window(save.path(), QStringLiteral("Chelsea"));
+    const Run run = runDialog(window, window.main.Command2, "PlayersFrm");
+    QCOMPARE(run.seen, (QStringList{"PlayersFrm", "Edit Players Error"}));
+    QCOMPARE(run.messages[0].text, QStringLiteral("You are not the manager\rof the selected team."));
+    QVERIFY(window.main.findChildren<QDialog*>().isEmpty());
+    QCOMPARE(save.read(), save.original());
+}
+
+void EditDialogsTest::superTeamRefusesAClubItDoesNotKnow() {
+    const SaveFile save(SampleSave::build(club("Arsenal")));
+    Window window(save.path(), QStringLiteral("Arsenal "));
+    const Run run = runDialog(window, window.main.Command2, "PlayersFrm");
+    QCOMPARE(run.seen, (QStringList{"PlayersFrm", "Edit Error"}));
+    QCOMPARE(run.messages[0].text, QStringLiteral("No club of this name is known: \"Arsenal \""));
+    QVERIFY(window.main.findChildren<QDialog*>().isEmpty());
+    QCOMPARE(save.read(), save.original());
+}
+
+void EditDialogsTest::fileThatCannotBeOpened() {
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(QStringLiteral("GONE.002"));
+    Window window(missing);
+    for (auto [button, name] :
+         {std::pair{window.main.Command3, "ManagerFrm"}, std::pair{window.main.Command2, "PlayersFrm"}}) {
+        const Run run = runDialog(window, button, name);
+        QCOMPARE(run.seen, (QStringList{QString::fromLatin1(name), "File Error"}));
+        QVERIFY(run.messages[0].text.contains(missing));
+        QVERIFY(run.messages[0].text.contains(QStringLiteral("does not exist")));
+        QVERIFY(window.main.findChildren<QDialog*>().isEmpty());
+    }
+    QVERIFY(!QFile::exists(missing));
+}
+
+void EditDialogsTest::cancelAndCloseBoxWriteNothing_data() {
+    QTest::addColumn<int>("opener");   // 2 Super Team, 3 Edit Manager
+    QTest::addColumn<bool>("cancel");  // Cancel, or the close box
+    QTest::newRow("Edit Manager, Cancel") << 3 << true;
+    QTest::newRow("Edit Manager, close box") << 3 << false;
+    QTest::newRow("Super Team, Cancel") << 2 << true;
+    QTest::newRow("Super Team, close box") << 2 << false;
+}
+
+void EditDialogsTest::cancelAndCloseBoxWriteNothing() {
+    QFETCH(int, opener);
+    QFETCH(bool, cancel);
+    const SaveFile save(SampleSave::build(club("Arsenal")));
+    Window window(save.path());
+    const char* name = opener == 2 ? "PlayersFrm" : "ManagerFrm";
+
+    MessageRecorder messages;
+    ModalWatcher watcher;
+    bool dialogHiddenAtCancel = false;
+    watcher.on(QString::fromLatin1(name), [cancel](QWidget& dialog) {
+        if (cancel) {
+            press(dialog, "Command2");
+        } else {
+            dialog.close();
+        }
+    });
+    watcher.on(QStringLiteral("CancelFrm"), [&](QWidget& cancelled) {
+        auto* dialog = window.main.findChild<QDialog*>(QString::fromLatin1(name));
+        dialogHiddenAtCancel = dialog != nullptr && dialog->isHidden();
+        auto* label = cancelled.findChild<QLabel*>(QStringLiteral("Label1"));
+        QCOMPARE(label->text(), QStringLiteral("File edit cancelled."));
+        press(cancelled, "Command1");
+    });
+    QTest::mouseClick(opener == 2 ? window.main.Command2 : window.main.Command3, Qt::LeftButton);
+
+    QStringList expected{QString::fromLatin1(name)};
+    if (cancel) {
+        expected << QStringLiteral("CancelFrm");
+        QVERIFY(dialogHiddenAtCancel);
+    }
+    QCOMPARE(watcher.seen, expected);
+    QVERIFY(messages.shown.empty());
+    QCOMPARE(save.read(), save.original());
+}
+
+void EditDialogsTest::progressBarPaintsThrottledAndEndsOnTheLastValue() {
+    QWidget window;
+    window.resize(300, 40);
+    QProgressBar bar(&window);
+    bar.setGeometry(0, 0, 239, 17);
+    bar.setRange(0, 30);
+    bar.setTextVisible(false);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+            if (event->type() == QEvent::Paint) {
+                ++paints;
+            }
+            return false;
+        }
+    } counter;
+    bar.installEventFilter(&counter);
+
+    {
+        // A run quicker than the repaint interval is not painted while it
+        // runs; the bar takes its last value and shows it when the event
+        // loop runs.
+        ProgressBarSink sink(bar);
+        for (std::uint32_t v = 1; v <= 25; ++v) {
+            sink.report(v);
+        }
+        sink.finish();
+        QCOMPARE(bar.value(), 25);
+        QCOMPARE(counter.paints, 0);
+        QVERIFY(waitFor([&counter] { return counter.paints > 0; }));
+    }
+    {
+        // A slow run: painted once each interval has passed, never showing
+        // an older value than the one painted last, and ending with its last
+        // value painted; a value beyond the range shows as the maximum.
+        counter.paints = 0;
+        ProgressBarSink sink(bar);
+        QElapsedTimer clock;
+        clock.start();
+        int shownBefore = bar.value();
+        for (std::uint32_t v = 26; v <= 45; ++v) {
+            QThread::msleep(5);
+            sink.report(v);
+            QVERIFY(bar.value() >= shownBefore);
+            shownBefore = bar.value();
+        }
+        const qint64 took = clock.elapsed();
+        const int paintsWhileRunning = counter.paints;
+        QVERIFY(paintsWhileRunning >= 1);
+        QVERIFY2(paintsWhileRunning <= took / ProgressBarSink::kRepaintInterval + 1,
+                 qPrintable(QStringLiteral("%1 paints in %2 ms").arg(paintsWhileRunning).arg(took)));
+        sink.finish();
+        QCOMPARE(bar.value(), 30);
+        QCOMPARE(counter.paints, paintsWhileRunning + 1);
+    }
+}
+
+QTEST_MAIN(EditDialogsTest)
+#include "tst_edit_dialogs.moc"

@@ -1,0 +1,554 @@
+// The main window: its look, the checks before each edit, the division and
+// club list, the file dialog, the background picture and "Unlimited Cash" run
+// end to end on saved games made here.
+#include <QAction>
+#include <QComboBox>
+#include <QFontInfo>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSet>
+#include <QTest>
+
+#include "core/messages.h"
+#include "core/sample_save.h"
+#include "core/unlimited_cash_edit.h"
+#include "ui/edit_dialogs.h"
+#include "ui/file_open_dialog.h"
+#include "ui/main_window.h"
+#include "ui_test_support.h"
+
+using namespace talvane;
+using namespace talvane::ui;
+using namespace talvane::ui::test;
+
+namespace {
+
+// No background picture and no Wine folders: the window as on a bare system.
+const LegacyRoots kNoRoots{};
+
+QColor textColour(const QWidget& widget) {
+    return widget.palette().color(QPalette::WindowText);
+}
+QColor backColour(const QWidget& widget) {
+    return widget.palette().color(widget.backgroundRole());
+}
+
+double luminance(const QColor& colour) {
+    const auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
+}
+
+// The contrast ratio of two colours, 1 to 21.
+double contrast(const QColor& a, const QColor& b) {
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+void chooseFile(MainVerFrm& window, const QString& path) {
+    FileNameAnswerer answerer;
+    answerer.names.push_back(path);
+    window.mnuFileOpen->trigger();
+}
+
+void chooseClub(MainVerFrm& window, QRadioButton* division, const QString& club) {
+    QTest::mouseClick(division, Qt::LeftButton);
+    window.Combo1->setEditText(club);
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void looksAsDrawn();
+    void controlsStartAsDrawn();
+    void arialResolvesToArialOrItsMetricTwin();
+    void centresOnTheScreenWhenShown();
+    void menusAndShortcuts();
+    void openingASavedGame();
+    void divisionClickColoursAndRefillsTheClubList();
+    void checksBeforeEachEdit_data();
+    void checksBeforeEachEdit();
+    void unlimitedCash_data();
+    void unlimitedCash();
+    void unlimitedCashRefusesAClubItDoesNotKnow();
+    void unlimitedCashReportsAFileThatCannotBeOpened();
+    void darkBackgroundKeepsCaptionsReadableWithoutThePicture();
+    void backgroundPictureFoundUnderWine();
+    void aboutBoxFromTheHelpMenu();
+};
+
+void MainWindowTest::looksAsDrawn() {
+    MainVerFrm window(kNoRoots);
+    QCOMPARE(window.objectName(), QStringLiteral("MainVerFrm"));
+    QCOMPARE(window.windowTitle(), QStringLiteral("Dugstone '97 Ultimate Cheat Editor"));
+    QVERIFY(!window.windowIcon().isNull());
+    const Qt::WindowFlags flags = window.windowFlags();
+    QVERIFY(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // The client area below the menu bar is 6315 x 3900 twips, and fixed.
+    QCOMPARE(window.centralWidget()->size(), QSize(421, 260));
+    QCOMPARE(window.centralWidget()->y(), window.menuBar()->height());
+    QCOMPARE(window.size(), QSize(421, 260 + window.menuBar()->height()));
+    QCOMPARE(window.minimumSize(), window.maximumSize());
+
+    // Positions and sizes in twips, as the form gives them (15 twips a pixel).
+    const struct {
+        const char* name;
+        int left, top, width, height;
+    } controls[] = {
+        {"Image1", 0, 0, 6420, 5970},       {"Image2", 120, 120, 2250, 1200},   {"Image3", 1200, 240, 5145, 330},
+        {"Option1", 2640, 720, 1695, 255},  {"Option2", 2640, 960, 1695, 255},  {"Option3", 4320, 720, 1695, 255},
+        {"Option4", 4320, 960, 1695, 255},  {"Combo1", 2640, 1320, 2415, 330},  {"Label2", 120, 1800, 6135, 375},
+        {"Command1", 120, 2160, 1455, 375}, {"Label3", 1680, 2160, 4455, 375},  {"Command2", 120, 2640, 1455, 375},
+        {"Label4", 1680, 2640, 4335, 495},  {"Command3", 120, 3120, 1455, 375}, {"Label5", 1680, 3120, 4455, 495},
+    };
+    for (const auto& c : controls) {
+        const auto* widget = window.centralWidget()->findChild<QWidget*>(QLatin1String(c.name));
+        QVERIFY2(widget != nullptr, c.name);
+        QCOMPARE(widget->geometry(), QRect(c.left / 15, c.top / 15, c.width / 15, c.height / 15));
+    }
+    // Label1 is sized to its text, from its corner at 120, 1560.
+    QCOMPARE(window.Label1->pos(), QPoint(8, 104));
+    QCOMPARE(window.Label1->size(), window.Label1->sizeHint());
+
+    // The background lies behind everything else.
+    QCOMPARE(window.centralWidget()->children().constFirst(), window.Image1);
+
+    // The pictures are drawn at their controls' sizes.
+    QCOMPARE(window.Image2->pixmap(Qt::ReturnByValue).size(), QSize(150, 80));
+    QCOMPARE(window.Image3->pixmap(Qt::ReturnByValue).size(), QSize(343, 22));
+}
+
+void MainWindowTest::controlsStartAsDrawn() {
+    MainVerFrm window(kNoRoots);
+    const QRadioButton* options[] = {window.Option1, window.Option2, window.Option3, window.Option4};
+    const char* captions[] = {"Premier League", "First Division      ", "Second Division", "Third Division    "};
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(options[i]->text(), QString::fromLatin1(captions[i]));
+        QVERIFY(!options[i]->isChecked());
+        QVERIFY(options[i]->font().bold());
+        QCOMPARE(backColour(*options[i]), QColor(Qt::black));
+        QCOMPARE(textColour(*options[i]), QColor(192, 192, 255));
+        QVERIFY(options[i]->autoFillBackground());
+    }
+
+    QVERIFY(window.Combo1->isHidden());
+    QVERIFY(window.Combo1->isEditable());
+    QCOMPARE(window.Combo1->currentText(), QStringLiteral("Combo1"));
+    QCOMPARE(window.Combo1->count(), 0);
+    QCOMPARE(window.Combo1->palette().color(QPalette::Base), QColor(Qt::white));
+    QCOMPARE(window.Combo1->palette().color(QPalette::Text), QColor(0, 0, 192));
+    QVERIFY(window.Combo1->font().bold());
+
+    QVERIFY(window.Label1->isHidden());
+    QVERIFY(window.Label2->isHidden());
+    QCOMPARE(window.Label1->text(), QStringLiteral("Saved Game Filename :"));
+    QCOMPARE(window.Label2->text(), QStringLiteral("Label2"));
+    QVERIFY(!window.Label2->font().bold());
+    QVERIFY(!window.fileChosen());
+
+    QCOMPARE(window.Command1->text(), QStringLiteral("Unlimited Cash"));
+    QCOMPARE(window.Command2->text(), QStringLiteral("Super Team"));
+    QCOMPARE(window.Command3->text(), QStringLiteral("Edit Manager"));
+    QCOMPARE(window.Label3->text(), QString::fromUtf8("Edit your money to  have total cash of \u00a31,966,080,000 !"));
+    QCOMPARE(window.Label4->text(),
+             QStringLiteral("Edit the stats of your team  to have a team full with super players !"));
+    QCOMPARE(window.Label5->text(), QStringLiteral("Get a Managers rating of 10, Directors confidence of 10 and "
+                                                   "Supporters confidence of 10 ! "));
+    for (const QLabel* label : {window.Label3, window.Label4, window.Label5}) {
+        QCOMPARE(textColour(*label), QColor(255, 0, 0));
+        QVERIFY(label->font().bold());
+        QVERIFY(!label->autoFillBackground());
+        // Plain text: the double spaces of the captions stay.
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+    }
+}
+
+void MainWindowTest::arialResolvesToArialOrItsMetricTwin() {
+    MainVerFrm window(kNoRoots);
+    for (const QWidget* widget :
+         std::initializer_list<const QWidget*>{window.Option1, window.Label2, window.Command1}) {
+        const QFontInfo info(widget->font());
+        QVERIFY2(info.family() == QStringLiteral("Arial") || info.family() == QStringLiteral("Liberation Sans"),
+                 qPrintable(info.family()));
+        // 8.25 points at 96 dots an inch.
+        QCOMPARE(info.pixelSize(), 11);
+    }
+}
+
+void MainWindowTest::centresOnTheScreenWhenShown() {
+    MainVerFrm window(kNoRoots);
+    window.move(0, 0);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QRect screen = window.screen()->geometry();
+    const QRect outer = window.frameGeometry();
+    QCOMPARE(outer.left(), screen.left() + (screen.width() - outer.width()) / 2);
+    QCOMPARE(outer.top(), screen.top() + (screen.height() - outer.height()) / 2);
+}
+
+void MainWindowTest::menusAndShortcuts() {
+    MainVerFrm window(kNoRoots);
+    QCOMPARE(window.menuBar()->actions().size(), 2);
+    QCOMPARE(window.mnuFile->title(), QStringLiteral("&File"));
+    QCOMPARE(window.mnuHlp->title(), QStringLiteral("&Help"));
+    const QList<QAction*> file = window.mnuFile->actions();
+    QCOMPARE(file.size(), 3);
+    QCOMPARE(file[0], window.mnuFileOpen);
+    QVERIFY(file[1]->isSeparator());
+    QCOMPARE(file[1]->objectName(), QStringLiteral("mnuSeparator"));
+    QCOMPARE(file[2], window.mnuFileExit);
+    QCOMPARE(window.mnuFileOpen->text(), QStringLiteral("&Open Saved Game"));
+    QCOMPARE(window.mnuFileOpen->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
+    QCOMPARE(window.mnuFileExit->text(), QStringLiteral("E&xit"));
+    QCOMPARE(window.mnuFileExit->shortcut(), QKeySequence(QStringLiteral("Ctrl+X")));
+    QCOMPARE(window.mnuHlp->actions(), QList<QAction*>{window.mnuHlpAbout});
+    QCOMPARE(window.mnuHlpAbout->text(), QStringLiteral("&About Talvane ..."));
+
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    FileNameAnswerer answerer;
+    QTest::keyClick(&window, Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(answerer.asked, 1);
+    QTest::keyClick(&window, Qt::Key_X, Qt::ControlModifier);
+    QVERIFY(!window.isVisible());
+}
+
+void MainWindowTest::openingASavedGame() {
+    MainVerFrm window(kNoRoots);
+    FileNameAnswerer answerer;
+    // Cancelled: nothing changes.
+    window.mnuFileOpen->trigger();
+    QCOMPARE(answerer.asked, 1);
+    QCOMPARE(answerer.filterAsked, QStringLiteral("Dugstone 97 Saved Game (*.00*)|*.00*|All Files (*.*)|*.*"));
+    QCOMPARE(answerer.folderAsked, QDir::homePath());
+    QVERIFY(window.Label1->isHidden());
+    QVERIFY(!window.fileChosen());
+
+    answerer.names = {QStringLiteral("/saves/GAME1.001"), QString(), QStringLiteral("/saves/GAME2.002")};
+    window.mnuFileOpen->trigger();
+    QVERIFY(window.fileChosen());
+    QVERIFY(!window.Label1->isHidden());
+    QCOMPARE(window.Label2->text(), QStringLiteral("/saves/GAME1.001"));
+    // A later cancel keeps the chosen file; a later choice replaces it.
+    window.mnuFileOpen->trigger();
+    QCOMPARE(window.savedGame(), QStringLiteral("/saves/GAME1.001"));
+    window.mnuFileOpen->trigger();
+    QCOMPARE(window.savedGame(), QStringLiteral("/saves/GAME2.002"));
+    QVERIFY(window.fileChosen());
+}
+
+void MainWindowTest::divisionClickColoursAndRefillsTheClubList() {
+    MainVerFrm window(kNoRoots);
+    QRadioButton* options[] = {window.Option1, window.Option2, window.Option3, window.Option4};
+    const int sizes[] = {20, 24, 24, 24};
+    for (int clicked = 0; clicked < 4; ++clicked) {
+        // Twice: the list is refilled, never added to.
+        for (int round = 0; round < 2; ++round) {
+            window.Combo1->setEditText(QStringLiteral("typed"));
+            QTest::mouseClick(options[clicked], Qt::LeftButton);
+            QVERIFY(!window.Combo1->isHidden());
+            QCOMPARE(window.Combo1->currentText(), QString());
+            QCOMPARE(window.Combo1->count(), sizes[clicked]);
+            QStringList names;
+            for (int i = 0; i < window.Combo1->count(); ++i) {
+                names << window.Combo1->itemText(i);
+            }
+            QStringList expected;
+            for (const auto name : ClubCatalogue::clubsOf(kDivisions[static_cast<std::size_t>(clicked)])) {
+                expected << QString::fromUtf8(name.data(), static_cast<int>(name.size()));
+            }
+            QCOMPARE(names, expected);
+            for (int i = 0; i < 4; ++i) {
+                const bool on = i == clicked;
+                QCOMPARE(backColour(*options[i]), on ? QColor(192, 192, 255) : QColor(Qt::black));
+                QCOMPARE(textColour(*options[i]), on ? QColor(Qt::black) : QColor(192, 192, 255));
+            }
+        }
+    }
+    // The list is in the catalogue's order and not sorted by the box.
+    QTest::mouseClick(window.Option1, Qt::LeftButton);
+    QCOMPARE(window.Combo1->itemText(0), QStringLiteral("Arsenal"));
+    QCOMPARE(window.Combo1->itemText(2), QStringLiteral("Blacburn Rovers"));
+    // Typing a club and pressing Enter does not add it to the list.
+    window.Combo1->setEditText(QStringLiteral("Arsenal FC"));
+    QTest::keyClick(window.Combo1, Qt::Key_Return);
+    QCOMPARE(window.Combo1->count(), 20);
+    QCOMPARE(window.Combo1->currentText(), QStringLiteral("Arsenal FC"));
+}
+
+// Each row: whether a file is chosen, whether a division was clicked, the club
+// text, the button, and what follows: a message's title, or the dialog that
+// opens.
+void MainWindowTest::checksBeforeEachEdit_data() {
+    QTest::addColumn<bool>("file");
+    QTest::addColumn<bool>("division");
+    QTest::addColumn<QString>("clubText");
+    QTest::addColumn<int>("button");
+    QTest::addColumn<QString>("messageTitle");
+    QTest::addColumn<QString>("dialog");
+
+    const QString fileError = QStringLiteral("File Open Error");
+    const QString editError = QStringLiteral("Edit Error");
+    const QString arsenal = QStringLiteral("Arsenal");
+    for (int button = 1; button <= 3; ++button) {
+        const QByteArray b = QByteArray::number(button);
+        // Without a file, every button asks for one first, whatever the list shows.
+        QTest::newRow("no file, no division " + b) << false << false << QString() << button << fileError << QString();
+        QTest::newRow("no file, club chosen " + b) << false << true << arsenal << button << fileError << QString();
+    }
+    // The hidden list still reads "Combo1" before any division is clicked.
+    QTest::newRow("no division 1") << true << false << QString() << 1 << editError << QString();
+    QTest::newRow("no division 2") << true << false << QString() << 2 << editError << QString();
+    // Clicking a division empties the club text.
+    QTest::newRow("division, empty text 1") << true << true << QString() << 1 << editError << QString();
+    QTest::newRow("division, empty text 2") << true << true << QString() << 2 << editError << QString();
+    QTest::newRow("club chosen 2") << true << true << arsenal << 2 << QString() << QStringLiteral("PlayersFrm");
+    // "Edit Manager" needs no club.
+    QTest::newRow("no division 3") << true << false << QString() << 3 << QString() << QStringLiteral("ManagerFrm");
+    QTest::newRow("division, empty text 3")
+        << true << true << QString() << 3 << QString() << QStringLiteral("ManagerFrm");
+}
+
+void MainWindowTest::checksBeforeEachEdit() {
+    QFETCH(bool, file);
+    QFETCH(bool, division);
+    QFETCH(QString, clubText);
+    QFETCH(int, button);
+    QFETCH(QString, messageTitle);
+    QFETCH(QString, dialog);
+
+    const SaveFile save(SampleSave::build(club("Arsenal")));
+    MainVerFrm window(kNoRoots);
+    if (file) {
+        chooseFile(window, save.path());
+    }
+    if (division) {
+        chooseClub(window, window.Option1, clubText);
+    }
+    MessageRecorder messages;
+    ModalWatcher watcher;  // closes whatever dialog opens through its close box
+    QPushButton* buttons[] = {window.Command1, window.Command2, window.Command3};
+    QTest::mouseClick(buttons[button - 1], Qt::LeftButton);
+
+    if (messageTitle.isEmpty()) {
+        QCOMPARE(messages.shown.size(), std::size_t{0});
+    } else {
+        QCOMPARE(messages.shown.size(), std::size_t{1});
+        QCOMPARE(messages.shown[0].title, messageTitle);
+        QCOMPARE(messages.shown[0].kind, Message::Kind::Exclamation);
+        QCOMPARE(messages.shown[0].text, messageTitle == QStringLiteral("File Open Error")
+                                             ? QStringLiteral("Please open saved game first")
+                                             : QStringLiteral("Please select the team you want to edit"));
+    }
+    QCOMPARE(watcher.seen, dialog.isEmpty() ? QStringList() : QStringList{dialog});
+    // Nothing was written.
+    QCOMPARE(save.read(), save.original());
+}
+
+// "Unlimited Cash" on a saved game: what is shown and what the file holds.
+void MainWindowTest::unlimitedCash_data() {
+    QTest::addColumn<QString>("clubName");
+    QTest::addColumn<QString>("change");  // what the test does to the sample
+    QTest::addColumn<bool>("answerYes");
+    QTest::addColumn<QStringList>("shown");  // message titles and dialogs, in order
+    QTest::addColumn<bool>("patched");
+
+    const QString reminder = QStringLiteral("IMPORTANT REMINDER!!");
+    QTest::newRow("patched") << "Arsenal"
+                             << "" << true << QStringList{reminder, "SuccessFrm"} << true;
+    // The first byte changes too for a club outside the Premier League.
+    QTest::newRow("patched, first division") << "Barnsley"
+                                             << "" << true << QStringList{reminder, "SuccessFrm"} << true;
+    QTest::newRow("declined") << "Arsenal"
+                              << "" << false << QStringList{reminder, "CancelFrm"} << false;
+    QTest::newRow("not found") << "Arsenal"
+                               << "no money record" << true << QStringList{reminder, "Money Not Found"} << false;
+    // The file ends before the money window: nothing is shown after the reminder.
+    QTest::newRow("end of file") << "Arsenal"
+                                 << "cut short" << true << QStringList{reminder} << false;
+}
+
+void MainWindowTest::unlimitedCash() {
+    QFETCH(QString, clubName);
+    QFETCH(QString, change);
+    QFETCH(bool, answerYes);
+    QFETCH(QStringList, shown);
+    QFETCH(bool, patched);
+
+    const ClubEntry entry = club(clubName.toStdString());
+    Bytes bytes = SampleSave::build(entry);
+    const FilePosition record = entry.moneyStart + SampleSave::kMoneyOffset;
+    if (change == QStringLiteral("no money record")) {
+        bytes[record - 1] = 0;
+    } else if (change == QStringLiteral("cut short")) {
+        bytes.resize(entry.moneyStart - 10);
+    }
+    const SaveFile save(bytes);
+
+    MainVerFrm window(kNoRoots);
+    chooseFile(window, save.path());
+    QTest::mouseClick(window.Option1, Qt::LeftButton);
+    QRadioButton* division = entry.division == Division::PremierLeague ? window.Option1 : window.Option2;
+    QTest::mouseClick(division, Qt::LeftButton);
+    window.Combo1->setCurrentIndex(window.Combo1->findText(clubName));
+    QCOMPARE(window.Combo1->currentText(), clubName);
+
+    MessageRecorder messages;
+    messages.answers = {answerYes};
+    QStringList seen;
+    ModalWatcher watcher;
+    for (const QString& name : {QStringLiteral("SuccessFrm"), QStringLiteral("CancelFrm")}) {
+        watcher.on(name, [&seen, name](QWidget& dialog) {
+            seen << name;
+            press(dialog, "Command1");
+        });
+    }
+    QTest::mouseClick(window.Command1, Qt::LeftButton);
+
+    QStringList order;
+    for (const Message& m : messages.shown) {
+        order << m.title;
+    }
+    order << seen;
+    QCOMPARE(order, shown);
+    // The reminder, exactly.
+    QCOMPARE(messages.shown[0].kind, Message::Kind::YesNo);
+    QCOMPARE(messages.shown[0].text,
+             QStringLiteral("The Money editor works on first-time saved games\rfor the team you are managing "
+                            "ONLY.\r\rDo you wish to continue?"));
+    if (shown.contains(QStringLiteral("Money Not Found"))) {
+        QCOMPARE(messages.shown[1].text, QStringLiteral("NOT a first-time saved game OR you are\rNOT the manager of "
+                                                        "selected team.\rPlease try again."));
+        QCOMPARE(messages.shown[1].kind, Message::Kind::Exclamation);
+    }
+
+    const Bytes after = save.read();
+    if (!patched) {
+        QCOMPARE(after, save.original());
+        return;
+    }
+    const Bytes expected(UnlimitedCashEdit::kPatchedRecord.begin(), UnlimitedCashEdit::kPatchedRecord.end());
+    QCOMPARE(slice(after, record, 7), expected);
+    for (const FilePosition p : changedPositions(save.original(), after)) {
+        QVERIFY(p >= record && p < record + 7);
+    }
+    // The window keeps its state for the next edit.
+    QCOMPARE(window.savedGame(), save.path());
+    QCOMPARE(window.Combo1->currentText(), clubName);
+}
+
+void MainWindowTest::unlimitedCashRefusesAClubItDoesNotKnow() {
+    const SaveFile save(SampleSave::build(club("Arsenal")));
+    MainVerFrm window(kNoRoots);
+    chooseFile(window, save.path());
+    chooseClub(window, window.Option1, QStringLiteral("arsenal"));
+    MessageRecorder messages;
+    QTest::mouseClick(window.Command1, Qt::LeftButton);
+    // Refused before the reminder and before the file is opened.
+    QCOMPARE(messages.shown.size(), std::size_t{1});
+    QCOMPARE(messages.shown[0].title, QStringLiteral("Edit Error"));
+    QCOMPARE(messages.shown[0].text, QStringLiteral("No club of this name is known: \"arsenal\""));
+    QCOMPARE(save.read(), save.original());
+}
+
+void MainWindowTest::unlimitedCashReportsAFileThatCannotBeOpened() {
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(QStringLiteral("GONE.001"));
+    MainVerFrm window(kNoRoots);
+    chooseFile(window, missing);
+    chooseClub(window, window.Option1, QStringLiteral("Arsenal"));
+    MessageRecorder messages;
+    ModalWatcher watcher;
+    QTest::mouseClick(window.Command1, Qt::LeftButton);
+    QCOMPARE(messages.shown.size(), std::size_t{1});
+    QCOMPARE(messages.shown[0].title, QStringLiteral("File Error"));
+    QCOMPARE(messages.shown[0].kind, Message::Kind::Exclamation);
+    QVERIFY2(messages.shown[0].text.contains(missing), qPrintable(messages.shown[0].text));
+    QVERIFY2(messages.shown[0].text.contains(QStringLiteral("does not exist")), qPrintable(messages.shown[0].text));
+    QVERIFY(watcher.seen.isEmpty());
+    QVERIFY(!QFile::exists(missing));
+
+    // A folder in place of a saved game.
+    chooseFile(window, dir.path());
+    messages.shown.clear();
+    QTest::mouseClick(window.Command1, Qt::LeftButton);
+    QCOMPARE(messages.shown.size(), std::size_t{1});
+    QCOMPARE(messages.shown[0].title, QStringLiteral("File Error"));
+    QVERIFY(messages.shown[0].text.contains(dir.path()));
+}
+
+void MainWindowTest::darkBackgroundKeepsCaptionsReadableWithoutThePicture() {
+    MainVerFrm window(kNoRoots);
+    QVERIFY(!window.hasBackground());
+    QVERIFY(window.Image1->pixmap(Qt::ReturnByValue).isNull());
+    const QColor background = backColour(*window.centralWidget());
+    QVERIFY(window.centralWidget()->autoFillBackground());
+    QVERIFY(luminance(background) < 0.05);
+    // Every caption drawn straight on the background is readable on it.
+    for (const QLabel* label : {window.Label1, window.Label2, window.Label3, window.Label4, window.Label5}) {
+        QVERIFY2(contrast(textColour(*label), background) >= 4.5, qPrintable(label->objectName()));
+    }
+    // The rendered window really is dark behind the captions.
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QImage shot = window.centralWidget()->grab().toImage();
+    QCOMPARE(shot.pixelColor(200, 250), background);
+}
+
+void MainWindowTest::backgroundPictureFoundUnderWine() {
+    QTemporaryDir wine;
+    QVERIFY(QDir(wine.path()).mkpath(QStringLiteral("Program Files/Talvane")));
+    QVERIFY(QDir(wine.path()).mkpath(QStringLiteral("Program Files/Quarrow/Dugstone 97/Tactics")));
+    QImage picture(428, 398, QImage::Format_RGB32);
+    picture.fill(QColor(10, 120, 30));
+    QVERIFY(picture.save(wine.filePath(QStringLiteral("Program Files/Talvane/wallpapr1.bmp")), "BMP"));
+
+    const LegacyRoots roots{QString(), wine.path()};
+    MainVerFrm window(roots);
+    QVERIFY(window.hasBackground());
+    QCOMPARE(window.Image1->pixmap(Qt::ReturnByValue).size(), QSize(428, 398));
+    QCOMPARE(window.CommonDialog1->initialFolder,
+             QDir(wine.path()).filePath(QStringLiteral("Program Files/Quarrow/Dugstone 97/Tactics/")));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(window.centralWidget()->grab().toImage().pixelColor(200, 250), QColor(10, 120, 30));
+
+    // An unreadable picture counts as missing.
+    QFile bad(wine.filePath(QStringLiteral("Program Files/Talvane/wallpapr1.bmp")));
+    QVERIFY(bad.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    bad.write("not a picture");
+    bad.close();
+    MainVerFrm without(roots);
+    QVERIFY(!without.hasBackground());
+}
+
+void MainWindowTest::aboutBoxFromTheHelpMenu() {
+    MainVerFrm window(kNoRoots);
+    ModalWatcher watcher;
+    QString parentName;
+    watcher.on(QStringLiteral("AboutEditorV1"), [&parentName](QWidget& about) {
+        parentName = about.parentWidget() != nullptr ? about.parentWidget()->objectName() : QString();
+        press(about, "Command1");
+    });
+    window.mnuHlpAbout->trigger();
+    QCOMPARE(watcher.seen, QStringList{QStringLiteral("AboutEditorV1")});
+    QCOMPARE(parentName, QStringLiteral("MainVerFrm"));
+    QVERIFY(window.findChildren<QDialog*>().isEmpty());
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "tst_main_window.moc"

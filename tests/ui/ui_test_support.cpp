@@ -1,0 +1,140 @@
+#include "ui_test_support.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPushButton>
+#include <QTest>
+#include <QWidget>
+#include <stdexcept>
+
+#include "ui/file_open_dialog.h"
+
+namespace talvane::ui::test {
+
+ClubEntry club(std::string_view name) {
+    const auto entry = ClubCatalogue::findClub(name);
+    if (!entry) {
+        throw std::invalid_argument("no such club in the catalogue");
+    }
+    return *entry;
+}
+
+SaveFile::SaveFile(const Bytes& bytes, const QString& name) : path_(dir_.filePath(name)), original_(bytes) {
+    restore();
+}
+
+void SaveFile::restore() const {
+    QFile file(path_);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(reinterpret_cast<const char*>(original_.data()), static_cast<qint64>(original_.size())) !=
+            static_cast<qint64>(original_.size())) {
+        throw std::runtime_error("cannot write the test's saved game");
+    }
+}
+
+Bytes SaveFile::read() const {
+    QFile file(path_);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    const QByteArray data = file.readAll();
+    return Bytes(data.begin(), data.end());
+}
+
+Bytes slice(const Bytes& bytes, FilePosition from, std::size_t count) {
+    const auto begin = bytes.begin() + static_cast<std::ptrdiff_t>(from - 1);
+    return Bytes(begin, begin + static_cast<std::ptrdiff_t>(count));
+}
+
+std::vector<FilePosition> changedPositions(const Bytes& before, const Bytes& after) {
+    std::vector<FilePosition> changed;
+    for (std::size_t i = 0; i < std::min(before.size(), after.size()); ++i) {
+        if (before[i] != after[i]) {
+            changed.push_back(static_cast<FilePosition>(i + 1));
+        }
+    }
+    return changed;
+}
+
+MessageRecorder::MessageRecorder() {
+    MessageBox::setResponder([this](const Message& message) {
+        shown.push_back(message);
+        if (answers.empty()) {
+            return true;
+        }
+        const bool answer = answers.front();
+        answers.pop_front();
+        return answer;
+    });
+}
+
+MessageRecorder::~MessageRecorder() {
+    MessageBox::setResponder({});
+}
+
+FileNameAnswerer::FileNameAnswerer() {
+    FileOpenDialog::setResponder([this](const FileOpenDialog& dialog) {
+        ++asked;
+        filterAsked = dialog.filter;
+        folderAsked = dialog.initialFolder;
+        if (names.empty()) {
+            return QString();
+        }
+        QString name = names.front();
+        names.pop_front();
+        return name;
+    });
+}
+
+FileNameAnswerer::~FileNameAnswerer() {
+    FileOpenDialog::setResponder({});
+}
+
+ModalWatcher::ModalWatcher() {
+    connect(&timer_, &QTimer::timeout, this, &ModalWatcher::poll);
+    timer_.start(0);
+}
+
+void ModalWatcher::poll() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || !modal->isVisible()) {
+        return;
+    }
+    for (const auto& done : handled_) {
+        if (done == modal) {
+            return;
+        }
+    }
+    handled_.append(modal);
+    seen << modal->objectName();
+    QPointer<QWidget> target(modal);
+    const auto handler = handlers_.find(modal->objectName());
+    Handler action = handler != handlers_.end() ? handler->second : Handler([](QWidget& w) { w.close(); });
+    QTimer::singleShot(0, this, [target, action] {
+        if (target) {
+            action(*target);
+        }
+    });
+}
+
+void press(QWidget& dialog, const char* name) {
+    auto* button = dialog.findChild<QPushButton*>(QLatin1String(name));
+    if (button == nullptr) {
+        throw std::logic_error("no such button");
+    }
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+bool waitFor(const std::function<bool()>& condition, int timeoutMs) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > timeoutMs) {
+            return false;
+        }
+        QTest::qWait(5);
+    }
+    return true;
+}
+
+}  // namespace talvane::ui::test

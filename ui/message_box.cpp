@@ -1,0 +1,52 @@
+#include "ui/message_box.h"
+
+#include <QMessageBox>
+#include <utility>
+
+#include "ui/paths.h"
+
+namespace talvane::ui {
+namespace {
+
+MessageBox::Responder& responder() {
+    static MessageBox::Responder instance;
+    return instance;
+}
+
+}  // namespace
+
+Message Message::exclamation(std::string_view title, std::string_view text) {
+    return {Kind::Exclamation, qs(title), qs(text)};
+}
+
+Message Message::yesNo(std::string_view title, std::string_view text) {
+    return {Kind::YesNo, qs(title), qs(text)};
+}
+
+std::unique_ptr<QMessageBox> MessageBox::build(QWidget* parent, const Message& message) {
+    const bool yesNo = message.kind == Message::Kind::YesNo;
+    auto box = std::make_unique<QMessageBox>(yesNo ? QMessageBox::Information : QMessageBox::Warning, message.title,
+                                             message.text, yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
+                                             parent);
+    // The texts are plain: a carriage return breaks the line, nothing else
+    // in them is markup.
+    box->setTextFormat(Qt::PlainText);
+    box->setDefaultButton(yesNo ? QMessageBox::Yes : QMessageBox::Ok);
+    box->setWindowModality(Qt::ApplicationModal);
+    return box;
+}
+
+bool MessageBox::show(QWidget* parent, const Message& message) {
+    if (responder()) {
+        return responder()(message);
+    }
+    const auto box = build(parent, message);
+    const int answer = box->exec();
+    return answer == QMessageBox::Ok || answer == QMessageBox::Yes;
+}
+
+void MessageBox::setResponder(Responder answer) {
+    responder() = std::move(answer);
+}
+
+}  // namespace talvane::ui

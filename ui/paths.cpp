@@ -1,0 +1,89 @@
+#include "ui/paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStorageInfo>
+
+namespace talvane::ui {
+
+std::filesystem::path toFsPath(const QString& name) {
+#ifdef Q_OS_WIN
+    return std::filesystem::path(name.toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(name).toStdString());
+#endif
+}
+
+QString fromFsPath(const std::filesystem::path& path) {
+#ifdef Q_OS_WIN
+    return QString::fromStdWString(path.wstring());
+#else
+    return QFile::decodeName(QByteArray::fromStdString(path.string()));
+#endif
+}
+
+QStringList nameFilters(const QString& pairs) {
+    const QStringList parts = pairs.split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString label = parts.at(i).trimmed();
+        const QString pattern = parts.at(i + 1).trimmed();
+        // The dialog reads the patterns from the brackets that end a label;
+        // several patterns are separated by ";" in the old form, by spaces here.
+        const QString patterns = QString(pattern).replace(QLatin1Char(';'), QLatin1Char(' '));
+        const QString brackets = QLatin1Char('(') + patterns + QLatin1Char(')');
+        filters << (label.endsWith(brackets) ? label : label + QLatin1Char(' ') + brackets);
+    }
+    return filters;
+}
+
+LegacyRoots LegacyRoots::ofThisSystem() {
+    LegacyRoots roots;
+#ifdef Q_OS_WIN
+    roots.currentDrive = QStorageInfo(QDir::currentPath()).rootPath();
+#else
+    const QString driveC = QDir::homePath() + QStringLiteral("/.wine/drive_c");
+    if (QFileInfo(driveC).isDir()) {
+        roots.wineDriveC = driveC;
+    }
+#endif
+    return roots;
+}
+
+QString locateWindowsPath(const QString& windowsPath, const LegacyRoots& roots) {
+    static const QRegularExpression drivePrefix(QStringLiteral("^([A-Za-z]):[\\\\/]"));
+    QString rest = windowsPath;
+    QChar drive;  // null: the current drive
+    if (const auto match = drivePrefix.match(windowsPath); match.hasMatch()) {
+        drive = match.captured(1).at(0).toUpper();
+        rest = windowsPath.mid(match.capturedLength());
+    }
+    rest.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    while (rest.startsWith(QLatin1Char('/'))) {
+        rest.remove(0, 1);
+    }
+
+    QStringList candidates;
+    if (!roots.currentDrive.isEmpty()) {
+        const QString root = drive.isNull() ? roots.currentDrive : QString(drive) + QStringLiteral(":/");
+        candidates << QDir(root).filePath(rest);
+    }
+    if (!roots.wineDriveC.isEmpty() && (drive.isNull() || drive == QLatin1Char('C'))) {
+        candidates << QDir(roots.wineDriveC).filePath(rest);
+    }
+    for (const QString& candidate : candidates) {
+        if (QFileInfo::exists(candidate)) {
+            return candidate;
+        }
+    }
+    return {};
+}
+
+QString savedGameStartFolder(const LegacyRoots& roots, const QString& home) {
+    const QString folder = locateWindowsPath(qs(kSavedGameFolder), roots);
+    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : home;
+}
+
+}  // namespace talvane::ui

@@ -1,0 +1,52 @@
+// File names between the window and the editing core, and the two fixed
+// Windows paths of the main window found on this system.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <filesystem>
+#include <string_view>
+
+namespace talvane::ui {
+
+// A file name as the file dialog returned it, as the core takes it: the
+// wide name on Windows, the file system's own bytes elsewhere.
+std::filesystem::path toFsPath(const QString& name);
+QString fromFsPath(const std::filesystem::path& path);
+
+// The program's own texts (UTF-8).
+inline QString qs(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
+}
+
+// The background picture, on the current drive.
+inline constexpr std::string_view kBackgroundPicture = "\\Program Files\\Talvane\\wallpapr1.bmp";
+// Where the file-open dialog starts, and what it offers: pairs of a label and
+// its pattern, separated by "|".
+inline constexpr std::string_view kSavedGameFolder = "C:\\Program Files\\Quarrow\\Dugstone 97\\Tactics\\";
+inline constexpr std::string_view kSavedGameFilter = "Dugstone 97 Saved Game (*.00*)|*.00*|All Files (*.*)|*.*";
+
+// The file dialog's filter list for a "label|pattern|label|pattern" filter;
+// a label that does not already end with its pattern in brackets gets it.
+QStringList nameFilters(const QString& pairs);
+
+// Where Windows paths lead on this system.
+struct LegacyRoots {
+    // The current drive's root ("C:/") on Windows; empty elsewhere.
+    QString currentDrive;
+    // The default Wine prefix's drive_c when it exists; empty otherwise.
+    QString wineDriveC;
+
+    static LegacyRoots ofThisSystem();
+};
+
+// The existing file or folder that a Windows path ("C:\..." or, on the
+// current drive, "\...") names here: the path itself on Windows, else the
+// same path under Wine's drive_c. Empty when neither exists.
+QString locateWindowsPath(const QString& windowsPath, const LegacyRoots& roots);
+
+// The file dialog's starting folder: the saved-game folder where it exists,
+// else the user's home folder.
+QString savedGameStartFolder(const LegacyRoots& roots, const QString& home);
+
+}  // namespace talvane::ui
