@@ -2,6 +2,7 @@
 // positions, read one byte at a time and patched in place one byte at a time.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -20,6 +21,11 @@ using FilePosition = std::uint32_t;
 
 // Largest file the 32-bit positions can address.
 inline constexpr std::uint64_t kMaxSavedGameLength = 0xFFFF'FFFFull;
+
+// How many bytes one read of the file layer brings in. Every search window is
+// at most a few tens of thousands of bytes long, so a window costs one or a
+// few reads.
+inline constexpr std::size_t kDefaultReadChunk = 16 * 1024;
 
 // Why the file could not be opened, read, written or closed.
 struct FileFailure {
@@ -81,8 +87,10 @@ public:
     // Opens an existing regular file for reading and writing (or reading
     // only, for a dry run) without truncating it. Anything that is not a
     // regular file, or is longer than 32-bit positions reach, is refused.
+    // readChunk is the number of bytes each read of the file brings in (at
+    // least 1).
     static OpenResult open(const std::filesystem::path& path, AccessMode mode = AccessMode::ReadWrite,
-                           const BackendOpener& opener = {});
+                           const BackendOpener& opener = {}, std::size_t readChunk = kDefaultReadChunk);
 
     SavedGameFile(SavedGameFile&&) noexcept;
     SavedGameFile& operator=(SavedGameFile&&) noexcept;
@@ -121,7 +129,8 @@ public:
     [[nodiscard]] const std::optional<FileFailure>& failure() const { return failure_; }
 
 private:
-    SavedGameFile(std::filesystem::path path, AccessMode mode, std::unique_ptr<FileBackend> backend);
+    SavedGameFile(std::filesystem::path path, AccessMode mode, std::unique_ptr<FileBackend> backend,
+                  std::size_t readChunk);
     bool fill(std::uint64_t offset);
     void fail(std::string reason);
 
@@ -130,6 +139,7 @@ private:
     std::unique_ptr<FileBackend> backend_;
     std::uint64_t length_ = 0;
     std::uint64_t next_ = 1;
+    std::size_t readChunk_ = kDefaultReadChunk;
 
     // Read cache: bytes [cacheOffset_, cacheOffset_ + cache_.size()) of the file.
     std::vector<std::uint8_t> cache_;
