@@ -132,6 +132,8 @@ std::vector<SeedInput> teamSeeds() {
     InputBuilder atSquadEnd = at(kArsenal, {}, join({record(kArsenal, 85), record(kArsenal, 85)}),
                                  managerBlock(kArsenal), {});
     atSquadEnd.shares[1].first = 1;  // the first record starts just before the window's end
+    InputBuilder lastManagerBlock = at(kArsenal, record(kArsenal, 85), {}, {}, managerBlock(kArsenal));
+    lastManagerBlock.shares[3].first = 1;  // the prefix starts just before the window's end
     InputBuilder endsInSquad = at(kArsenal, record(kArsenal, 85), {}, {}, {}, flags::kCutFile);
     endsInSquad.cut = 64 + 200;  // ends 200 positions into the squad window
     InputBuilder endsAfterBlock = at(kArsenal, record(kArsenal, 90), {}, managerBlock(kArsenal), {}, flags::kCutFile);
@@ -161,6 +163,7 @@ std::vector<SeedInput> teamSeeds() {
              Kind::NotManager),
         seed("manager-block-at-window-end", at(kArsenal, record(kArsenal, 85), {}, {}, managerBlock(kArsenal)),
              Kind::NotManager),
+        seed("manager-block-just-inside-window-end", lastManagerBlock, Kind::Patched, 1),
         seed("other-clubs-manager", at(kArsenal, record(kArsenal, 85), {}, managerBlock(kBarnsley), {}),
              Kind::NotManager),
         seed("dry-run-then-twice", at(kWigan, record(kWigan, 75), {}, managerBlock(kWigan), {},
