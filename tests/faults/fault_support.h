@@ -4,11 +4,21 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "core/club_catalogue.h"
 #include "fuzz/edit_harness.h"
+
+namespace talvane {
+
+// How test failures show a written byte: (position: old -> new).
+inline void PrintTo(const ByteWrite& w, std::ostream* out) {
+    *out << "(" << w.position << ": " << unsigned{w.oldValue} << " -> " << unsigned{w.newValue} << ")";
+}
+
+}  // namespace talvane
 
 namespace talvane::faults {
 
