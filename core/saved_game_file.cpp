@@ -163,7 +163,7 @@ bool SavedGameFile::fill(std::uint64_t offset) {
     return true;
 }
 
-std::optional<std::uint8_t> SavedGameFile::readByte() {
+std::optional<std::uint8_t> SavedGameFile::readByteFromFile() {
     const std::uint64_t p = next_++;
     if (!backend_ || failure_ || p == 0 || p > length_) {
         return std::nullopt;

@@ -22,10 +22,10 @@ using FilePosition = std::uint32_t;
 // Largest file the 32-bit positions can address.
 inline constexpr std::uint64_t kMaxSavedGameLength = 0xFFFF'FFFFull;
 
-// How many bytes one read of the file layer brings in. Every search window is
-// at most a few tens of thousands of bytes long, so a window costs one or a
-// few reads.
-inline constexpr std::size_t kDefaultReadChunk = 16 * 1024;
+// How many bytes one read of the file layer brings in. The manager and money
+// windows (at most 2,500 positions) cost one read each, a squad window a few;
+// larger reads only copy bytes that no walk looks at.
+inline constexpr std::size_t kDefaultReadChunk = 4 * 1024;
 
 // Why the file could not be opened, read, written or closed.
 struct FileFailure {
@@ -106,7 +106,17 @@ public:
     // The byte at position(), then position() moves on by one. A read past
     // the last byte, or one that failed, yields no byte, which equals no
     // value a pattern looks for; the position still moves on.
-    std::optional<std::uint8_t> readByte();
+    std::optional<std::uint8_t> readByte() {
+        // The walks read tens of thousands of bytes one at a time: a byte that
+        // is already in the read cache is handed out here without a call.
+        // (At position 0 the offset wraps around and misses the cache.)
+        const std::uint64_t inCache = next_ - 1 - cacheOffset_;
+        if (inCache < cache_.size() && !failure_) {
+            ++next_;
+            return cache_[static_cast<std::size_t>(inCache)];
+        }
+        return readByteFromFile();
+    }
 
     // Writes v at p; afterwards position() is p + 1.
     void writeByteAt(FilePosition p, std::uint8_t v);
@@ -132,6 +142,7 @@ private:
     SavedGameFile(std::filesystem::path path, AccessMode mode, std::unique_ptr<FileBackend> backend,
                   std::size_t readChunk);
     bool fill(std::uint64_t offset);
+    std::optional<std::uint8_t> readByteFromFile();
     void fail(std::string reason);
 
     std::filesystem::path path_;
