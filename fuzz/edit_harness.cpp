@@ -141,7 +141,7 @@ std::string patternProblem(const Scenario& s, const SavedGameImage& before, cons
             if (m < s.club.moneyStart || m > s.club.moneyEnd) {
                 return "Patched a money record at " + num(m) + ", outside the window";
             }
-            for (std::uint64_t k = 0; k < 7; ++k) {
+            for (std::size_t k = 0; k < s.club.moneySignature.size(); ++k) {
                 if (before.at(m + k) != s.club.moneySignature[k]) {
                     return "Patched at " + num(m) + ", where the club's money record does not stand";
                 }
@@ -162,7 +162,7 @@ std::string patternProblem(const Scenario& s, const SavedGameImage& before, cons
             for (std::size_t r = 0; r < outcome.patchedRecords; ++r) {
                 const std::uint64_t p = w[r * kStats.size()].position;
                 std::vector<std::pair<std::uint64_t, std::uint8_t>> expected;
-                for (std::uint64_t i = 0; i < kStats.size(); ++i) {
+                for (std::size_t i = 0; i < kStats.size(); ++i) {
                     expected.emplace_back(p + i, kStats[i]);
                 }
                 const std::vector<ByteWrite> group(w.begin() + static_cast<std::ptrdiff_t>(r * kStats.size()),

@@ -1,16 +1,32 @@
 #include "fuzz/saved_game_image.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace talvane::fuzzing {
+namespace {
+
+// An index into a stretch or a buffer; they hold a few megabytes at most.
+std::size_t index(std::uint64_t value) { return static_cast<std::size_t>(value); }
+
+}  // namespace
 
 int SavedGameImage::at(std::uint64_t p) const {
     if (p < 1 || p > length_) {
         return -1;
     }
-    for (const Stretch& s : stretches_) {
+    // Walks read on from the last byte, mostly in the same stretch.
+    if (lastHit_ < stretches_.size()) {
+        const Stretch& s = stretches_[lastHit_];
         if (p >= s.first && p - s.first < s.bytes.size()) {
-            return s.bytes[p - s.first];
+            return s.bytes[index(p - s.first)];
+        }
+    }
+    for (std::size_t i = 0; i < stretches_.size(); ++i) {
+        const Stretch& s = stretches_[i];
+        if (p >= s.first && p - s.first < s.bytes.size()) {
+            lastHit_ = i;
+            return s.bytes[index(p - s.first)];
         }
     }
     return 0;
@@ -27,14 +43,14 @@ SavedGameImage::Stretch* SavedGameImage::holding(std::uint64_t first, std::uint6
 
 void SavedGameImage::set(std::uint64_t p, std::uint8_t value) {
     if (Stretch* s = holding(p, 1)) {
-        s->bytes[p - s->first] = value;
+        s->bytes[index(p - s->first)] = value;
         return;
     }
     stretches_.push_back(Stretch{p, {value}});
 }
 
 void SavedGameImage::addStretch(std::uint64_t first, std::uint64_t count) {
-    stretches_.push_back(Stretch{first, std::vector<std::uint8_t>(count, 0)});
+    stretches_.push_back(Stretch{first, std::vector<std::uint8_t>(index(count), 0)});
 }
 
 void SavedGameImage::put(std::uint64_t first, std::span<const std::uint8_t> bytes) {
@@ -62,7 +78,7 @@ void SavedGameImage::resize(std::uint64_t length) {
     length_ = length;
     std::erase_if(stretches_, [length](const Stretch& s) { return s.first > length; });
     for (Stretch& s : stretches_) {
-        s.bytes.resize(std::min<std::uint64_t>(s.bytes.size(), length - s.first + 1));
+        s.bytes.resize(std::min(s.bytes.size(), index(length - s.first + 1)));
     }
 }
 
@@ -72,13 +88,13 @@ void SavedGameImage::reset(std::uint64_t length) {
 }
 
 void SavedGameImage::copyOut(std::uint64_t first, std::span<std::uint8_t> out) const {
-    std::ranges::fill(out, std::uint8_t{0});
+    std::memset(out.data(), 0, out.size());  // quick in unoptimised builds too
     const std::uint64_t end = first + out.size();  // one past the last position wanted
     for (const Stretch& s : stretches_) {
         const std::uint64_t from = std::max(first, s.first);
         const std::uint64_t to = std::min(end, s.first + s.bytes.size());
         for (std::uint64_t p = from; p < to; ++p) {
-            out[p - first] = s.bytes[p - s.first];
+            out[index(p - first)] = s.bytes[index(p - s.first)];
         }
     }
 }
@@ -89,7 +105,7 @@ std::uint64_t SavedGameImage::firstNonZero(std::uint64_t first, std::uint64_t la
         const std::uint64_t from = std::max(first, s.first);
         const std::uint64_t to = std::min(last + 1, s.first + s.bytes.size());
         for (std::uint64_t p = from; p < to; ++p) {
-            if (s.bytes[p - s.first] != 0) {
+            if (s.bytes[index(p - s.first)] != 0) {
                 if (found == 0 || p < found) {
                     found = p;
                 }

@@ -53,6 +53,7 @@ private:
 
     std::uint64_t length_ = 0;
     std::vector<Stretch> stretches_;
+    mutable std::size_t lastHit_ = 0;  // the stretch that held the last byte asked for
 };
 
 }  // namespace talvane::fuzzing

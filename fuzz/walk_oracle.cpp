@@ -221,7 +221,7 @@ Result superTeam(fuzzing::SavedGameImage& bytes, const ClubEntry& club) {
         if (last < 70 || last > 99) {
             continue;
         }
-        for (std::uint64_t i = 0; i < stats.size(); ++i) {
+        for (std::size_t i = 0; i < stats.size(); ++i) {
             walk.writeByteAt(p + i, stats[i]);
         }
         patched = patched + 1;
