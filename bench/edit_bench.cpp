@@ -53,7 +53,7 @@ public:
     }
     [[nodiscard]] std::string write(std::uint64_t offset, std::uint8_t value) override {
         return ::pwrite(fd_, &value, 1, static_cast<off_t>(offset)) == 1 ? std::string{}
-                                                                           : std::string("cannot be written");
+                                                                         : std::string("cannot be written");
     }
     [[nodiscard]] std::string close() override {
         const int fd = fd_;
@@ -164,7 +164,9 @@ EditOutcome runEdit(Edit edit, const EditOptions& options) {
     NoProgress progress;
     switch (edit) {
         case Edit::Manager: return ManagerRatingsEdit::run(file.path(), progress, options);
-        case Edit::Cash: return UnlimitedCashEdit::run(file.path(), file.club(), [] { return true; }, options);
+        case Edit::Cash:
+            return UnlimitedCashEdit::run(
+                file.path(), file.club(), [] { return true; }, options);
         case Edit::Team: return SuperTeamEdit::run(file.path(), file.club(), progress, options);
     }
     return {};
@@ -213,15 +215,16 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                seconds_[run.benchmark_name()] = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+                seconds_[run.benchmark_name()] =
+                    run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
             }
         }
     }
 
     void Finalize() override {
         ConsoleReporter::Finalize();
-        std::printf("\n%-8s %11s %15s %11s %11s %20s %12s %16s\n", "edit", "edit", "byte_per_read", "dry_run",
-                    "floor", "byte_per_read/edit", "edit/floor", "dry_run/floor");
+        std::printf("\n%-8s %11s %15s %11s %11s %20s %12s %16s\n", "edit", "edit", "byte_per_read", "dry_run", "floor",
+                    "byte_per_read/edit", "edit/floor", "dry_run/floor");
         for (Edit edit : {Edit::Manager, Edit::Cash, Edit::Team}) {
             const std::string name = editName(edit);
             const auto find = [&](const std::string& kind) {

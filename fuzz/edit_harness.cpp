@@ -51,9 +51,13 @@ std::vector<Window> windowsOf(Edit edit, const ClubEntry& club) {
     return {};
 }
 
-std::string num(std::uint64_t value) { return std::to_string(value); }
+std::string num(std::uint64_t value) {
+    return std::to_string(value);
+}
 
-std::string kindName(EditOutcome::Kind kind) { return std::string(outcomeName(kind)); }
+std::string kindName(EditOutcome::Kind kind) {
+    return std::string(outcomeName(kind));
+}
 
 std::string describeWrite(const ByteWrite& w) {
     return "(" + num(w.position) + ": " + num(w.oldValue) + " -> " + num(w.newValue) + ")";
@@ -92,8 +96,8 @@ std::string expectWrites(const std::vector<ByteWrite>& writes,
     }
     for (std::size_t i = 0; i < writes.size(); ++i) {
         if (writes[i].position != expected[i].first || writes[i].newValue != expected[i].second) {
-            return "write " + num(i + 1) + " is " + describeWrite(writes[i]) + ", expected " +
-                   num(expected[i].second) + " at " + num(expected[i].first);
+            return "write " + num(i + 1) + " is " + describeWrite(writes[i]) + ", expected " + num(expected[i].second) +
+                   " at " + num(expected[i].first);
         }
     }
     return {};
@@ -200,7 +204,8 @@ EditOutcome runRealEdit(Edit edit, const std::filesystem::path& path, const Club
     switch (edit) {
         case Edit::ManagerRatings: return ManagerRatingsEdit::run(path, progress, options);
         case Edit::UnlimitedCash:
-            return UnlimitedCashEdit::run(path, club, [userSaysYes] { return userSaysYes; }, options);
+            return UnlimitedCashEdit::run(
+                path, club, [userSaysYes] { return userSaysYes; }, options);
         case Edit::SuperTeam: return SuperTeamEdit::run(path, club, progress, options);
     }
     return {};
@@ -375,7 +380,8 @@ std::string Harness::writeFile(const SavedGameImage& image) {
     std::fstream io(file_, std::ios::in | std::ios::out | std::ios::binary);
     for (const auto& stretch : image.stretches()) {
         io.seekp(static_cast<std::streamoff>(stretch.first - 1));
-        io.write(reinterpret_cast<const char*>(stretch.bytes.data()), static_cast<std::streamsize>(stretch.bytes.size()));
+        io.write(reinterpret_cast<const char*>(stretch.bytes.data()),
+                 static_cast<std::streamsize>(stretch.bytes.size()));
     }
     io.close();
     if (!io) {
@@ -442,8 +448,8 @@ std::string Harness::compareFile(const SavedGameImage& image, const SavedGameIma
             data = static_cast<off_t>(size);  // ENXIO: a hole up to the end
         }
         if (data > offset) {
-            if (const std::uint64_t p = image.firstNonZero(static_cast<std::uint64_t>(offset) + 1,
-                                                           static_cast<std::uint64_t>(data));
+            if (const std::uint64_t p =
+                    image.firstNonZero(static_cast<std::uint64_t>(offset) + 1, static_cast<std::uint64_t>(data));
                 p != 0) {
                 problem = differs(p, 0);
                 break;
@@ -466,8 +472,8 @@ std::string Harness::compareFile(const SavedGameImage& image, const SavedGameIma
 #endif
 }
 
-std::string Harness::checkRun(const Scenario& s, const SavedGameImage& before, AccessMode mode,
-                              const EditRunner& run, Verdict& verdict, SavedGameImage& after) {
+std::string Harness::checkRun(const Scenario& s, const SavedGameImage& before, AccessMode mode, const EditRunner& run,
+                              Verdict& verdict, SavedGameImage& after) {
     const std::string label = mode == AccessMode::DryRun ? "dry run: " : "";
     SavedGameImage expected = before;
     const oracle::Result want = runOracle(s, expected);

@@ -42,14 +42,14 @@ EditOutcome runRealEdit(Edit edit, const std::filesystem::path& path, const Club
 // window start and end; the team edit's squad window start and end, then the
 // ownership window start and end. Everything else in the file is 0.
 namespace flags {
-inline constexpr std::uint8_t kShortFile = 0x01;   // the file ends with the last byte of the last share
-inline constexpr std::uint8_t kCutFile = 0x02;     // it ends at anchor[(cut >> 12) % n] + (cut & 0xFFF) - 64
-inline constexpr std::uint8_t kDryRunFirst = 0x04; // a dry run before the real one
-inline constexpr std::uint8_t kPlant = 0x08;       // the whole pattern stands somewhere near the window
-inline constexpr std::uint8_t kDecline = 0x10;     // the user answers No to the cash reminder
-inline constexpr std::uint8_t kFill = 0x20;        // windows filled with the filler byte before the shares
-inline constexpr std::uint8_t kTinyFile = 0x40;    // the file is only cut % 4096 bytes long
-inline constexpr std::uint8_t kEditTwice = 0x80;   // the edited file is edited once more
+inline constexpr std::uint8_t kShortFile = 0x01;    // the file ends with the last byte of the last share
+inline constexpr std::uint8_t kCutFile = 0x02;      // it ends at anchor[(cut >> 12) % n] + (cut & 0xFFF) - 64
+inline constexpr std::uint8_t kDryRunFirst = 0x04;  // a dry run before the real one
+inline constexpr std::uint8_t kPlant = 0x08;        // the whole pattern stands somewhere near the window
+inline constexpr std::uint8_t kDecline = 0x10;      // the user answers No to the cash reminder
+inline constexpr std::uint8_t kFill = 0x20;         // windows filled with the filler byte before the shares
+inline constexpr std::uint8_t kTinyFile = 0x40;     // the file is only cut % 4096 bytes long
+inline constexpr std::uint8_t kEditTwice = 0x80;    // the edited file is edited once more
 }  // namespace flags
 
 inline constexpr std::size_t kHeaderLength = 7;
@@ -115,8 +115,8 @@ private:
     // Empty when the file holds exactly the image's bytes; else the first
     // position that differs, described against before.
     std::string compareFile(const SavedGameImage& image, const SavedGameImage& before);
-    std::string checkRun(const Scenario& scenario, const SavedGameImage& before, AccessMode mode,
-                         const EditRunner& run, Verdict& verdict, SavedGameImage& after);
+    std::string checkRun(const Scenario& scenario, const SavedGameImage& before, AccessMode mode, const EditRunner& run,
+                         Verdict& verdict, SavedGameImage& after);
 
     std::filesystem::path folder_;
     std::filesystem::path file_;

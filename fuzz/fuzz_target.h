@@ -17,7 +17,8 @@ inline int fuzzOne(Edit edit, const std::uint8_t* data, std::size_t size) {
     const Verdict verdict = harness.check(scenario);
     if (!verdict.problem.empty()) {
         std::fprintf(stderr, "talvane: %s (club \"%.*s\", file of %zu bytes)\n", verdict.problem.c_str(),
-                     static_cast<int>(scenario.club.name.size()), scenario.club.name.data(), static_cast<std::size_t>(scenario.image.length()));
+                     static_cast<int>(scenario.club.name.size()), scenario.club.name.data(),
+                     static_cast<std::size_t>(scenario.image.length()));
         std::abort();
     }
     return 0;

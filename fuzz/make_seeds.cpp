@@ -24,7 +24,8 @@ int main(int argc, char** argv) {
         }
         for (const SeedInput& seed : seedInputs(edit)) {
             std::ofstream out(folder / seed.name, std::ios::binary | std::ios::trunc);
-            out.write(reinterpret_cast<const char*>(seed.bytes.data()), static_cast<std::streamsize>(seed.bytes.size()));
+            out.write(reinterpret_cast<const char*>(seed.bytes.data()),
+                      static_cast<std::streamsize>(seed.bytes.size()));
             if (!out) {
                 std::fprintf(stderr, "cannot write %s\n", (folder / seed.name).string().c_str());
                 return 1;

@@ -7,7 +7,9 @@ namespace talvane::fuzzing {
 namespace {
 
 // An index into a stretch or a buffer; they hold a few megabytes at most.
-std::size_t index(std::uint64_t value) { return static_cast<std::size_t>(value); }
+std::size_t index(std::uint64_t value) {
+    return static_cast<std::size_t>(value);
+}
 
 }  // namespace
 
@@ -88,7 +90,7 @@ void SavedGameImage::reset(std::uint64_t length) {
 }
 
 void SavedGameImage::copyOut(std::uint64_t first, std::span<std::uint8_t> out) const {
-    std::memset(out.data(), 0, out.size());  // quick in unoptimised builds too
+    std::memset(out.data(), 0, out.size());        // quick in unoptimised builds too
     const std::uint64_t end = first + out.size();  // one past the last position wanted
     for (const Stretch& s : stretches_) {
         const std::uint64_t from = std::max(first, s.first);

@@ -18,7 +18,9 @@ Bytes join(std::initializer_list<Bytes> parts) {
     return out;
 }
 
-Bytes zeros(std::size_t n) { return Bytes(n, 0); }
+Bytes zeros(std::size_t n) {
+    return Bytes(n, 0);
+}
 
 Bytes head(const Bytes& bytes, std::size_t n) {
     return Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n));
@@ -101,8 +103,7 @@ std::vector<SeedInput> cashSeeds() {
         seed("declined", at(kArsenal, signature(kArsenal), {}, flags::kDecline), Kind::Declined),
         seed("dry-run-then-twice", at(kBarnsley, signature(kBarnsley), {}, flags::kDryRunFirst | flags::kEditTwice),
              Kind::Patched),
-        seed("file-ends-inside-record",
-             at(kArsenal, {}, head(signature(kArsenal), 4), flags::kShortFile),
+        seed("file-ends-inside-record", at(kArsenal, {}, head(signature(kArsenal), 4), flags::kShortFile),
              Kind::NotFound),
         seed("file-ends-inside-window", cut, Kind::EndOfFile),
         seed("planted-in-filler", planted, Kind::Patched),
@@ -125,12 +126,12 @@ std::vector<SeedInput> teamSeeds() {
         InputBuilder b;
         b.clubIndex = club;
         b.flagBits = flagBits;
-        b.shares = {{0, std::move(squadStart)}, {0, std::move(squadEnd)}, {0, std::move(ownStart)},
-                    {0, std::move(ownEnd)}};
+        b.shares = {
+            {0, std::move(squadStart)}, {0, std::move(squadEnd)}, {0, std::move(ownStart)}, {0, std::move(ownEnd)}};
         return b;
     };
-    InputBuilder atSquadEnd = at(kArsenal, {}, join({record(kArsenal, 85), record(kArsenal, 85)}),
-                                 managerBlock(kArsenal), {});
+    InputBuilder atSquadEnd =
+        at(kArsenal, {}, join({record(kArsenal, 85), record(kArsenal, 85)}), managerBlock(kArsenal), {});
     atSquadEnd.shares[1].first = 1;  // the first record starts just before the window's end
     InputBuilder lastManagerBlock = at(kArsenal, record(kArsenal, 85), {}, {}, managerBlock(kArsenal));
     lastManagerBlock.shares[3].first = 1;  // the prefix starts just before the window's end
@@ -148,26 +149,29 @@ std::vector<SeedInput> teamSeeds() {
     return {
         seed("one-record", at(kArsenal, record(kArsenal, 85), {}, managerBlock(kArsenal), {}), Kind::Patched, 1),
         seed("back-to-back-and-rejected",
-             at(kArsenal, join({record(kArsenal, 85), record(kArsenal, 70), record(kArsenal, 69), record(kArsenal, 99),
-                                record(kArsenal, 100)}),
+             at(kArsenal,
+                join({record(kArsenal, 85), record(kArsenal, 70), record(kArsenal, 69), record(kArsenal, 99),
+                      record(kArsenal, 100)}),
                 {}, managerBlock(kArsenal), {}),
              Kind::Patched, 3),
-        seed("prefix-inside-record", at(kArsenal, join({prefix(kArsenal), prefix(kArsenal), Bytes(9, 40), {80, 80}}),
-                                        {}, managerBlock(kArsenal), {}),
+        seed("prefix-inside-record",
+             at(kArsenal, join({prefix(kArsenal), prefix(kArsenal), Bytes(9, 40), {80, 80}}), {},
+                managerBlock(kArsenal), {}),
              Kind::Patched, 1),
         seed("no-records", at(kArsenal, {}, {}, managerBlock(kArsenal), {}), Kind::Patched, 0),
         seed("records-at-squad-end", atSquadEnd, Kind::Patched, 1),
-        seed("manager-prefix-53-1-1", at(kArsenal, record(kArsenal, 85), {}, join({prefix(kArsenal, 1), zeros(9), kBlock}), {}),
+        seed("manager-prefix-53-1-1",
+             at(kArsenal, record(kArsenal, 85), {}, join({prefix(kArsenal, 1), zeros(9), kBlock}), {}),
              Kind::NotManager),
-        seed("manager-block-one-late", at(kArsenal, record(kArsenal, 85), {}, join({prefix(kArsenal), zeros(10), kBlock}), {}),
-             Kind::NotManager),
+        seed("manager-block-one-late",
+             at(kArsenal, record(kArsenal, 85), {}, join({prefix(kArsenal), zeros(10), kBlock}), {}), Kind::NotManager),
         seed("manager-block-at-window-end", at(kArsenal, record(kArsenal, 85), {}, {}, managerBlock(kArsenal)),
              Kind::NotManager),
         seed("manager-block-just-inside-window-end", lastManagerBlock, Kind::Patched, 1),
         seed("other-clubs-manager", at(kArsenal, record(kArsenal, 85), {}, managerBlock(kBarnsley), {}),
              Kind::NotManager),
-        seed("dry-run-then-twice", at(kWigan, record(kWigan, 75), {}, managerBlock(kWigan), {},
-                                      flags::kDryRunFirst | flags::kEditTwice),
+        seed("dry-run-then-twice",
+             at(kWigan, record(kWigan, 75), {}, managerBlock(kWigan), {}, flags::kDryRunFirst | flags::kEditTwice),
              Kind::Patched, 1),
         seed("file-ends-in-squad-window", endsInSquad, Kind::NotManager),
         seed("file-ends-after-manager-block", endsAfterBlock, Kind::Patched, 1),

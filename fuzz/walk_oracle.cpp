@@ -119,8 +119,7 @@ Result unlimitedCash(fuzzing::SavedGameImage& bytes, const ClubEntry& club, bool
     while (!walk.atEnd()) {
         if (walk.readByte() == signature[0]) {
             a = walk.position();
-            if (walk.readByte() == signature[1] && walk.readByte() == signature[2] &&
-                walk.readByte() == signature[3]) {
+            if (walk.readByte() == signature[1] && walk.readByte() == signature[2] && walk.readByte() == signature[3]) {
                 b = walk.position();
                 if (walk.readByte() == signature[4]) {
                     c = walk.position();

@@ -111,7 +111,7 @@ struct FaultyRun {
 };
 
 FaultyRun runWithFault(Edit edit, const std::filesystem::path& path, const ClubEntry& club, Step step, int at,
-                 AccessMode mode = AccessMode::ReadWrite) {
+                       AccessMode mode = AccessMode::ReadWrite) {
     FaultyRun run;
     EditOptions options;
     options.mode = mode;

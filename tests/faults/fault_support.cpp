@@ -54,6 +54,8 @@ ClubEntry club(std::string_view name) {
     return *found;
 }
 
-std::string editName(Edit edit) { return fuzzing::corpusName(edit); }
+std::string editName(Edit edit) {
+    return fuzzing::corpusName(edit);
+}
 
 }  // namespace talvane::faults

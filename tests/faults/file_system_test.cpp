@@ -65,8 +65,7 @@ struct Replacement {
 std::vector<Replacement> replacements() {
     std::vector<Replacement> all{
         {"nothing (the file vanished)", [](const fs::path& path) { return fs::remove(path); }, "exist"},
-        {"a folder",
-         [](const fs::path& path) { return fs::remove(path) && fs::create_directory(path); }, "folder"},
+        {"a folder", [](const fs::path& path) { return fs::remove(path) && fs::create_directory(path); }, "folder"},
     };
 #if !defined(_WIN32)
     all.push_back({"a FIFO", [](const fs::path& path) { return fs::remove(path) && ::mkfifo(path.c_str(), 0600) == 0; },
@@ -184,7 +183,7 @@ TEST(RealFiles, ASavedGameReplacedDuringTheReminderIsNeverWrittenInstead) {
     const ClubEntry arsenal = club("Arsenal");
     ScratchFolder folder;
     const fs::path path = folder.path() / "SAVED.001";
-    const fs::path opened = folder.path() / "opened.001";     // a second name for the file the edit opened
+    const fs::path opened = folder.path() / "opened.001";  // a second name for the file the edit opened
     const fs::path newcomer = folder.path() / "newcomer.001";
     ASSERT_FALSE(SampleSave::write(path, arsenal).has_value());
     ASSERT_FALSE(SampleSave::write(newcomer, arsenal).has_value());
@@ -200,9 +199,9 @@ TEST(RealFiles, ASavedGameReplacedDuringTheReminderIsNeverWrittenInstead) {
     const std::vector<std::uint8_t> patched = readAll(opened);
     ASSERT_EQ(patched.size(), sample.size());
     const std::uint32_t m = arsenal.moneyStart + SampleSave::kMoneyOffset;
-    EXPECT_EQ(std::vector<std::uint8_t>(patched.begin() + (m - 1), patched.begin() + (m + 6)),
-              std::vector<std::uint8_t>(UnlimitedCashEdit::kPatchedRecord.begin(),
-                                        UnlimitedCashEdit::kPatchedRecord.end()));
+    EXPECT_EQ(
+        std::vector<std::uint8_t>(patched.begin() + (m - 1), patched.begin() + (m + 6)),
+        std::vector<std::uint8_t>(UnlimitedCashEdit::kPatchedRecord.begin(), UnlimitedCashEdit::kPatchedRecord.end()));
 }
 
 TEST(RealFiles, ASavedGameRemovedDuringTheReminderIsNotMadeAgain) {
@@ -331,8 +330,8 @@ TEST(RealFiles, ASavedGameOnAReadOnlyFileSystemIsRefusedButCanBeTriedDry) {
             const TimedOutcome edited = timedEdit(edit, path, arsenal, AccessMode::ReadWrite);
             const TimedOutcome dry = timedEdit(edit, path, arsenal, AccessMode::DryRun);
             report << editName(edit) << " " << outcomeName(edited.outcome.kind) << " "
-                   << (edited.outcome.failure && edited.outcome.failure->partlyWritten ? "partly" : "untouched")
-                   << " " << edited.outcome.writes.size() << " " << outcomeName(dry.outcome.kind) << " "
+                   << (edited.outcome.failure && edited.outcome.failure->partlyWritten ? "partly" : "untouched") << " "
+                   << edited.outcome.writes.size() << " " << outcomeName(dry.outcome.kind) << " "
                    << dry.outcome.writes.size() << " "
                    << (edited.took + dry.took < std::chrono::seconds(5) ? "prompt" : "slow") << " "
                    << (edited.outcome.failure ? describe(*edited.outcome.failure) : "no failure") << "\n";

@@ -176,8 +176,7 @@ TEST(OracleAgreement, TheChecksCatchAnEditThatGoesWrong) {
          [](const auto&, EditOutcome& outcome, ProgressSink&) { outcome.patchedRecords += 1; },
          "Patched 4 records with 39 writes"},
         {"reports progress once too often", Edit::ManagerRatings, "block-at-window-start",
-         [](const auto&, EditOutcome&, ProgressSink& progress) { progress.report(12); },
-         "the progress reports differ"},
+         [](const auto&, EditOutcome&, ProgressSink& progress) { progress.report(12); }, "the progress reports differ"},
         {"says NotManager where the plain walk patches nothing", Edit::SuperTeam, "no-records",
          [](const auto&, EditOutcome& outcome, ProgressSink&) { outcome.kind = Kind::NotManager; },
          "the edit says NotManager, the plain walk Patched"},
@@ -190,8 +189,8 @@ TEST(OracleAgreement, TheChecksCatchAnEditThatGoesWrong) {
         const auto seeds = fuzzing::seedInputs(broken.edit);
         const auto seed = std::ranges::find(seeds, broken.seed, &fuzzing::SeedInput::name);
         ASSERT_NE(seed, seeds.end());
-        const EditRunner run = [&broken](Edit edit, const std::filesystem::path& path, const ClubEntry& c,
-                                         bool yes, ProgressSink& progress, const EditOptions& options) {
+        const EditRunner run = [&broken](Edit edit, const std::filesystem::path& path, const ClubEntry& c, bool yes,
+                                         ProgressSink& progress, const EditOptions& options) {
             EditOutcome outcome = fuzzing::runRealEdit(edit, path, c, yes, progress, options);
             broken.spoil(path, outcome, progress);
             return outcome;
