@@ -1,6 +1,7 @@
 // What an edit hands back, and how it reports its progress while it runs.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -58,6 +59,9 @@ struct EditOptions {
     AccessMode mode = AccessMode::ReadWrite;
     // Where the raw file comes from; empty for the real file system.
     BackendOpener opener;
+    // Bytes brought in by each read of the file. Only timings change it: 1
+    // reads the file one byte per read, as the plainest walk would.
+    std::size_t readChunk = kDefaultReadChunk;
 };
 
 // Internal helper for the edits: closes the file and turns what happened to

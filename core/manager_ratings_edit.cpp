@@ -7,7 +7,7 @@ namespace talvane {
 
 EditOutcome ManagerRatingsEdit::run(const std::filesystem::path& path, ProgressSink& progress,
                                     const EditOptions& options) {
-    auto opened = SavedGameFile::open(path, options.mode, options.opener);
+    auto opened = SavedGameFile::open(path, options.mode, options.opener, options.readChunk);
     if (auto* failure = std::get_if<FileFailure>(&opened)) {
         return failedToOpen(std::move(*failure));
     }

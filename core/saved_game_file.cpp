@@ -19,11 +19,6 @@
 namespace talvane {
 namespace {
 
-// How much of the file one read brings into the cache. Every search window is
-// at most a few tens of thousands of bytes long, so a window costs one or a
-// few reads.
-constexpr std::size_t kCacheChunk = 16 * 1024;
-
 std::string lastSystemError(const char* fallback) {
     const int code = errno;
     return code != 0 ? std::generic_category().message(code) : std::string(fallback);
@@ -153,7 +148,7 @@ OpenedBackend openStreamBackend(const std::filesystem::path& path, AccessMode mo
 }
 
 SavedGameFile::OpenResult SavedGameFile::open(const std::filesystem::path& path, AccessMode mode,
-                                              const BackendOpener& opener) {
+                                              const BackendOpener& opener, std::size_t readChunk) {
     auto refuse = [&path](std::string reason) { return OpenResult{FileFailure{path, std::move(reason), false}}; };
 
     std::error_code ec;
@@ -180,11 +175,16 @@ SavedGameFile::OpenResult SavedGameFile::open(const std::filesystem::path& path,
         (void)backend->close();
         return refuse("is too large to be a saved game (over 4 GiB)");
     }
-    return OpenResult{SavedGameFile(path, mode, std::move(backend))};
+    return OpenResult{SavedGameFile(path, mode, std::move(backend), readChunk)};
 }
 
-SavedGameFile::SavedGameFile(std::filesystem::path path, AccessMode mode, std::unique_ptr<FileBackend> backend)
-    : path_(std::move(path)), mode_(mode), backend_(std::move(backend)), length_(backend_->length()) {}
+SavedGameFile::SavedGameFile(std::filesystem::path path, AccessMode mode, std::unique_ptr<FileBackend> backend,
+                             std::size_t readChunk)
+    : path_(std::move(path)),
+      mode_(mode),
+      backend_(std::move(backend)),
+      length_(backend_->length()),
+      readChunk_(std::max<std::size_t>(readChunk, 1)) {}
 
 SavedGameFile::SavedGameFile(SavedGameFile&&) noexcept = default;
 SavedGameFile& SavedGameFile::operator=(SavedGameFile&&) noexcept = default;
@@ -198,7 +198,7 @@ void SavedGameFile::fail(std::string reason) {
 }
 
 bool SavedGameFile::fill(std::uint64_t offset) {
-    const std::uint64_t size = std::min<std::uint64_t>(kCacheChunk, length_ - offset);
+    const std::uint64_t size = std::min<std::uint64_t>(readChunk_, length_ - offset);
     cache_.resize(static_cast<std::size_t>(size));
     cacheOffset_ = offset;
     if (std::string reason = backend_->read(offset, cache_); !reason.empty()) {
@@ -209,7 +209,7 @@ bool SavedGameFile::fill(std::uint64_t offset) {
     return true;
 }
 
-std::optional<std::uint8_t> SavedGameFile::readByte() {
+std::optional<std::uint8_t> SavedGameFile::readByteFromFile() {
     const std::uint64_t p = next_++;
     if (!backend_ || failure_ || p == 0 || p > length_) {
         return std::nullopt;

@@ -2,6 +2,7 @@
 // positions, read one byte at a time and patched in place one byte at a time.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -21,6 +22,11 @@ using FilePosition = std::uint32_t;
 
 // Largest file the 32-bit positions can address.
 inline constexpr std::uint64_t kMaxSavedGameLength = 0xFFFF'FFFFull;
+
+// How many bytes one read of the file layer brings in. The manager and money
+// windows (at most 2,500 positions) cost one read each, a squad window a few;
+// larger reads only copy bytes that no walk looks at.
+inline constexpr std::size_t kDefaultReadChunk = 4 * 1024;
 
 // Why the file could not be opened, read, written or closed.
 struct FileFailure {
@@ -86,8 +92,10 @@ public:
     // Opens an existing regular file for reading and writing (or reading
     // only, for a dry run) without truncating it. Anything that is not a
     // regular file, or is longer than 32-bit positions reach, is refused.
+    // readChunk is the number of bytes each read of the file brings in (at
+    // least 1).
     static OpenResult open(const std::filesystem::path& path, AccessMode mode = AccessMode::ReadWrite,
-                           const BackendOpener& opener = {});
+                           const BackendOpener& opener = {}, std::size_t readChunk = kDefaultReadChunk);
 
     SavedGameFile(SavedGameFile&&) noexcept;
     SavedGameFile& operator=(SavedGameFile&&) noexcept;
@@ -103,7 +111,17 @@ public:
     // The byte at position(), then position() moves on by one. A read past
     // the last byte, or one that failed, yields no byte, which equals no
     // value a pattern looks for; the position still moves on.
-    std::optional<std::uint8_t> readByte();
+    std::optional<std::uint8_t> readByte() {
+        // The walks read tens of thousands of bytes one at a time: a byte that
+        // is already in the read cache is handed out here without a call.
+        // (At position 0 the offset wraps around and misses the cache.)
+        const std::uint64_t inCache = next_ - 1 - cacheOffset_;
+        if (inCache < cache_.size() && !failure_) {
+            ++next_;
+            return cache_[static_cast<std::size_t>(inCache)];
+        }
+        return readByteFromFile();
+    }
 
     // Writes v at p; afterwards position() is p + 1.
     void writeByteAt(FilePosition p, std::uint8_t v);
@@ -126,8 +144,10 @@ public:
     [[nodiscard]] const std::optional<FileFailure>& failure() const { return failure_; }
 
 private:
-    SavedGameFile(std::filesystem::path path, AccessMode mode, std::unique_ptr<FileBackend> backend);
+    SavedGameFile(std::filesystem::path path, AccessMode mode, std::unique_ptr<FileBackend> backend,
+                  std::size_t readChunk);
     bool fill(std::uint64_t offset);
+    std::optional<std::uint8_t> readByteFromFile();
     void fail(std::string reason);
 
     std::filesystem::path path_;
@@ -135,6 +155,7 @@ private:
     std::unique_ptr<FileBackend> backend_;
     std::uint64_t length_ = 0;
     std::uint64_t next_ = 1;
+    std::size_t readChunk_ = kDefaultReadChunk;
 
     // Read cache: bytes [cacheOffset_, cacheOffset_ + cache_.size()) of the file.
     std::vector<std::uint8_t> cache_;

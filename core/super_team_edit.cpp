@@ -35,7 +35,7 @@ bool OwnershipCheck::passes(SavedGameFile& file, std::uint8_t teamNumber) {
 
 EditOutcome SuperTeamEdit::run(const std::filesystem::path& path, const ClubEntry& club, ProgressSink& progress,
                                const EditOptions& options) {
-    auto opened = SavedGameFile::open(path, options.mode, options.opener);
+    auto opened = SavedGameFile::open(path, options.mode, options.opener, options.readChunk);
     if (auto* failure = std::get_if<FileFailure>(&opened)) {
         return failedToOpen(std::move(*failure));
     }

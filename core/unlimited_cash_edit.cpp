@@ -8,7 +8,7 @@ namespace talvane {
 EditOutcome UnlimitedCashEdit::run(const std::filesystem::path& path, const ClubEntry& club,
                                    const Confirm& confirm, const EditOptions& options) {
     // The file is open while the reminder is on screen.
-    auto opened = SavedGameFile::open(path, options.mode, options.opener);
+    auto opened = SavedGameFile::open(path, options.mode, options.opener, options.readChunk);
     if (auto* failure = std::get_if<FileFailure>(&opened)) {
         return failedToOpen(std::move(*failure));
     }
