@@ -28,6 +28,10 @@ else()
   # Dependencies on the shared libraries the programs use (libc, libstdc++,
   # Qt when the window is built), worked out by dpkg-shlibdeps.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  # The window's forms are drawn in Arial; Liberation Sans has its metrics.
+  if(TALVANE_BUILD_UI)
+    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation")
+  endif()
 endif()
 
 include(CPack)

@@ -5,6 +5,16 @@
 #include "ui/pictures.h"
 
 int main(int argc, char* argv[]) {
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0) && defined(Q_OS_WIN)
+    // Qt 6 scales the window by Windows' display scale (125 %, 150 % ...),
+    // in fractional steps; Qt 5 does the same only when asked, before the
+    // application is made, and would otherwise draw it small on such a
+    // display. (Elsewhere Qt 5 would scale by the monitor's physical
+    // resolution, which Qt 6 ignores; there it is left alone.)
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+#endif
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Talvane"));
     QApplication::setWindowIcon(talvane::ui::appIcon());

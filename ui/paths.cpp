@@ -27,7 +27,9 @@ QString fromFsPath(const std::filesystem::path& path) {
 QStringList nameFilters(const QString& pairs) {
     const QStringList parts = pairs.split(QLatin1Char('|'));
     QStringList filters;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    // The index type of the list: int in Qt 5, qsizetype in Qt 6.
+    using Index = decltype(parts.size());
+    for (Index i = 0; i + 1 < parts.size(); i += 2) {
         const QString label = parts.at(i).trimmed();
         const QString pattern = parts.at(i + 1).trimmed();
         // The dialog reads the patterns from the brackets that end a label;

@@ -4,6 +4,7 @@
 // saved game, a division and a club were chosen.
 //   talvane-screenshots --screen FILE
 // saves the whole screen instead (to picture the program started under X).
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>

@@ -1,5 +1,6 @@
 // "Edit Manager" and "Super Team" through their dialogs, end to end from the
 // main window's buttons on saved games made here, and the progress bar.
+#include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QProgressBar>

@@ -13,6 +13,8 @@
 #include <QScreen>
 #include <QSet>
 #include <QTest>
+#include <algorithm>
+#include <cmath>
 
 #include "core/messages.h"
 #include "core/sample_save.h"
