@@ -1,8 +1,6 @@
 // Helpers for tests that build small saved games on disk.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>

@@ -134,11 +134,11 @@ void restore(const std::filesystem::path& path, const std::vector<std::uint8_t>&
 }
 
 TEST(FailingFileLayer, EveryFailedStepEndsTheEditAtOnceWithAClearFailure) {
-    ScratchFolder folder;
+    TempDir folder;
     const ClubEntry arsenal = club("Arsenal");
     const auto path = folder.path() / "SAVED.001";
     const std::vector<std::uint8_t> original = SampleSave::build(arsenal);
-    ASSERT_TRUE(writeAll(path, original));
+    ASSERT_NO_THROW(writeFile(path, original));
 
     for (Edit edit : kEdits) {
         SCOPED_TRACE(editName(edit));
@@ -185,7 +185,7 @@ TEST(FailingFileLayer, EveryFailedStepEndsTheEditAtOnceWithAClearFailure) {
             for (const ByteWrite& w : madeWrites) {
                 expected[w.position - 1] = w.newValue;
             }
-            EXPECT_TRUE(readAll(path) == expected) << "the file holds other bytes than those listed";
+            EXPECT_TRUE(readFile(path) == expected) << "the file holds other bytes than those listed";
 
             // Nothing more was asked of the file after the failure, and it was
             // closed once (when it had been opened at all), promptly.
@@ -199,11 +199,11 @@ TEST(FailingFileLayer, EveryFailedStepEndsTheEditAtOnceWithAClearFailure) {
 }
 
 TEST(FailingFileLayer, ADryRunThatFailsHasWrittenNothing) {
-    ScratchFolder folder;
+    TempDir folder;
     const ClubEntry arsenal = club("Arsenal");
     const auto path = folder.path() / "SAVED.001";
     const std::vector<std::uint8_t> original = SampleSave::build(arsenal);
-    ASSERT_TRUE(writeAll(path, original));
+    ASSERT_NO_THROW(writeFile(path, original));
 
     for (Edit edit : kEdits) {
         for (Step step : {Step::Read, Step::Close}) {
@@ -216,7 +216,7 @@ TEST(FailingFileLayer, ADryRunThatFailsHasWrittenNothing) {
             EXPECT_EQ(run.calls->writes, 0);
         }
     }
-    EXPECT_TRUE(readAll(path) == original);
+    EXPECT_TRUE(readFile(path) == original);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "core/club_catalogue.h"
 #include "fuzz/edit_harness.h"
+#include "tests/test_support.h"
 
 namespace talvane {
 
@@ -26,23 +27,9 @@ using fuzzing::Edit;
 
 inline constexpr Edit kEdits[] = {Edit::ManagerRatings, Edit::UnlimitedCash, Edit::SuperTeam};
 
-// A folder of its own under the system's temporary folder, removed with
-// everything in it when the object goes.
-class ScratchFolder {
-public:
-    ScratchFolder();
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    ~ScratchFolder();
-    [[nodiscard]] const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
-
-std::vector<std::uint8_t> readAll(const std::filesystem::path& path);
-// True when the whole file could be written.
-bool writeAll(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
+using testing::readFile;
+using testing::TempDir;
+using testing::writeFile;
 
 ClubEntry club(std::string_view name);
 

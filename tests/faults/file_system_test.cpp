@@ -115,7 +115,7 @@ TEST(RealFiles, ASavedGameThatVanishedOrWasReplacedIsRefusedAndLeftAsItIs) {
     const ClubEntry arsenal = club("Arsenal");
     for (const Replacement& replacement : replacements()) {
         SCOPED_TRACE("replaced by " + replacement.name);
-        ScratchFolder folder;
+        TempDir folder;
         const fs::path path = folder.path() / "SAVED.001";
         ASSERT_FALSE(SampleSave::write(path, arsenal).has_value());
         if (!replacement.make(path)) {
@@ -149,10 +149,10 @@ TEST(RealFiles, ASavedGameThatVanishedOrWasReplacedIsRefusedAndLeftAsItIs) {
 // change the file in that time.
 TEST(RealFiles, ASavedGameCutShortDuringTheReminderFailsWithoutGrowingIt) {
     const ClubEntry arsenal = club("Arsenal");
-    ScratchFolder folder;
+    TempDir folder;
     const fs::path path = folder.path() / "SAVED.001";
     ASSERT_FALSE(SampleSave::write(path, arsenal).has_value());
-    const std::vector<std::uint8_t> start = readAll(path);
+    const std::vector<std::uint8_t> start = readFile(path);
     constexpr std::uint64_t kCut = 100'000;  // before the club's money window
 
     bool cut = false;
@@ -170,7 +170,7 @@ TEST(RealFiles, ASavedGameCutShortDuringTheReminderFailsWithoutGrowingIt) {
     EXPECT_EQ(outcome.failure->path, path);
     EXPECT_FALSE(outcome.failure->partlyWritten);
     EXPECT_TRUE(outcome.writes.empty());
-    const std::vector<std::uint8_t> after = readAll(path);
+    const std::vector<std::uint8_t> after = readFile(path);
     EXPECT_EQ(after.size(), kCut);
     EXPECT_TRUE(std::equal(after.begin(), after.end(), start.begin()));
 }
@@ -181,22 +181,22 @@ TEST(RealFiles, ASavedGameCutShortDuringTheReminderFailsWithoutGrowingIt) {
 // writes to what is at the path now nor makes a new file there.
 TEST(RealFiles, ASavedGameReplacedDuringTheReminderIsNeverWrittenInstead) {
     const ClubEntry arsenal = club("Arsenal");
-    ScratchFolder folder;
+    TempDir folder;
     const fs::path path = folder.path() / "SAVED.001";
     const fs::path opened = folder.path() / "opened.001";  // a second name for the file the edit opened
     const fs::path newcomer = folder.path() / "newcomer.001";
     ASSERT_FALSE(SampleSave::write(path, arsenal).has_value());
     ASSERT_FALSE(SampleSave::write(newcomer, arsenal).has_value());
     fs::create_hard_link(path, opened);
-    const std::vector<std::uint8_t> sample = readAll(path);
+    const std::vector<std::uint8_t> sample = readFile(path);
 
     const EditOutcome outcome = UnlimitedCashEdit::run(path, arsenal, [&] {
         fs::rename(newcomer, path);
         return true;
     });
     EXPECT_EQ(outcomeName(outcome.kind), "Patched");
-    EXPECT_TRUE(readAll(path) == sample) << "the file that took the saved game's place was written to";
-    const std::vector<std::uint8_t> patched = readAll(opened);
+    EXPECT_TRUE(readFile(path) == sample) << "the file that took the saved game's place was written to";
+    const std::vector<std::uint8_t> patched = readFile(opened);
     ASSERT_EQ(patched.size(), sample.size());
     const std::uint32_t m = arsenal.moneyStart + SampleSave::kMoneyOffset;
     EXPECT_EQ(
@@ -206,7 +206,7 @@ TEST(RealFiles, ASavedGameReplacedDuringTheReminderIsNeverWrittenInstead) {
 
 TEST(RealFiles, ASavedGameRemovedDuringTheReminderIsNotMadeAgain) {
     const ClubEntry arsenal = club("Arsenal");
-    ScratchFolder folder;
+    TempDir folder;
     const fs::path path = folder.path() / "SAVED.001";
     ASSERT_FALSE(SampleSave::write(path, arsenal).has_value());
 
@@ -229,10 +229,10 @@ TEST(RealFiles, SparseFilesAroundFourGibibytes) {
     GTEST_SKIP() << "sparse files are tried on the Linux build only";
 #else
     const ClubEntry arsenal = club("Arsenal");
-    ScratchFolder folder;
+    TempDir folder;
     const fs::path path = folder.path() / "SAVED.001";
     ASSERT_FALSE(SampleSave::write(path, arsenal).has_value());
-    const std::vector<std::uint8_t> sample = readAll(path);
+    const std::vector<std::uint8_t> sample = readFile(path);
 
     std::error_code ec;
     fs::resize_file(path, kMaxSavedGameLength, ec);
@@ -284,7 +284,7 @@ TEST(RealFiles, ASavedGameOnAReadOnlyFileSystemIsRefusedButCanBeTriedDry) {
     GTEST_SKIP() << "a read-only file system is made with Linux mount namespaces only";
 #else
     const ClubEntry arsenal = club("Arsenal");
-    ScratchFolder folder;
+    TempDir folder;
     const fs::path mountPoint = folder.path() / "readonly";
     fs::create_directory(mountPoint);
     const fs::path path = mountPoint / "SAVED.001";
@@ -325,7 +325,7 @@ TEST(RealFiles, ASavedGameOnAReadOnlyFileSystemIsRefusedButCanBeTriedDry) {
         if (probe >= 0 || errno != EROFS) {
             skip("the file system did not become read-only");
         }
-        const std::vector<std::uint8_t> before = readAll(path);
+        const std::vector<std::uint8_t> before = readFile(path);
         for (Edit edit : kEdits) {
             const TimedOutcome edited = timedEdit(edit, path, arsenal, AccessMode::ReadWrite);
             const TimedOutcome dry = timedEdit(edit, path, arsenal, AccessMode::DryRun);
@@ -336,7 +336,7 @@ TEST(RealFiles, ASavedGameOnAReadOnlyFileSystemIsRefusedButCanBeTriedDry) {
                    << (edited.took + dry.took < std::chrono::seconds(5) ? "prompt" : "slow") << " "
                    << (edited.outcome.failure ? describe(*edited.outcome.failure) : "no failure") << "\n";
         }
-        report << "file " << (readAll(path) == before ? "unchanged" : "CHANGED") << "\n";
+        report << "file " << (readFile(path) == before ? "unchanged" : "CHANGED") << "\n";
         finish();
     }
     ::close(channel[1]);

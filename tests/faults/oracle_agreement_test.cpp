@@ -152,7 +152,7 @@ TEST(OracleAgreement, TheChecksCatchAnEditThatGoesWrong) {
         }
         for (auto& w : outcome.writes) {
             w.position += 1;
-            w.oldValue = readAll(path)[w.position - 1];
+            w.oldValue = readFile(path)[w.position - 1];
             overwrite(path, w.position, w.newValue);
         }
     };

@@ -41,21 +41,6 @@ Bytes SaveFile::read() const {
     return Bytes(data.begin(), data.end());
 }
 
-Bytes slice(const Bytes& bytes, FilePosition from, std::size_t count) {
-    const auto begin = bytes.begin() + static_cast<std::ptrdiff_t>(from - 1);
-    return Bytes(begin, begin + static_cast<std::ptrdiff_t>(count));
-}
-
-std::vector<FilePosition> changedPositions(const Bytes& before, const Bytes& after) {
-    std::vector<FilePosition> changed;
-    for (std::size_t i = 0; i < std::min(before.size(), after.size()); ++i) {
-        if (before[i] != after[i]) {
-            changed.push_back(static_cast<FilePosition>(i + 1));
-        }
-    }
-    return changed;
-}
-
 MessageRecorder::MessageRecorder() {
     MessageBox::setResponder([this](const Message& message) {
         shown.push_back(message);

@@ -18,6 +18,7 @@
 
 #include "core/club_catalogue.h"
 #include "core/saved_game_file.h"
+#include "tests/test_support.h"
 #include "ui/message_box.h"
 
 class QWidget;
@@ -45,10 +46,8 @@ private:
     Bytes original_;
 };
 
-// The bytes at 1-based positions from..from+count-1.
-Bytes slice(const Bytes& bytes, FilePosition from, std::size_t count);
-// The 1-based positions at which two files of the same length differ.
-std::vector<FilePosition> changedPositions(const Bytes& before, const Bytes& after);
+using talvane::testing::changedPositions;
+using talvane::testing::slice;
 
 // While it lives, every message the window shows is recorded instead of put
 // on screen and answered from the queue (OK / Yes when it is empty).
