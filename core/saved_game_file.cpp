@@ -92,9 +92,55 @@ bool heldByAnotherProgram(const std::filesystem::path& path, AccessMode mode) {
 
 }  // namespace
 
+#ifdef _WIN32
+namespace {
+
+// UTF-8 for a Windows name, with U+FFFD for a lone UTF-16 surrogate, which
+// Windows allows in names and no UTF-8 text can stand for.
+std::string utf16ToUtf8Lossy(std::wstring_view wide) {
+    std::string text;
+    const auto append = [&text](std::uint32_t c) {
+        if (c < 0x80) {
+            text += static_cast<char>(c);
+        } else if (c < 0x800) {
+            text += static_cast<char>(0xC0 | (c >> 6));
+            text += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            text += static_cast<char>(0xE0 | (c >> 12));
+            text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            text += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            text += static_cast<char>(0xF0 | (c >> 18));
+            text += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            text += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    };
+    for (std::size_t i = 0; i < wide.size(); ++i) {
+        const auto unit = static_cast<std::uint32_t>(wide[i]);
+        const bool high = unit >= 0xD800 && unit <= 0xDBFF;
+        const bool low = unit >= 0xDC00 && unit <= 0xDFFF;
+        if (high && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 && wide[i + 1] <= 0xDFFF) {
+            append(0x10000 + ((unit - 0xD800) << 10) + (static_cast<std::uint32_t>(wide[++i]) - 0xDC00));
+        } else {
+            append(high || low ? 0xFFFD : unit);
+        }
+    }
+    return text;
+}
+
+}  // namespace
+#endif
+
 std::string pathToUtf8(const std::filesystem::path& path) {
+#ifdef _WIN32
+    // The library's conversion throws on a lone surrogate; a message about
+    // such a file must still be shown.
+    return utf16ToUtf8Lossy(path.native());
+#else
     const std::u8string text = path.u8string();
     return {text.begin(), text.end()};
+#endif
 }
 
 std::filesystem::path pathFromUtf8(std::string_view text) {
@@ -183,7 +229,9 @@ SavedGameFile::SavedGameFile(std::filesystem::path path, AccessMode mode, std::u
 SavedGameFile::SavedGameFile(SavedGameFile&&) noexcept = default;
 SavedGameFile& SavedGameFile::operator=(SavedGameFile&&) noexcept = default;
 
-SavedGameFile::~SavedGameFile() { close(); }
+SavedGameFile::~SavedGameFile() {
+    close();
+}
 
 void SavedGameFile::fail(std::string reason) {
     if (!failure_) {

@@ -71,6 +71,16 @@ protected:
     HANDLE holder_ = INVALID_HANDLE_VALUE;
 };
 
+TEST(WindowsNames, ANameWithALoneSurrogateIsDescribedWithoutThrowing) {
+    // Windows allows such names; they have no UTF-8 form of their own.
+    const std::filesystem::path path(std::wstring(L"C:\\Saves\\bad\xD800name.001"));
+    std::string text;
+    ASSERT_NO_THROW(text = describe(FileFailure{path, "does not exist"}));
+    EXPECT_EQ(text, "\"C:\\Saves\\bad\xEF\xBF\xBDname.001\" does not exist");
+    // A pair of surrogates is one character, kept whole.
+    EXPECT_EQ(pathToUtf8(std::filesystem::path(std::wstring(L"\xD83D\xDE00.001"))), "\xF0\x9F\x98\x80.001");
+}
+
 TEST_F(WindowsTest, AFileHeldWithoutSharingIsRefusedAsSuch) {
     struct Case {
         DWORD share;

@@ -87,9 +87,10 @@ MainVerFrm::MainVerFrm(const LegacyRoots& roots, QWidget* parent)
     Label2->hide();
 
     Command1 = makeButton(client, "Command1", twipsRect(120, 2160, 1455, 375), QStringLiteral("Unlimited Cash"), bold);
-    Label3 = makeLabel(client, "Label3", twipsRect(1680, 2160, 4455, 375),
-                       QString::fromUtf8("Edit your money to  have total cash of \u00a31,966,080,000 !"), bold,
-                       LabelFit::WordWrap);
+    Label3 = makeLabel(
+        client, "Label3", twipsRect(1680, 2160, 4455, 375),
+        QStringLiteral("Edit your money to  have total cash of ") + QChar(0x00A3) + QStringLiteral("1,966,080,000 !"),
+        bold, LabelFit::WordWrap);
     Command2 = makeButton(client, "Command2", twipsRect(120, 2640, 1455, 375), QStringLiteral("Super Team"), bold);
     Label4 = makeLabel(client, "Label4", twipsRect(1680, 2640, 4335, 495),
                        QStringLiteral("Edit the stats of your team  to have a team full with super players !"), bold,
@@ -177,7 +178,7 @@ void MainVerFrm::openSavedGame() {
     if (CommonDialog1->fileName.isEmpty()) {
         return;
     }
-    Label2->setText(CommonDialog1->fileName);
+    Label2->setText(QDir::toNativeSeparators(CommonDialog1->fileName));
     Label1->show();
     Label2->show();
 }

@@ -25,11 +25,13 @@ Message Message::yesNo(std::string_view title, std::string_view text) {
 
 std::unique_ptr<QMessageBox> MessageBox::build(QWidget* parent, const Message& message) {
     const bool yesNo = message.kind == Message::Kind::YesNo;
-    auto box = std::make_unique<QMessageBox>(yesNo ? QMessageBox::Information : QMessageBox::Warning, message.title,
-                                             message.text, yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
-                                             parent);
-    // The texts are plain: a carriage return breaks the line, nothing else
-    // in them is markup.
+    // The program's texts join their lines with carriage returns; some styles
+    // draw a bare carriage return as a space, so the box gets line feeds.
+    const QString shown = QString(message.text).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    auto box =
+        std::make_unique<QMessageBox>(yesNo ? QMessageBox::Information : QMessageBox::Warning, message.title, shown,
+                                      yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, parent);
+    // The texts are plain: nothing in them is markup.
     box->setTextFormat(Qt::PlainText);
     box->setDefaultButton(yesNo ? QMessageBox::Yes : QMessageBox::Ok);
     box->setWindowModality(Qt::ApplicationModal);

@@ -164,7 +164,8 @@ void MainWindowTest::controlsStartAsDrawn() {
     QCOMPARE(window.Command1->text(), QStringLiteral("Unlimited Cash"));
     QCOMPARE(window.Command2->text(), QStringLiteral("Super Team"));
     QCOMPARE(window.Command3->text(), QStringLiteral("Edit Manager"));
-    QCOMPARE(window.Label3->text(), QString::fromUtf8("Edit your money to  have total cash of \u00a31,966,080,000 !"));
+    QCOMPARE(window.Label3->text(), QStringLiteral("Edit your money to  have total cash of ") + QChar(0x00A3) +
+                                        QStringLiteral("1,966,080,000 !"));
     QCOMPARE(window.Label4->text(),
              QStringLiteral("Edit the stats of your team  to have a team full with super players !"));
     QCOMPARE(window.Label5->text(), QStringLiteral("Get a Managers rating of 10, Directors confidence of 10 and "

@@ -168,7 +168,8 @@ void ResultDialogsTest::messageBoxesCarryTheirTitleTextIconAndButtons() {
     QWidget owner;
     const auto box = MessageBox::build(&owner, message);
     QCOMPARE(box->windowTitle(), message.title);
-    QCOMPARE(box->text(), message.text);
+    // Lines joined by carriage returns are shown as lines.
+    QCOMPARE(box->text(), QString(message.text).replace(QLatin1Char('\r'), QLatin1Char('\n')));
     QCOMPARE(int(box->icon()), icon);
     QCOMPARE(int(box->standardButtons()), buttons);
     QCOMPARE(box->textFormat(), Qt::PlainText);
