@@ -3,8 +3,10 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPixmap>
 #include <QPushButton>
@@ -22,6 +24,29 @@
 #include "ui/result_dialogs.h"
 
 namespace talvane::ui {
+namespace {
+
+// The club list's text box would take Ctrl+X as Cut; the window's "E&xit"
+// keeps its shortcut there as everywhere else.
+class ExitShortcutKeeper final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ShortcutOverride) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_X && key->modifiers() == Qt::ControlModifier) {
+                // Not taken here: the shortcut goes to the menu.
+                event->ignore();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+}  // namespace
 
 MainVerFrm::MainVerFrm(const LegacyRoots& roots, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -77,6 +102,10 @@ MainVerFrm::MainVerFrm(const LegacyRoots& roots, QWidget* parent)
         palette.setColor(QPalette::Text, kDeepBlue);
         Combo1->setPalette(palette);
     }
+    // The list and its text box both see the shortcut before the menu does.
+    auto* keeper = new ExitShortcutKeeper(Combo1);
+    Combo1->installEventFilter(keeper);
+    Combo1->lineEdit()->installEventFilter(keeper);
     Combo1->hide();
 
     Label1 = makeLabel(client, "Label1", twipsRect(120, 1560, 1905, 210), QStringLiteral("Saved Game Filename :"), bold,

@@ -6,6 +6,7 @@
 #include <QFontInfo>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -228,6 +229,21 @@ void MainWindowTest::menusAndShortcuts() {
     QCOMPARE(answerer.asked, 1);
     QTest::keyClick(&window, Qt::Key_X, Qt::ControlModifier);
     QVERIFY(!window.isVisible());
+
+    // Ctrl+X exits even while the club text has the focus, where a text box
+    // would take it for Cut.
+    MainVerFrm typing(kNoRoots);
+    typing.show();
+    typing.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&typing));
+    typing.Option1->click();
+    typing.Combo1->setEditText(QStringLiteral("Arsenal"));
+    typing.Combo1->lineEdit()->selectAll();
+    typing.Combo1->setFocus();
+    QTRY_VERIFY(typing.Combo1->hasFocus());
+    QTest::keyClick(typing.Combo1->lineEdit(), Qt::Key_X, Qt::ControlModifier);
+    QVERIFY(!typing.isVisible());
+    QCOMPARE(typing.Combo1->currentText(), QStringLiteral("Arsenal"));
 }
 
 void MainWindowTest::openingASavedGame() {
