@@ -133,13 +133,18 @@ void restore(const std::filesystem::path& path, const std::vector<std::uint8_t>&
     }
 }
 
-TEST(FailingFileLayer, EveryFailedStepEndsTheEditAtOnceWithAClearFailure) {
+// A sample saved game for Arsenal in a folder of its own.
+class FailingFileLayer : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_NO_THROW(writeFile(path, original)); }
+
     TempDir folder;
     const ClubEntry arsenal = club("Arsenal");
-    const auto path = folder.path() / "SAVED.001";
+    const std::filesystem::path path = folder.path() / "SAVED.001";
     const std::vector<std::uint8_t> original = SampleSave::build(arsenal);
-    ASSERT_NO_THROW(writeFile(path, original));
+};
 
+TEST_F(FailingFileLayer, EveryFailedStepEndsTheEditAtOnceWithAClearFailure) {
     for (Edit edit : kEdits) {
         SCOPED_TRACE(editName(edit));
         // The run without a fault, for its count of reads and its writes.
@@ -198,13 +203,7 @@ TEST(FailingFileLayer, EveryFailedStepEndsTheEditAtOnceWithAClearFailure) {
     }
 }
 
-TEST(FailingFileLayer, ADryRunThatFailsHasWrittenNothing) {
-    TempDir folder;
-    const ClubEntry arsenal = club("Arsenal");
-    const auto path = folder.path() / "SAVED.001";
-    const std::vector<std::uint8_t> original = SampleSave::build(arsenal);
-    ASSERT_NO_THROW(writeFile(path, original));
-
+TEST_F(FailingFileLayer, ADryRunThatFailsHasWrittenNothing) {
     for (Edit edit : kEdits) {
         for (Step step : {Step::Read, Step::Close}) {
             SCOPED_TRACE(editName(edit) + ", " + stepName(step) + " fails");
