@@ -16,10 +16,6 @@
 #include "core/super_team_edit.h"
 #include "core/unlimited_cash_edit.h"
 
-#ifndef TALVANE_VERSION
-#define TALVANE_VERSION "unknown"
-#endif
-
 namespace talvane::cli {
 namespace {
 

@@ -171,7 +171,7 @@ TEST(CommandLineClubs, SampleForAnotherClub) {
 }
 
 TEST(CommandLineClubs, HelpAndVersion) {
-    EXPECT_EQ(runCli({"--version"}).out, "talvane-cli 1.0.0\n");
+    EXPECT_EQ(runCli({"--version"}).out, "talvane-cli " TALVANE_VERSION "\n");
     const Result help = runCli({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("talvane-cli cash [--dry-run] [--yes] SAVE CLUB"), std::string::npos);

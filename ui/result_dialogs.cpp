@@ -8,10 +8,6 @@
 #include "ui/paths.h"
 #include "ui/pictures.h"
 
-#ifndef TALVANE_VERSION
-#define TALVANE_VERSION "1.0.0"
-#endif
-
 namespace talvane::ui {
 
 SuccessFrm::SuccessFrm(QWidget* parent)

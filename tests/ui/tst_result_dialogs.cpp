@@ -108,7 +108,7 @@ void ResultDialogsTest::resultDialogsLookAsDrawn() {
         QVERIFY(line->geometry().right() < about.width());
         credits += line->text() + QLatin1Char('\n');
     }
-    QVERIFY(credits.contains(QStringLiteral("Talvane 1.0.0")));
+    QVERIFY(credits.contains(QStringLiteral("Talvane " TALVANE_VERSION)));
     QVERIFY(credits.contains(QStringLiteral("MIT licence")));
 
     for (Form* form : std::initializer_list<Form*>{&success, &cancelled, &about}) {
