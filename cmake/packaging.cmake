@@ -30,23 +30,33 @@ function(talvane_compress_man_page page target)
 endfunction()
 
 if(UNIX AND NOT APPLE)
-  # The window's page is written here; talvane-cli's is made at build time from
-  # its command table by the target talvane-cli-man (cli/CMakeLists.txt), as is
-  # its bash completion by talvane-cli-completion, when the build has them.
+  # The window's page is written here. talvane-cli's page and its bash
+  # completion are made at build time from its command table (cli/), which
+  # hands them over in TALVANE_MAN_PAGES and TALVANE_BASH_COMPLETION when the
+  # build can run the program (not in a cross build).
+  set(talvane_page_names "")
   if(TARGET talvane)
     configure_file(docs/man/talvane.1.in "${talvane_man_dir}/talvane.1" @ONLY)
     talvane_compress_man_page("${talvane_man_dir}/talvane.1" "")
+    list(APPEND talvane_page_names talvane.1)
   endif()
-  if(TARGET talvane-cli-man)
-    talvane_compress_man_page("${PROJECT_BINARY_DIR}/cli/talvane-cli.1" talvane-cli-man)
+  set(maker "")
+  if(TARGET talvane_cli_generated)
+    set(maker talvane_cli_generated)
   endif()
+  foreach(page IN LISTS TALVANE_MAN_PAGES)
+    get_filename_component(name "${page}" NAME)
+    if(NOT name IN_LIST talvane_page_names)
+      talvane_compress_man_page("${page}" "${maker}")
+      list(APPEND talvane_page_names ${name})
+    endif()
+  endforeach()
   if(talvane_man_pages)
     add_custom_target(talvane-man-pages ALL DEPENDS ${talvane_man_pages})
     install(FILES ${talvane_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   endif()
-  if(TARGET talvane-cli-completion)
-    install(FILES "${PROJECT_BINARY_DIR}/cli/talvane-cli.bash"
-            DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME talvane-cli)
+  if(TALVANE_BASH_COMPLETION)
+    install(FILES "${TALVANE_BASH_COMPLETION}" DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
   endif()
 endif()
 
