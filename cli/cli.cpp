@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <iostream>
 #include <istream>
 #include <optional>
 #include <ostream>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
+#include "cli/commands.h"
 #include "core/club_catalogue.h"
 #include "core/edit_outcome.h"
 #include "core/manager_ratings_edit.h"
@@ -16,6 +20,17 @@
 #include "core/super_team_edit.h"
 #include "core/unlimited_cash_edit.h"
 
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+
+#include <cstdio>
+#else
+#include <unistd.h>
+
+#include <csignal>
+#endif
+
 #ifndef TALVANE_VERSION
 #define TALVANE_VERSION "unknown"
 #endif
@@ -23,69 +38,116 @@
 namespace talvane::cli {
 namespace {
 
-constexpr std::string_view kUsage =
-    "Usage:\n"
-    "  talvane-cli clubs [DIVISION]\n"
-    "  talvane-cli manager [--dry-run] SAVE\n"
-    "  talvane-cli cash [--dry-run] [--yes] SAVE CLUB\n"
-    "  talvane-cli team [--dry-run] SAVE CLUB\n"
-    "  talvane-cli sample [--club CLUB] SAVE\n"
-    "  talvane-cli --help | --version\n"
-    "\n"
-    "Edits a Dugstone '97 saved game in place for the club you manage.\n"
-    "\n"
-    "  clubs    list the clubs, all four divisions or one (1 to 4, or its name)\n"
-    "  manager  set the manager's rating and the directors' and supporters'\n"
-    "           confidence to the top\n"
-    "  cash     give CLUB unlimited cash (asks first unless --yes is given)\n"
-    "  team     turn every player of CLUB into a super player\n"
-    "  sample   write a new synthetic saved game on which every edit works\n"
-    "           for CLUB (default \"Arsenal\")\n"
-    "\n"
-    "  --dry-run  read only: list each byte the edit would write as\n"
-    "             'write POSITION VALUE (was OLD)' and change nothing\n"
-    "  --yes      answer Yes to the cash edit's reminder\n"
-    "\n"
-    "CLUB is the club's name exactly as 'talvane-cli clubs' lists it.\n"
-    "Exit status: 0 patched, 1 file error, 2 usage error or unknown club,\n"
-    "3 not found, 4 not the manager, 5 declined, 6 file ended early.\n";
+// The longest answer to the reminder that is read; a longer one is a No.
+constexpr std::size_t kMaxAnswer = 256;
 
 struct UsageError {
     std::string message;
+    // The command whose help tells more, if any.
+    const CommandSpec* command = nullptr;
 };
 
-// The arguments after the command: options may stand anywhere, "--" ends them.
-struct Arguments {
-    bool dryRun = false;
-    bool yes = false;
-    std::optional<std::string> club;
+// One command line, parsed against its command's entry of the table.
+struct Invocation {
+    const CommandSpec* command = nullptr;
+    bool help = false;
+    std::vector<std::string_view> flags;
+    std::vector<std::pair<std::string_view, std::string>> values;
     std::vector<std::string> positional;
+
+    [[nodiscard]] bool has(std::string_view option) const { return std::ranges::find(flags, option) != flags.end(); }
+    [[nodiscard]] std::optional<std::string> value(std::string_view option) const {
+        std::optional<std::string> found;
+        for (const auto& [name, text] : values) {
+            if (name == option) {
+                found = text;
+            }
+        }
+        return found;
+    }
 };
 
-std::optional<UsageError> parse(std::span<const std::string> args, bool allowEditOptions, bool allowYes,
-                                bool allowClub, Arguments& parsed) {
+std::vector<std::string_view> optionNames(std::span<const OptionSpec> options) {
+    std::vector<std::string_view> names;
+    for (const OptionSpec& option : options) {
+        if (!option.hidden) {
+            names.push_back(option.name);
+        }
+    }
+    return names;
+}
+
+std::string unknownOption(std::string_view arg, std::span<const OptionSpec> options) {
+    std::vector<std::string_view> names = optionNames(options);
+    names.push_back(helpOption().name);
+    const std::string hint = didYouMean(nearest(arg, names), '\'');
+    return "unknown option '" + std::string(arg) + "'" + (hint.empty() ? "" : "; " + hint);
+}
+
+Invocation parseCommand(const CommandSpec& command, std::span<const std::string> args) {
+    Invocation parsed;
+    parsed.command = &command;
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
+        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
             parsed.positional.push_back(arg);
-        } else if (arg == "--") {
+            continue;
+        }
+        if (arg == "--") {
             optionsEnded = true;
-        } else if (arg == "--dry-run" && allowEditOptions) {
-            parsed.dryRun = true;
-        } else if (arg == "--yes" && allowYes) {
-            parsed.yes = true;
-        } else if (arg == "--club" && allowClub) {
-            if (i + 1 == args.size()) {
-                return UsageError{"--club needs a club name"};
+            continue;
+        }
+        if (arg == "--help" || arg == "-h") {
+            parsed.help = true;
+            continue;
+        }
+        const auto equals = arg.find('=');
+        const std::string_view name = std::string_view(arg).substr(0, equals);
+        const OptionSpec* option = findOption(command.options, name);
+        if (option == nullptr) {
+            throw UsageError{unknownOption(name, command.options), &command};
+        }
+        if (option->valueName.empty()) {
+            if (equals != std::string::npos) {
+                throw UsageError{std::string(name) + " takes no value", &command};
             }
-            parsed.club = args[++i];
+            parsed.flags.push_back(option->name);
+        } else if (equals != std::string::npos) {
+            parsed.values.emplace_back(option->name, arg.substr(equals + 1));
+        } else if (i + 1 < args.size()) {
+            parsed.values.emplace_back(option->name, args[++i]);
         } else {
-            return UsageError{"unknown option '" + arg + "'"};
+            throw UsageError{std::string(name) + " needs " + std::string(option->valueName), &command};
         }
     }
-    return std::nullopt;
+    if (parsed.help) {
+        return parsed;
+    }
+    std::size_t required = 0;
+    for (const ArgumentSpec& argument : command.arguments) {
+        required += argument.optional ? 0 : 1;
+    }
+    if (parsed.positional.size() < required) {
+        throw UsageError{"missing " + std::string(command.arguments[parsed.positional.size()].name), &command};
+    }
+    if (parsed.positional.size() > command.arguments.size()) {
+        throw UsageError{"unexpected argument '" + parsed.positional[command.arguments.size()] + "'", &command};
+    }
+    return parsed;
 }
+
+// Where a command's output goes, and what it is.
+struct Context {
+    std::istream& in;
+    std::ostream& out;
+    std::ostream& err;
+    bool inputIsTerminal;
+    // True when what the command prints is its result (a listing, help, a
+    // dry run), so that output lost is the command failed; false when the
+    // command's result is what it did to a file.
+    bool outputIsResult = true;
+};
 
 // A message of the program's own: its lines are joined by carriage returns.
 void printMessage(std::ostream& out, std::string_view text) {
@@ -106,12 +168,20 @@ int exitStatusOf(EditOutcome::Kind kind) {
     return kExitFileError;
 }
 
+void printWrites(std::ostream& out, const std::vector<ByteWrite>& writes) {
+    for (const ByteWrite& write : writes) {
+        out << "write " << write.position << ' ' << unsigned{write.newValue} << " (was " << unsigned{write.oldValue}
+            << ")\n";
+    }
+}
+
 // Prints the outcome as the contract of this command line gives it and
 // returns the exit status.
-int report(const EditOutcome& outcome, std::string_view notFoundText, bool dryRun, bool countRecords,
-           std::ostream& out, std::ostream& err) {
+int report(const EditOutcome& outcome, std::string_view notFoundText, bool dryRun, bool list, bool countRecords,
+           Context& context) {
+    std::ostream& out = context.out;
     if (outcome.kind == EditOutcome::Kind::Failed) {
-        err << "talvane-cli: " << describe(*outcome.failure) << '\n';
+        context.err << "talvane-cli: " << describe(*outcome.failure) << '\n';
         return kExitFileError;
     }
     out << outcomeName(outcome.kind);
@@ -120,16 +190,14 @@ int report(const EditOutcome& outcome, std::string_view notFoundText, bool dryRu
     }
     out << '\n';
     if (dryRun) {
-        for (const ByteWrite& write : outcome.writes) {
-            out << "write " << write.position << ' ' << unsigned{write.newValue} << " (was "
-                << unsigned{write.oldValue} << ")\n";
-        }
+        out << "Dry run: nothing was written.\n";
+    }
+    if (dryRun || list) {
+        printWrites(out, outcome.writes);
     }
     switch (outcome.kind) {
         case EditOutcome::Kind::Patched:
-            if (dryRun) {
-                out << "Dry run: nothing was written.\n";
-            } else {
+            if (!dryRun) {
                 printMessage(out, messages::kSuccess);
                 printMessage(out, messages::kEnjoy);
             }
@@ -145,8 +213,7 @@ int report(const EditOutcome& outcome, std::string_view notFoundText, bool dryRu
 
 std::string lowered(std::string_view text) {
     std::string result(text);
-    std::ranges::transform(result, result.begin(),
-                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::ranges::transform(result, result.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return result;
 }
 
@@ -159,136 +226,363 @@ std::optional<Division> divisionFromText(std::string_view text) {
     return std::nullopt;
 }
 
-// Looks the club text up as the window does; on failure says so.
+// Looks the club text up as the window does; on failure says so, with the
+// nearest names.
 std::optional<ClubEntry> clubFromText(std::string_view text, std::ostream& err) {
     auto club = ClubCatalogue::findClub(text);
     if (!club) {
         err << "talvane-cli: " << messages::kUnknownClubText << " \"" << text
             << "\" (names must match exactly; see 'talvane-cli clubs')\n";
+        std::vector<std::string_view> names;
+        for (const ClubEntry& entry : ClubCatalogue::all()) {
+            names.push_back(entry.name);
+        }
+        if (const std::string hint = didYouMean(nearest(text, names)); !hint.empty()) {
+            err << "talvane-cli: " << hint << '\n';
+        }
     }
     return club;
 }
 
-bool askReminder(std::istream& in, std::ostream& err) {
+// One line from in, of at most kMaxAnswer bytes; nothing for no answer at
+// all or for one too long to be a y or an n.
+std::optional<std::string> readAnswer(std::istream& in) {
+    std::string answer;
+    for (;;) {
+        const auto c = in.get();
+        if (c == std::istream::traits_type::eof()) {
+            return answer.empty() ? std::nullopt : std::optional(answer);
+        }
+        if (c == '\n') {
+            return answer;
+        }
+        if (answer.size() == kMaxAnswer) {
+            return std::nullopt;
+        }
+        answer += static_cast<char>(c);
+    }
+}
+
+bool askReminder(Context& context) {
+    std::ostream& err = context.err;
     err << messages::kReminderTitle << '\n';
     printMessage(err, messages::kReminderText);
+    if (!context.inputIsTerminal) {
+        err << "(Standard input is not a terminal: answer y or n on it, or pass --yes.)\n";
+    }
     err << "[y/N] " << std::flush;
-    std::string answer;
-    if (!std::getline(in, answer)) {
+    auto answer = readAnswer(context.in);
+    if (!answer) {
         err << '\n';
         return false;
     }
-    const auto first = answer.find_first_not_of(" \t\r");
-    const auto last = answer.find_last_not_of(" \t\r");
-    answer = first == std::string::npos ? std::string() : lowered(answer.substr(first, last - first + 1));
-    return answer == "y" || answer == "yes";
+    const auto first = answer->find_first_not_of(" \t\r");
+    const auto last = answer->find_last_not_of(" \t\r");
+    const std::string trimmed =
+        first == std::string::npos ? std::string() : lowered(answer->substr(first, last - first + 1));
+    return trimmed == "y" || trimmed == "yes";
 }
 
-int listClubs(const Arguments& args, std::ostream& out) {
+int listClubs(const Invocation& args, Context& context) {
     if (args.positional.empty()) {
         for (Division division : kDivisions) {
-            out << divisionName(division) << '\n';
+            context.out << divisionName(division) << '\n';
             for (std::string_view name : ClubCatalogue::clubsOf(division)) {
-                out << "  " << name << '\n';
+                context.out << "  " << name << '\n';
             }
         }
         return kExitPatched;
     }
     const auto division = divisionFromText(args.positional.front());
-    if (!division || args.positional.size() > 1) {
-        throw UsageError{"DIVISION is 1 to 4 or a division's name"};
+    if (!division) {
+        throw UsageError{"DIVISION is 1 to 4 or a division's name", args.command};
     }
     for (std::string_view name : ClubCatalogue::clubsOf(*division)) {
-        out << name << '\n';
+        context.out << name << '\n';
     }
     return kExitPatched;
 }
 
-void expectPositional(const Arguments& args, std::size_t count, std::string_view what) {
-    if (args.positional.size() != count) {
-        throw UsageError{std::string("expected ") + std::string(what)};
-    }
+EditOptions editOptions(const Invocation& args) {
+    EditOptions options;
+    options.mode = args.has("--dry-run") ? AccessMode::DryRun : AccessMode::ReadWrite;
+    return options;
 }
 
-int dispatch(std::string_view command, std::span<const std::string> rest, std::istream& in, std::ostream& out,
-             std::ostream& err) {
-    Arguments args;
-    const bool isEdit = command == "manager" || command == "cash" || command == "team";
-    if (auto error = parse(rest, isEdit, command == "cash", command == "sample", args)) {
-        throw *error;
-    }
-    EditOptions options;
-    options.mode = args.dryRun ? AccessMode::DryRun : AccessMode::ReadWrite;
+int runManager(const Invocation& args, Context& context) {
+    const bool dryRun = args.has("--dry-run");
+    context.outputIsResult = dryRun;
+    NoProgress progress;
+    const auto outcome = ManagerRatingsEdit::run(pathFromUtf8(args.positional[0]), progress, editOptions(args));
+    return report(outcome, messages::kManagerNotFoundText, dryRun, args.has("--list"), false, context);
+}
 
-    if (command == "clubs") {
-        return listClubs(args, out);
+int runCash(const Invocation& args, Context& context) {
+    const bool dryRun = args.has("--dry-run");
+    context.outputIsResult = dryRun;
+    const auto club = clubFromText(args.positional[1], context.err);
+    if (!club) {
+        return kExitUsage;
     }
-    if (command == "manager") {
-        expectPositional(args, 1, "SAVE");
-        NoProgress progress;
-        const auto outcome = ManagerRatingsEdit::run(pathFromUtf8(args.positional[0]), progress, options);
-        return report(outcome, messages::kManagerNotFoundText, args.dryRun, false, out, err);
+    // A dry run asks nothing: it never writes.
+    const bool skipReminder = args.has("--yes") || dryRun;
+    const auto confirm = [&] { return skipReminder || askReminder(context); };
+    const auto outcome = UnlimitedCashEdit::run(pathFromUtf8(args.positional[0]), *club, confirm, editOptions(args));
+    return report(outcome, messages::kMoneyNotFoundText, dryRun, args.has("--list"), false, context);
+}
+
+int runTeam(const Invocation& args, Context& context) {
+    const bool dryRun = args.has("--dry-run");
+    context.outputIsResult = dryRun;
+    const auto club = clubFromText(args.positional[1], context.err);
+    if (!club) {
+        return kExitUsage;
     }
-    if (command == "cash") {
-        expectPositional(args, 2, "SAVE CLUB");
-        const auto club = clubFromText(args.positional[1], err);
-        if (!club) {
-            return kExitUsage;
+    NoProgress progress;
+    const auto outcome = SuperTeamEdit::run(pathFromUtf8(args.positional[0]), *club, progress, editOptions(args));
+    return report(outcome, {}, dryRun, args.has("--list"), true, context);
+}
+
+int runSample(const Invocation& args, Context& context) {
+    context.outputIsResult = false;
+    const auto club = clubFromText(args.value("--club").value_or("Arsenal"), context.err);
+    if (!club) {
+        return kExitUsage;
+    }
+    if (auto failure = SampleSave::write(pathFromUtf8(args.positional[0]), *club)) {
+        context.err << "talvane-cli: " << describe(*failure) << '\n';
+        return kExitFileError;
+    }
+    context.out << "Wrote a sample saved game for \"" << club->name << "\" to \"" << args.positional[0] << "\"\n";
+    return kExitPatched;
+}
+
+const CommandSpec& commandNamed(std::string_view name, const CommandSpec* context) {
+    if (const CommandSpec* command = findCommand(name)) {
+        return *command;
+    }
+    std::vector<std::string_view> names;
+    for (const CommandSpec& command : commands()) {
+        names.push_back(command.name);
+    }
+    const std::string hint = didYouMean(nearest(name, names), '\'');
+    throw UsageError{"unknown command '" + std::string(name) + "'" + (hint.empty() ? "" : "; " + hint), context};
+}
+
+int runHelp(const Invocation& args, Context& context) {
+    if (args.positional.empty()) {
+        context.out << programHelp();
+    } else {
+        context.out << commandHelp(commandNamed(args.positional[0], args.command));
+    }
+    return kExitPatched;
+}
+
+int dispatch(const Invocation& args, Context& context) {
+    const std::string_view name = args.command->name;
+    if (name == "clubs") {
+        return listClubs(args, context);
+    }
+    if (name == "manager") {
+        return runManager(args, context);
+    }
+    if (name == "cash") {
+        return runCash(args, context);
+    }
+    if (name == "team") {
+        return runTeam(args, context);
+    }
+    if (name == "sample") {
+        return runSample(args, context);
+    }
+    if (name == "help") {
+        return runHelp(args, context);
+    }
+    throw UsageError{"the command '" + std::string(name) + "' is not available in this build"};
+}
+
+// The options that stand instead of a command: --help, --version, ...
+int runProgramOption(std::span<const std::string> args, Context& context) {
+    const std::string& name = args.front();
+    const OptionSpec* option = findOption(programOptions(), name);
+    if (option == nullptr) {
+        throw UsageError{unknownOption(name, programOptions())};
+    }
+    const std::size_t values = option->valueName.empty() ? 0 : 1;
+    const bool optionalValue = option->name == "--print-man";
+    if (args.size() < 1 + values && !optionalValue) {
+        throw UsageError{std::string(name) + " needs " + std::string(option->valueName)};
+    }
+    if (args.size() > 1 + values) {
+        throw UsageError{"unexpected argument '" + args[1 + values] + "'"};
+    }
+    if (option->name == "--help" || option->name == "-h") {
+        context.out << programHelp();
+    } else if (option->name == "--version") {
+        context.out << "talvane-cli " << TALVANE_VERSION << '\n';
+    } else if (option->name == "--print-completion") {
+        if (args[1] != "bash") {
+            throw UsageError{"no completion for the shell '" + args[1] + "'; there is one for bash"};
         }
-        // A dry run asks nothing: it never writes.
-        const bool skipReminder = args.yes || args.dryRun;
-        const auto confirm = [&] { return skipReminder || askReminder(in, err); };
-        const auto outcome = UnlimitedCashEdit::run(pathFromUtf8(args.positional[0]), *club, confirm, options);
-        return report(outcome, messages::kMoneyNotFoundText, args.dryRun, false, out, err);
-    }
-    if (command == "team") {
-        expectPositional(args, 2, "SAVE CLUB");
-        const auto club = clubFromText(args.positional[1], err);
-        if (!club) {
-            return kExitUsage;
+        context.out << bashCompletion();
+    } else if (option->name == "--print-man") {
+        const std::string program = args.size() > 1 ? args[1] : "talvane-cli";
+        if (program == "talvane-cli") {
+            context.out << manPage(TALVANE_VERSION);
+        } else if (program == "talvane") {
+            context.out << windowManPage(TALVANE_VERSION);
+        } else {
+            throw UsageError{"no manual page for '" + program + "'"};
         }
-        NoProgress progress;
-        const auto outcome = SuperTeamEdit::run(pathFromUtf8(args.positional[0]), *club, progress, options);
-        return report(outcome, {}, args.dryRun, true, out, err);
     }
-    if (command == "sample") {
-        expectPositional(args, 1, "SAVE");
-        const auto club = clubFromText(args.club.value_or("Arsenal"), err);
-        if (!club) {
-            return kExitUsage;
-        }
-        if (auto failure = SampleSave::write(pathFromUtf8(args.positional[0]), *club)) {
-            err << "talvane-cli: " << describe(*failure) << '\n';
-            return kExitFileError;
-        }
-        out << "Wrote a sample saved game for \"" << club->name << "\" to \"" << args.positional[0] << "\"\n";
-        return kExitPatched;
+    return kExitPatched;
+}
+
+// Flushes out; on failure, the reason.
+std::optional<std::string> flushFailure(std::ostream& out) {
+    out.flush();
+    if (out.good()) {
+        return std::nullopt;
     }
-    throw UsageError{"unknown command '" + std::string(command) + "'"};
+    const auto* buffer = dynamic_cast<const StandardOutputBuffer*>(out.rdbuf());
+    if (buffer != nullptr && buffer->error() != 0) {
+        return std::generic_category().message(buffer->error());
+    }
+    return std::string("write failed");
+}
+
+// Output lost is the command failed when the output is its result; after a
+// real edit, whose status tells what happened to the file, it is said on
+// standard error.
+int finish(int status, Context& context) {
+    const auto failure = flushFailure(context.out);
+    if (!failure) {
+        return status;
+    }
+    context.err << "talvane-cli: cannot write to standard output: " << *failure << '\n';
+    return context.outputIsResult ? kExitFileError : status;
 }
 
 }  // namespace
 
-int run(std::span<const std::string> args, std::istream& in, std::ostream& out, std::ostream& err) {
+int run(std::span<const std::string> args, std::istream& in, std::ostream& out, std::ostream& err,
+        bool inputIsTerminal) {
+    Context context{in, out, err, inputIsTerminal};
     if (args.empty()) {
-        err << kUsage;
+        err << programHelp();
         return kExitUsage;
-    }
-    const std::string& command = args.front();
-    if (command == "--help" || command == "-h" || command == "help") {
-        out << kUsage;
-        return kExitPatched;
-    }
-    if (command == "--version") {
-        out << "talvane-cli " << TALVANE_VERSION << '\n';
-        return kExitPatched;
     }
     try {
-        return dispatch(command, args.subspan(1), in, out, err);
+        const std::string& first = args.front();
+        if (first.size() > 1 && first[0] == '-') {
+            return finish(runProgramOption(args, context), context);
+        }
+        const Invocation invocation = parseCommand(commandNamed(first, nullptr), args.subspan(1));
+        if (invocation.help) {
+            out << commandHelp(*invocation.command);
+            return finish(kExitPatched, context);
+        }
+        return finish(dispatch(invocation, context), context);
     } catch (const UsageError& error) {
-        err << "talvane-cli: " << error.message << "\n(see 'talvane-cli --help')\n";
+        err << "talvane-cli: " << error.message << '\n';
+        if (error.command != nullptr) {
+            err << "Usage: " << usageLine(*error.command) << "\n(see 'talvane-cli " << error.command->name
+                << " --help')\n";
+        } else {
+            err << "(see 'talvane-cli --help')\n";
+        }
         return kExitUsage;
     }
+}
+
+std::optional<int> runWindowArguments(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+    if (args.empty()) {
+        return std::nullopt;
+    }
+    const std::string& first = args.front();
+    const bool help = first == "--help" || first == "-h";
+    if (!help && first != "--version") {
+        // Anything else is for the window's toolkit.
+        return std::nullopt;
+    }
+    if (args.size() > 1) {
+        err << "talvane: unexpected argument '" << args[1] << "'\n(see 'talvane --help')\n";
+        return kExitUsage;
+    }
+    if (help) {
+        out << windowHelp();
+    } else {
+        out << "talvane " << TALVANE_VERSION << '\n';
+    }
+    if (const auto failure = flushFailure(out)) {
+        err << "talvane: cannot write to standard output: " << *failure << '\n';
+        return kExitFileError;
+    }
+    return kExitPatched;
+}
+
+std::optional<int> windowArguments(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty()) {
+        return std::nullopt;
+    }
+#ifdef _WIN32
+    // The window's program has no console of its own: its help goes to the
+    // console it was started from, unless its output is redirected.
+    const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+    if ((output == nullptr || output == INVALID_HANDLE_VALUE) && AttachConsole(ATTACH_PARENT_PROCESS)) {
+        FILE* ignored = nullptr;
+        freopen_s(&ignored, "CONOUT$", "w", stdout);
+        freopen_s(&ignored, "CONOUT$", "w", stderr);
+    }
+#endif
+    prepareStandardStreams();
+    StandardOutputBuffer buffer;
+    std::ostream out(&buffer);
+    return runWindowArguments(args, out, std::cerr);
+}
+
+bool StandardOutputBuffer::drain() {
+    const char* next = pbase();
+    while (next < pptr() && error_ == 0) {
+#ifdef _WIN32
+        const int written = _write(1, next, static_cast<unsigned>(pptr() - next));
+#else
+        const ssize_t written = ::write(STDOUT_FILENO, next, static_cast<std::size_t>(pptr() - next));
+#endif
+        if (written > 0) {
+            next += written;
+        } else if (written < 0 && errno == EINTR) {
+            continue;
+        } else {
+            error_ = written < 0 ? errno : EIO;
+        }
+    }
+    setp(buffer_.data(), buffer_.data() + buffer_.size());
+    return error_ == 0;
+}
+
+StandardOutputBuffer::int_type StandardOutputBuffer::overflow(int_type c) {
+    if (!drain()) {
+        return traits_type::eof();
+    }
+    if (!traits_type::eq_int_type(c, traits_type::eof())) {
+        *pptr() = traits_type::to_char_type(c);
+        pbump(1);
+    }
+    return traits_type::not_eof(c);
+}
+
+int StandardOutputBuffer::sync() {
+    return drain() ? 0 : -1;
+}
+
+void prepareStandardStreams() {
+#ifndef _WIN32
+    // A reader that went away (| head -c0) makes writes fail with EPIPE, which
+    // is reported, instead of ending the program mid-edit with SIGPIPE.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
 }
 
 }  // namespace talvane::cli
