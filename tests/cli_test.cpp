@@ -337,8 +337,13 @@ TEST(CommandLineInspect, SaysWhichClubIsManagedAndWhatEachEditWouldDo) {
     SaveImage image(SampleSave::kLength);
     image.put(1, SampleSave::build(wolves));
     image.put(SampleSave::kManagerBlock + 12, {255, 3, 0, 0, 100, 1, 0, 0, 232, 3, 0});  // 1023, 356, 1000
-    const std::string save = pathToUtf8(dir / "GAME \"1\".001");
-    testing::writeFile(dir / "GAME \"1\".001", image.bytes());
+#ifdef _WIN32
+    const std::string name = "GAME 1.001";  // the path's backslashes need escaping in JSON
+#else
+    const std::string name = "GAME \"1\".001";
+#endif
+    const std::string save = pathToUtf8(dir / name);
+    testing::writeFile(dir / name, image.bytes());
 
     const Result text = runCli({"inspect", save});
     EXPECT_EQ(text.status, 0) << text.err;
@@ -370,7 +375,7 @@ TEST(CommandLineInspect, SaysWhichClubIsManagedAndWhatEachEditWouldDo) {
     EXPECT_EQ(parsed["figures"]["managersRating"]["value"].number(), 1023);
     EXPECT_EQ(parsed["figures"]["directorsConfidence"]["outOf10"].number(), 3.56);
     EXPECT_EQ(parsed["figures"]["supportersConfidence"]["outOf10"].number(), 10);
-    EXPECT_EQ(testing::readFile(dir / "GAME \"1\".001"), image.bytes());
+    EXPECT_EQ(testing::readFile(dir / name), image.bytes());
 }
 
 TEST(CommandLineInspect, AFileWithNoManagerBlockIsSaidToBeNoSavedGame) {
