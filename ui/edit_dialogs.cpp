@@ -62,10 +62,8 @@ Message unknownClubMessage(const QString& clubText) {
             qs(messages::kUnknownClubText) + QStringLiteral(" \"") + clubText + QLatin1Char('"')};
 }
 
-Message fileErrorMessage(const EditOutcome& outcome) {
-    return {Message::Kind::Exclamation, qs(messages::kFileErrorTitle),
-            outcome.failure ? QString::fromStdString(describe(*outcome.failure))
-                            : QStringLiteral("The saved game could not be edited.")};
+Message fileErrorMessage(const FileFailure& failure) {
+    return {Message::Kind::Exclamation, qs(messages::kFileErrorTitle), QString::fromStdString(describe(failure))};
 }
 
 EditDialog::EditDialog(QWidget* parent, const Layout& layout, QString savedGame)
@@ -93,8 +91,12 @@ void EditDialog::beginRun() {
     ProgressBar1->show();
 }
 
-void EditDialog::endRun(const EditOutcome& outcome) {
-    switch (outcome.kind) {
+void EditDialog::endRun(const Result<EditOutcome>& result) {
+    if (!result) {
+        failWith(fileErrorMessage(result.failure()));
+        return;
+    }
+    switch (result->kind) {
         case EditOutcome::Kind::Patched:
             done(QDialog::Accepted);
             showSuccess(parentWidget());
@@ -109,10 +111,10 @@ void EditDialog::endRun(const EditOutcome& outcome) {
         case EditOutcome::Kind::NotManager:
             failWith(Message::exclamation(messages::kNotManagerTitle, messages::kNotManagerText));
             return;
-        case EditOutcome::Kind::Failed:
         case EditOutcome::Kind::Declined: break;
     }
-    failWith(fileErrorMessage(outcome));
+    // An edit started here is never declined.
+    failWith(fileErrorMessage(FileFailure{toFsPath(savedGame_), "could not be edited", false}));
 }
 
 void EditDialog::failWith(const Message& message) {
@@ -137,7 +139,7 @@ void ManagerFrm::start() {
     beginRun();
     ProgressBar1->setRange(0, static_cast<int>(ManagerRatingsEdit::kProgressMaximum));
     ProgressBarSink progress(*ProgressBar1, paintProgress_);
-    const EditOutcome outcome = ManagerRatingsEdit::run(toFsPath(savedGame_), progress);
+    const Result<EditOutcome> outcome = ManagerRatingsEdit::run(toFsPath(savedGame_), progress);
     progress.finish();
     endRun(outcome);
 }
@@ -163,7 +165,7 @@ void PlayersFrm::start() {
         return;
     }
     ProgressBarSink progress(*ProgressBar1, paintProgress_);
-    const EditOutcome outcome = SuperTeamEdit::run(toFsPath(savedGame_), *club, progress);
+    const Result<EditOutcome> outcome = SuperTeamEdit::run(toFsPath(savedGame_), *club, progress);
     progress.finish();
     endRun(outcome);
 }

@@ -74,7 +74,7 @@ protected:
     void beginRun();
     // Closes the dialog and shows what the outcome calls for; EndOfFile shows
     // nothing and leaves the dialog open.
-    void endRun(const EditOutcome& outcome);
+    void endRun(const Result<EditOutcome>& result);
     // Shows the message over the dialog, then closes it.
     void failWith(const Message& message);
 
@@ -114,6 +114,6 @@ private:
 Message unknownClubMessage(const QString& clubText);
 // The message for an edit whose saved game could not be opened, read or
 // written: it names the file and the reason.
-Message fileErrorMessage(const EditOutcome& outcome);
+Message fileErrorMessage(const FileFailure& failure);
 
 }  // namespace talvane::ui

@@ -262,18 +262,22 @@ void MainVerFrm::unlimitedCash() {
     const auto confirm = [this] {
         return MessageBox::show(this, Message::yesNo(messages::kReminderTitle, messages::kReminderText));
     };
-    const EditOutcome outcome = UnlimitedCashEdit::run(toFsPath(savedGame()), *club, confirm);
-    switch (outcome.kind) {
+    const Result<EditOutcome> outcome = UnlimitedCashEdit::run(toFsPath(savedGame()), *club, confirm);
+    if (!outcome) {
+        MessageBox::show(this, fileErrorMessage(outcome.failure()));
+        return;
+    }
+    switch (outcome->kind) {
         case EditOutcome::Kind::Patched: showSuccess(this); return;
         case EditOutcome::Kind::Declined: showCancelled(this); return;
         case EditOutcome::Kind::NotFound:
             MessageBox::show(this, Message::exclamation(messages::kMoneyNotFoundTitle, messages::kMoneyNotFoundText));
             return;
         case EditOutcome::Kind::EndOfFile: return;
-        case EditOutcome::Kind::Failed:
         case EditOutcome::Kind::NotManager: break;
     }
-    MessageBox::show(this, fileErrorMessage(outcome));
+    // The cash edit never gives NotManager.
+    MessageBox::show(this, fileErrorMessage(FileFailure{toFsPath(savedGame()), "could not be edited", false}));
 }
 
 void MainVerFrm::superTeam() {
