@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <fstream>
 #include <iostream>
 #include <istream>
 #include <optional>
@@ -12,11 +13,13 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "core/backup.h"
 #include "core/club_catalogue.h"
 #include "core/edit_outcome.h"
 #include "core/inspect.h"
 #include "core/manager_ratings_edit.h"
 #include "core/messages.h"
+#include "core/revert_edit.h"
 #include "core/sample_save.h"
 #include "core/super_team_edit.h"
 #include "core/unlimited_cash_edit.h"
@@ -148,6 +151,8 @@ struct Context {
     // dry run), so that output lost is the command failed; false when the
     // command's result is what it did to a file.
     bool outputIsResult = true;
+    // Set when --backup could not make its copy.
+    bool backupFailed = false;
 };
 
 // A message of the program's own: its lines are joined by carriage returns.
@@ -164,7 +169,6 @@ int exitStatusOf(EditOutcome::Kind kind) {
         case EditOutcome::Kind::NotManager: return kExitNotManager;
         case EditOutcome::Kind::Declined: return kExitDeclined;
         case EditOutcome::Kind::EndOfFile: return kExitEndOfFile;
-        case EditOutcome::Kind::Failed: return kExitFileError;
     }
     return kExitFileError;
 }
@@ -178,13 +182,18 @@ void printWrites(std::ostream& out, const std::vector<ByteWrite>& writes) {
 
 // Prints the outcome as the contract of this command line gives it and
 // returns the exit status.
-int report(const EditOutcome& outcome, std::string_view notFoundText, bool dryRun, bool list, bool countRecords,
+int report(const Result<EditOutcome>& result, std::string_view notFoundText, bool dryRun, bool list, bool countRecords,
            Context& context) {
     std::ostream& out = context.out;
-    if (outcome.kind == EditOutcome::Kind::Failed) {
-        context.err << "talvane-cli: " << describe(*outcome.failure) << '\n';
+    if (!result) {
+        context.err << "talvane-cli: ";
+        if (context.backupFailed) {
+            context.err << "no backup copy could be made, so nothing was edited: ";
+        }
+        context.err << describe(result.failure()) << '\n';
         return kExitFileError;
     }
+    const EditOutcome& outcome = *result;
     out << outcomeName(outcome.kind);
     if (countRecords && outcome.patched()) {
         out << ' ' << outcome.patchedRecords;
@@ -207,7 +216,6 @@ int report(const EditOutcome& outcome, std::string_view notFoundText, bool dryRu
         case EditOutcome::Kind::NotManager: printMessage(out, messages::kNotManagerText); break;
         case EditOutcome::Kind::Declined: printMessage(out, messages::kCancelled); break;
         case EditOutcome::Kind::EndOfFile: printMessage(out, messages::kEndOfFileText); break;
-        case EditOutcome::Kind::Failed: break;
     }
     return exitStatusOf(outcome.kind);
 }
@@ -304,9 +312,20 @@ int listClubs(const Invocation& args, Context& context) {
     return kExitPatched;
 }
 
-EditOptions editOptions(const Invocation& args) {
+EditOptions editOptions(const Invocation& args, Context& context) {
     EditOptions options;
     options.mode = args.has("--dry-run") ? AccessMode::DryRun : AccessMode::ReadWrite;
+    if (args.has("--backup")) {
+        // Called only when the edit is about to write.
+        auto copy = BackupCopy::beforeCommit([&context](const std::filesystem::path& made) {
+            context.err << "talvane-cli: backed up the saved game to \"" << pathToUtf8(made) << "\"\n";
+        });
+        options.beforeCommit = [&context, copy = std::move(copy)](const SavedGameFile& file) {
+            Result<void> copied = copy(file);
+            context.backupFailed = !copied;
+            return copied;
+        };
+    }
     return options;
 }
 
@@ -314,7 +333,8 @@ int runManager(const Invocation& args, Context& context) {
     const bool dryRun = args.has("--dry-run");
     context.outputIsResult = dryRun;
     NoProgress progress;
-    const auto outcome = ManagerRatingsEdit::run(pathFromUtf8(args.positional[0]), progress, editOptions(args));
+    const auto outcome =
+        ManagerRatingsEdit::run(pathFromUtf8(args.positional[0]), progress, editOptions(args, context));
     return report(outcome, messages::kManagerNotFoundText, dryRun, args.has("--list"), false, context);
 }
 
@@ -328,7 +348,8 @@ int runCash(const Invocation& args, Context& context) {
     // A dry run asks nothing: it never writes.
     const bool skipReminder = args.has("--yes") || dryRun;
     const auto confirm = [&] { return skipReminder || askReminder(context); };
-    const auto outcome = UnlimitedCashEdit::run(pathFromUtf8(args.positional[0]), *club, confirm, editOptions(args));
+    const auto outcome =
+        UnlimitedCashEdit::run(pathFromUtf8(args.positional[0]), *club, confirm, editOptions(args, context));
     return report(outcome, messages::kMoneyNotFoundText, dryRun, args.has("--list"), false, context);
 }
 
@@ -340,7 +361,8 @@ int runTeam(const Invocation& args, Context& context) {
         return kExitUsage;
     }
     NoProgress progress;
-    const auto outcome = SuperTeamEdit::run(pathFromUtf8(args.positional[0]), *club, progress, editOptions(args));
+    const auto outcome =
+        SuperTeamEdit::run(pathFromUtf8(args.positional[0]), *club, progress, editOptions(args, context));
     return report(outcome, {}, dryRun, args.has("--list"), true, context);
 }
 
@@ -350,8 +372,8 @@ int runSample(const Invocation& args, Context& context) {
     if (!club) {
         return kExitUsage;
     }
-    if (auto failure = SampleSave::write(pathFromUtf8(args.positional[0]), *club)) {
-        context.err << "talvane-cli: " << describe(*failure) << '\n';
+    if (const Result<void> written = SampleSave::write(pathFromUtf8(args.positional[0]), *club); !written) {
+        context.err << "talvane-cli: " << describe(written.failure()) << '\n';
         return kExitFileError;
     }
     context.out << "Wrote a sample saved game for \"" << club->name << "\" to \"" << args.positional[0] << "\"\n";
@@ -472,12 +494,12 @@ void printInspectionText(std::string_view file, const Inspection& inspection, st
 
 int runInspect(const Invocation& args, Context& context) {
     const std::string& file = args.positional[0];
-    auto inspected = Inspect::run(pathFromUtf8(file));
-    if (const auto* failure = std::get_if<FileFailure>(&inspected)) {
-        context.err << "talvane-cli: " << describe(*failure) << '\n';
+    const Result<Inspection> inspected = Inspect::run(pathFromUtf8(file));
+    if (!inspected) {
+        context.err << "talvane-cli: " << describe(inspected.failure()) << '\n';
         return kExitFileError;
     }
-    const Inspection& inspection = std::get<Inspection>(inspected);
+    const Inspection& inspection = *inspected;
     const bool json = args.has("--json");
     if (json) {
         printInspectionJson(file, inspection, context.out);
@@ -489,6 +511,151 @@ int runInspect(const Invocation& args, Context& context) {
     if (!json) {
         printInspectionText(file, inspection, context.out);
     }
+    return kExitPatched;
+}
+
+// The longest line a listing may hold.
+constexpr std::size_t kMaxListingLine = 200;
+
+// A decimal number with nothing around it, no sign and no leading zero.
+std::optional<std::uint64_t> decimal(std::string_view text) {
+    if (text.empty() || text.size() > 10 || (text.size() > 1 && text[0] == '0')) {
+        return std::nullopt;
+    }
+    std::uint64_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+        value = value * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    return value;
+}
+
+// One "write POSITION VALUE (was OLD)" line, exactly as the edits print it.
+std::optional<ByteWrite> listedWrite(std::string_view line) {
+    constexpr std::string_view head = "write ";
+    constexpr std::string_view was = " (was ";
+    if (!line.starts_with(head) || !line.ends_with(')')) {
+        return std::nullopt;
+    }
+    line = line.substr(head.size(), line.size() - head.size() - 1);
+    const auto firstSpace = line.find(' ');
+    const auto wasAt = line.find(was);
+    if (firstSpace == std::string_view::npos || wasAt == std::string_view::npos || wasAt <= firstSpace) {
+        return std::nullopt;
+    }
+    const auto position = decimal(line.substr(0, firstSpace));
+    const auto value = decimal(line.substr(firstSpace + 1, wasAt - firstSpace - 1));
+    const auto old = decimal(line.substr(wasAt + was.size()));
+    if (!position || !value || !old || *position == 0 || *position > kMaxSavedGameLength || *value > 255 ||
+        *old > 255) {
+        return std::nullopt;
+    }
+    return ByteWrite{static_cast<FilePosition>(*position), static_cast<std::uint8_t>(*old),
+                     static_cast<std::uint8_t>(*value)};
+}
+
+// The lines of an edit's output other than its writes.
+bool isOutcomeLine(std::string_view line) {
+    if (line.empty() || line == messages::kSuccess || line == messages::kEnjoy || line == "Patched") {
+        return true;
+    }
+    return line.starts_with("Patched ") && decimal(line.substr(8)).has_value();
+}
+
+// Reads a listing strictly: its write lines, the edit's own lines and blank
+// lines; anything else is a usage error that names the line.
+std::vector<ByteWrite> readListing(std::istream& in, std::string_view name, const CommandSpec* command) {
+    std::vector<ByteWrite> writes;
+    std::string line;
+    for (std::size_t number = 1;; ++number) {
+        line.clear();
+        bool ended = false;
+        for (;;) {
+            const auto c = in.get();
+            if (c == std::istream::traits_type::eof()) {
+                ended = true;
+                break;
+            }
+            if (c == '\n') {
+                break;
+            }
+            if (line.size() == kMaxListingLine) {
+                throw UsageError{std::string(name) + ", line " + std::to_string(number) + ": too long for a listing",
+                                 command};
+            }
+            line += static_cast<char>(c);
+        }
+        if (ended && line.empty()) {
+            break;
+        }
+        if (line.ends_with('\r')) {
+            line.pop_back();
+        }
+        const auto bad = [&](std::string_view why) {
+            return UsageError{
+                std::string(name) + ", line " + std::to_string(number) + ": " + std::string(why) + ": \"" + line + "\"",
+                command};
+        };
+        if (const auto write = listedWrite(line)) {
+            if (std::ranges::find(writes, write->position, &ByteWrite::position) != writes.end()) {
+                throw bad("the position is listed twice");
+            }
+            writes.push_back(*write);
+        } else if (line.starts_with("write")) {
+            throw bad("not a 'write POSITION VALUE (was OLD)' line");
+        } else if (line == "Dry run: nothing was written.") {
+            throw bad("the listing of a dry run, which wrote nothing");
+        } else if (!isOutcomeLine(line)) {
+            throw bad("not a line of an edit's listing");
+        }
+        if (ended) {
+            break;
+        }
+    }
+    if (writes.empty()) {
+        throw UsageError{std::string(name) + " lists no writes", command};
+    }
+    return writes;
+}
+
+int runRevert(const Invocation& args, Context& context) {
+    context.outputIsResult = false;
+    const std::string& save = args.positional[0];
+    const std::string& listingName = args.positional[1];
+    std::vector<ByteWrite> listing;
+    if (listingName == "-") {
+        listing = readListing(context.in, "standard input", args.command);
+    } else {
+        std::ifstream file(pathFromUtf8(listingName), std::ios::binary);
+        if (!file) {
+            context.err << "talvane-cli: \"" << listingName << "\" cannot be read\n";
+            return kExitFileError;
+        }
+        listing = readListing(file, "\"" + listingName + "\"", args.command);
+        if (file.bad()) {
+            context.err << "talvane-cli: \"" << listingName << "\" cannot be read to its end\n";
+            return kExitFileError;
+        }
+    }
+    const Result<RevertOutcome> reverted = RevertEdit::run(pathFromUtf8(save), listing);
+    if (!reverted) {
+        context.err << "talvane-cli: " << describe(reverted.failure()) << '\n';
+        return kExitFileError;
+    }
+    if (const auto& mismatch = reverted->mismatch) {
+        context.err << "talvane-cli: \"" << save << "\" does not hold what the listing wrote: position "
+                    << mismatch->position;
+        if (mismatch->current) {
+            context.err << " holds " << unsigned{*mismatch->current};
+        } else {
+            context.err << " lies beyond the end of the file";
+        }
+        context.err << ", the listing wrote " << unsigned{mismatch->expected} << "; nothing was written\n";
+        return kExitMismatch;
+    }
+    context.out << "Reverted " << reverted->writes.size() << " bytes\n";
     return kExitPatched;
 }
 
@@ -529,6 +696,9 @@ int dispatch(const Invocation& args, Context& context) {
     }
     if (name == "team") {
         return runTeam(args, context);
+    }
+    if (name == "revert") {
+        return runRevert(args, context);
     }
     if (name == "sample") {
         return runSample(args, context);

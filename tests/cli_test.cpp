@@ -171,6 +171,138 @@ TEST_F(CommandLine, DryRunListsTheWritesAndChangesNothing) {
     EXPECT_EQ(current(), pristine_);
 }
 
+// The three edits as they patch the sample.
+const std::vector<std::vector<std::string>> kEdits{
+    {"manager", "@"},
+    {"cash", "--yes", "@", "Arsenal"},
+    {"team", "@", "Arsenal"},
+};
+
+std::vector<std::string> withSave(std::vector<std::string> args, const std::string& save,
+                                  std::initializer_list<std::string> options = {}) {
+    std::ranges::replace(args, std::string("@"), save);
+    args.insert(args.begin() + 1, options);
+    return args;
+}
+
+TEST_F(CommandLine, BackupCopiesTheSavedGameBeforeTheFirstWrite) {
+    std::vector<Bytes> states{pristine_};
+    for (std::size_t i = 0; i < kEdits.size(); ++i) {
+        SCOPED_TRACE(kEdits[i][0]);
+        const Result r = runCli(withSave(kEdits[i], save_, {"--backup"}));
+        EXPECT_EQ(r.status, 0) << r.err;
+        // Each copy holds the file as that edit found it, under the next
+        // free name.
+        const std::string copy = i == 0 ? "GAME.001.bak" : "GAME.001.bak." + std::to_string(i);
+        ASSERT_TRUE(std::filesystem::exists(dir_ / copy));
+        EXPECT_EQ(readFile(dir_ / copy), states.back());
+        EXPECT_NE(r.err.find(pathToUtf8(dir_ / copy)), std::string::npos) << r.err;
+        states.push_back(current());
+        EXPECT_NE(states.back(), states[states.size() - 2]);
+    }
+    EXPECT_EQ(readFile(dir_ / "GAME.001.bak"), pristine_);
+}
+
+TEST_F(CommandLine, BackupCopiesNothingForAnEditThatWritesNothing) {
+    const std::vector<std::string> cases[] = {
+        {"team", "--dry-run", "--backup", save_, "Arsenal"},
+        {"team", "--backup", save_, "Chelsea"},
+        {"cash", "--backup", save_, "Arsenal"},  // answered No
+        {"cash", "--backup", "--yes", save_, "Aston Villa"},
+    };
+    for (const auto& args : cases) {
+        const Result r = runCli(args, "n\n");
+        EXPECT_NE(r.status, 1) << r.err;
+        EXPECT_EQ(r.err.find(".bak"), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), {}), 1);
+    EXPECT_EQ(current(), pristine_);
+}
+
+#ifndef _WIN32
+TEST(CommandLineBackup, AFailedCopyStopsTheEditWithNothingWritten) {
+    // A name that leaves no room for ".bak" within the system's 255 bytes.
+    TempDir dir;
+    const std::string name(252, 'G');
+    const std::string save = pathToUtf8(dir / name);
+    ASSERT_EQ(runCli({"sample", save}).status, 0);
+    const Bytes before = readFile(dir / name);
+    for (const auto& edit : kEdits) {
+        const Result r = runCli(withSave(edit, save, {"--backup"}));
+        EXPECT_EQ(r.status, cli::kExitFileError) << r.out;
+        EXPECT_NE(r.err.find(".bak"), std::string::npos) << r.err;
+        EXPECT_EQ(readFile(dir / name), before);
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+#endif
+
+TEST_F(CommandLine, RevertRestoresTheOriginalAfterEachEdit) {
+    for (const auto& edit : kEdits) {
+        SCOPED_TRACE(edit[0]);
+        const Result edited = runCli(withSave(edit, save_, {"--list"}));
+        ASSERT_EQ(edited.status, 0) << edited.err;
+        ASSERT_NE(current(), pristine_);
+        // The listing is the edit's whole output, read from standard input
+        // or from a file.
+        const Result reverted = runCli({"revert", save_, "-"}, edited.out);
+        EXPECT_EQ(reverted.status, 0) << reverted.err;
+        EXPECT_EQ(current(), pristine_);
+
+        // Undone once, it no longer matches: nothing written, the position
+        // named.
+        testing::writeFile(dir_ / "undo.txt", Bytes(edited.out.begin(), edited.out.end()));
+        const Result again = runCli({"revert", save_, pathToUtf8(dir_ / "undo.txt")});
+        EXPECT_EQ(again.status, cli::kExitMismatch);
+        const std::string firstWrite = edited.out.substr(edited.out.find("write ") + 6);
+        const std::string position = firstWrite.substr(0, firstWrite.find(' '));
+        EXPECT_NE(again.err.find("position " + position), std::string::npos) << again.err;
+        EXPECT_EQ(current(), pristine_);
+    }
+}
+
+TEST_F(CommandLine, RevertRefusesALaterChangeAndBadListings) {
+    const Result edited = runCli({"manager", "--list", save_});
+    ASSERT_EQ(edited.status, 0);
+    const Bytes patched = current();
+    // One of the six bytes changed since: the other five stay as they are.
+    const std::string listing = edited.out;
+    const std::string changed = "Patched\nwrite 2351112 232 (was 150)\nwrite 2351121 4 (was 3)\n";
+    EXPECT_EQ(runCli({"revert", save_, "-"}, changed).status, cli::kExitMismatch);
+    EXPECT_EQ(current(), patched);
+
+    struct Case {
+        std::string listing;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"", "lists no writes"},
+        {"Patched\nFile edit is successful.\n", "lists no writes"},
+        {"write 2351112 232 (was 150)\nhello\n", "line 2: not a line of an edit's listing: \"hello\""},
+        {"write 2351112 232\n", "line 1: not a 'write POSITION VALUE (was OLD)' line"},
+        {"write 2351112 256 (was 150)\n", "line 1: not a 'write"},
+        {"write 02351112 232 (was 150)\n", "line 1: not a 'write"},
+        {"write 2351112  232 (was 150)\n", "line 1: not a 'write"},
+        {"write 0 232 (was 150)\n", "line 1: not a 'write"},
+        {"write 2351112 232 (was 150)\nwrite 2351112 232 (was 150)\n", "line 2: the position is listed twice"},
+        {"Patched\nDry run: nothing was written.\nwrite 2351112 232 (was 150)\n", "line 2: the listing of a dry run"},
+        {std::string(300, 'w'), "line 1: too long"},
+    };
+    for (const Case& c : cases) {
+        const Result r = runCli({"revert", save_, "-"}, c.listing);
+        EXPECT_EQ(r.status, cli::kExitUsage);
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(current(), patched);
+    // Windows line ends are fine.
+    std::string crlf;
+    for (const char c : listing) {
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    }
+    EXPECT_EQ(runCli({"revert", save_, "-"}, crlf).status, 0);
+    EXPECT_EQ(current(), pristine_);
+}
+
 TEST_F(CommandLine, EndOfFileSaysNothingWasChanged) {
     const auto shortSave = pathToUtf8(dir_ / "SHORT.001");
     testing::writeFile(dir_ / "SHORT.001", Bytes(1000, 0));

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <random>
-#include <variant>
 
 #include "core/inspect.h"
 #include "core/sample_save.h"
@@ -40,7 +39,8 @@ std::vector<std::string_view> managedByTheEdit(const std::filesystem::path& path
     dryRun.mode = AccessMode::DryRun;
     for (const ClubEntry& club : ClubCatalogue::all()) {
         NoProgress progress;
-        if (SuperTeamEdit::run(path, club, progress, dryRun).kind != EditOutcome::Kind::NotManager) {
+        const Result<EditOutcome> outcome = SuperTeamEdit::run(path, club, progress, dryRun);
+        if (!outcome || outcome->kind != EditOutcome::Kind::NotManager) {
             managed.push_back(club.name);
         }
     }
@@ -116,9 +116,9 @@ TEST(Inspect, ReportsTheManagedClubTheFiguresAndWhatEachEditWouldDo) {
     writeFile(dir / "GAME.001", image.bytes());
     const Bytes before = image.bytes();
 
-    auto inspected = Inspect::run(dir / "GAME.001");
-    ASSERT_TRUE(std::holds_alternative<Inspection>(inspected));
-    const Inspection& inspection = std::get<Inspection>(inspected);
+    const Result<Inspection> inspected = Inspect::run(dir / "GAME.001");
+    ASSERT_TRUE(inspected.ok());
+    const Inspection& inspection = *inspected;
     EXPECT_EQ(inspection.length, SampleSave::kLength);
     ASSERT_EQ(inspection.managed.size(), 1U);
     EXPECT_EQ(inspection.managed[0].club.name, "Wolves");
