@@ -49,7 +49,9 @@ Result<std::filesystem::path> BackupCopy::write(const std::filesystem::path& sav
         if (const Result<bool> after = taken(name); after && *after) {
             continue;
         }
-        return std::move(made).failure();
+        FileFailure failure = std::move(made).failure();
+        failure.path = name;
+        return failure;
     }
     return FileFailure{nameFor(savedGame, kLastNumber),
                        "cannot be made: every backup name up to this one is taken; remove some copies"};
