@@ -843,11 +843,15 @@ std::optional<int> windowArguments(int argc, char** argv) {
         freopen_s(&ignored, "CONOUT$", "w", stdout);
         freopen_s(&ignored, "CONOUT$", "w", stderr);
     }
-#endif
+    // Through the C library's stdout, which may just have been given the
+    // console.
+    return runWindowArguments(args, std::cout, std::cerr);
+#else
     prepareStandardStreams();
     StandardOutputBuffer buffer;
     std::ostream out(&buffer);
     return runWindowArguments(args, out, std::cerr);
+#endif
 }
 
 bool StandardOutputBuffer::drain() {
