@@ -62,8 +62,8 @@ struct Arguments {
     std::vector<std::string> positional;
 };
 
-std::optional<UsageError> parse(std::span<const std::string> args, bool allowEditOptions, bool allowYes,
-                                bool allowClub, Arguments& parsed) {
+std::optional<UsageError> parse(std::span<const std::string> args, bool allowEditOptions, bool allowYes, bool allowClub,
+                                Arguments& parsed) {
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -121,8 +121,8 @@ int report(const Result<EditOutcome>& result, std::string_view notFoundText, boo
     out << '\n';
     if (dryRun) {
         for (const ByteWrite& write : outcome.writes) {
-            out << "write " << write.position << ' ' << unsigned{write.newValue} << " (was "
-                << unsigned{write.oldValue} << ")\n";
+            out << "write " << write.position << ' ' << unsigned{write.newValue} << " (was " << unsigned{write.oldValue}
+                << ")\n";
         }
     }
     switch (outcome.kind) {
@@ -144,8 +144,7 @@ int report(const Result<EditOutcome>& result, std::string_view notFoundText, boo
 
 std::string lowered(std::string_view text) {
     std::string result(text);
-    std::ranges::transform(result, result.begin(),
-                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::ranges::transform(result, result.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return result;
 }
 
