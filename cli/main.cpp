@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "core/standard_streams.h"
 
 #ifdef _WIN32
 #include <io.h>
@@ -56,6 +57,7 @@ private:
 // Windows hands the arguments over as UTF-16: they reach the program whole,
 // whatever the system's code page, and go on as UTF-8 text.
 int wmain(int argc, wchar_t** argv) {
+    talvane::ensureStandardDescriptors();
     const Utf8Console console;
     std::vector<std::string> args(argc > 1 ? static_cast<std::size_t>(argc - 1) : 0);
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -75,6 +77,7 @@ int wmain(int argc, wchar_t** argv) {
 #include <unistd.h>
 
 int main(int argc, char** argv) {
+    talvane::ensureStandardDescriptors();
     const std::vector<std::string> args(argv + 1, argv + argc);
     talvane::cli::prepareStandardStreams();
     talvane::cli::StandardOutputBuffer buffer;

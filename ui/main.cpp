@@ -2,10 +2,12 @@
 #include <QApplication>
 
 #include "cli/cli.h"
+#include "core/standard_streams.h"
 #include "ui/main_window.h"
 #include "ui/pictures.h"
 
 int main(int argc, char* argv[]) {
+    talvane::ensureStandardDescriptors();
     if (const auto status = talvane::cli::windowArguments(argc, argv)) {
         return *status;  // --help or --version: no window
     }
