@@ -30,16 +30,11 @@ function(talvane_compress_man_page page target)
 endfunction()
 
 if(UNIX AND NOT APPLE)
-  # The window's page is written here. talvane-cli's page and its bash
-  # completion are made at build time from its command table (cli/), which
-  # hands them over in TALVANE_MAN_PAGES and TALVANE_BASH_COMPLETION when the
-  # build can run the program (not in a cross build).
+  # Both programs' manual pages and talvane-cli's bash completion are made at
+  # build time from the command table (cli/), which hands them over in
+  # TALVANE_MAN_PAGES and TALVANE_BASH_COMPLETION when the build can run the
+  # program (not in a cross build).
   set(talvane_page_names "")
-  if(TARGET talvane)
-    configure_file(docs/man/talvane.1.in "${talvane_man_dir}/talvane.1" @ONLY)
-    talvane_compress_man_page("${talvane_man_dir}/talvane.1" "")
-    list(APPEND talvane_page_names talvane.1)
-  endif()
   set(maker "")
   if(TARGET talvane_cli_generated)
     set(maker talvane_cli_generated)
@@ -47,7 +42,7 @@ if(UNIX AND NOT APPLE)
   foreach(page IN LISTS TALVANE_MAN_PAGES)
     get_filename_component(name "${page}" NAME)
     get_filename_component(program "${page}" NAME_WE)
-    # A page for each program this build makes, the one written here first.
+    # A page for each program this build makes.
     if(TARGET ${program} AND NOT name IN_LIST talvane_page_names)
       talvane_compress_man_page("${page}" "${maker}")
       list(APPEND talvane_page_names ${name})
