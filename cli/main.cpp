@@ -6,8 +6,10 @@
 #include "core/standard_streams.h"
 
 #ifdef _WIN32
+#include <io.h>
 #include <windows.h>
 
+#include <cstdio>
 #include <cwchar>
 
 namespace {
@@ -64,15 +66,23 @@ int wmain(int argc, wchar_t** argv) {
             return talvane::cli::kExitUsage;
         }
     }
-    return talvane::cli::run(args, std::cin, std::cout, std::cerr);
+    talvane::cli::prepareStandardStreams();
+    talvane::cli::StandardOutputBuffer buffer;
+    std::ostream out(&buffer);
+    return talvane::cli::run(args, std::cin, out, std::cerr, _isatty(_fileno(stdin)) != 0);
 }
 
 #else
 
+#include <unistd.h>
+
 int main(int argc, char** argv) {
     talvane::ensureStandardDescriptors();
     const std::vector<std::string> args(argv + 1, argv + argc);
-    return talvane::cli::run(args, std::cin, std::cout, std::cerr);
+    talvane::cli::prepareStandardStreams();
+    talvane::cli::StandardOutputBuffer buffer;
+    std::ostream out(&buffer);
+    return talvane::cli::run(args, std::cin, out, std::cerr, isatty(STDIN_FILENO) != 0);
 }
 
 #endif
