@@ -325,6 +325,8 @@ TEST(Executable, SampleNeverFollowsALinkPlantedAtItsPath) {
             ::rename(fresh.c_str(), path.c_str());
             std::this_thread::yield();
             ::unlink(path.c_str());
+            // A moment with nothing at the path, for the sample to be made.
+            std::this_thread::sleep_for(100us);
         }
     });
     int made = 0;
