@@ -18,7 +18,7 @@ namespace talvane::ui {
 namespace manager_frm {
 
 inline constexpr std::string_view kName = "ManagerFrm";
-inline constexpr std::array kControls{
+constexpr std::array kControls{
     Control{.kind = ControlKind::Label,
             .name = "Label1",
             .rect = twipsRect(120, 240, 3255, 855),
@@ -34,7 +34,7 @@ inline constexpr std::array kControls{
     Control{
         .kind = ControlKind::Button, .name = "Command2", .rect = twipsRect(1920, 1560, 1095, 375), .text = "Cancel"},
 };
-inline constexpr Form kForm{.name = kName,
+constexpr Form kForm{.name = kName,
                             .caption = "Edit Manager",
                             .clientSize = {checkedTwips(3585), checkedTwips(2115)},
                             .controls = kControls};
@@ -46,7 +46,7 @@ inline constexpr int kProgressMaximum = 2000;
 namespace players_frm {
 
 inline constexpr std::string_view kName = "PlayersFrm";
-inline constexpr std::array kControls{
+constexpr std::array kControls{
     Control{.kind = ControlKind::Label,
             .name = "Label1",
             .rect = twipsRect(120, 240, 3375, 735),
@@ -63,7 +63,7 @@ inline constexpr std::array kControls{
     Control{
         .kind = ControlKind::Button, .name = "Command2", .rect = twipsRect(1920, 1320, 1095, 375), .text = "Cancel"},
 };
-inline constexpr Form kForm{.name = kName,
+constexpr Form kForm{.name = kName,
                             .caption = "Super Team",
                             .clientSize = {checkedTwips(3585), checkedTwips(1860)},
                             .controls = kControls};
