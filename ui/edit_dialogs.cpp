@@ -56,8 +56,12 @@ void EditDialogFlow::cancel() {
     showCancelled(front_);
 }
 
-void EditDialogFlow::finish(const EditOutcome& outcome) {
-    switch (outcome.kind) {
+void EditDialogFlow::finish(const Result<EditOutcome>& outcome) {
+    if (!outcome) {
+        failWith(fileErrorMessage(outcome.failure()));
+        return;
+    }
+    switch (outcome->kind) {
         case EditOutcome::Kind::Patched:
             front_.close(form().name);
             showSuccess(front_);
@@ -72,11 +76,9 @@ void EditDialogFlow::finish(const EditOutcome& outcome) {
         case EditOutcome::Kind::NotManager:
             failWith(Message::exclamation(messages::kNotManagerTitle, messages::kNotManagerText));
             return;
-        case EditOutcome::Kind::Failed:
-        case EditOutcome::Kind::Declined: break;
+        // Neither edit started here asks the user anything.
+        case EditOutcome::Kind::Declined: front_.close(form().name); return;
     }
-    failWith(outcome.failure ? fileErrorMessage(*outcome.failure)
-                             : Message::exclamation(messages::kFileErrorTitle, "The saved game could not be edited."));
 }
 
 void EditDialogFlow::failWith(const Message& message) {
@@ -91,7 +93,7 @@ void ManagerFrmFlow::run() {
     const ControlRef bar = ref("ProgressBar1");
     front_.setRange(bar, 0, manager_frm::kProgressMaximum);
     BarProgress progress(front_, bar, manager_frm::kProgressMaximum);
-    const EditOutcome outcome = ManagerRatingsEdit::run(savedGame_, progress);
+    const Result<EditOutcome> outcome = ManagerRatingsEdit::run(savedGame_, progress);
     front_.progressFinished(bar);
     finish(outcome);
 }
@@ -112,7 +114,7 @@ void PlayersFrmFlow::run() {
     }
     const ControlRef bar = ref("ProgressBar1");
     BarProgress progress(front_, bar, players_frm::kProgressMaximum);
-    const EditOutcome outcome = SuperTeamEdit::run(savedGame_, *club, progress);
+    const Result<EditOutcome> outcome = SuperTeamEdit::run(savedGame_, *club, progress);
     front_.progressFinished(bar);
     finish(outcome);
 }

@@ -35,9 +35,9 @@ constexpr std::array kControls{
         .kind = ControlKind::Button, .name = "Command2", .rect = twipsRect(1920, 1560, 1095, 375), .text = "Cancel"},
 };
 constexpr Form kForm{.name = kName,
-                            .caption = "Edit Manager",
-                            .clientSize = {checkedTwips(3585), checkedTwips(2115)},
-                            .controls = kControls};
+                     .caption = "Edit Manager",
+                     .clientSize = {checkedTwips(3585), checkedTwips(2115)},
+                     .controls = kControls};
 // The bar counts the bytes read.
 inline constexpr int kProgressMaximum = 2000;
 
@@ -64,9 +64,9 @@ constexpr std::array kControls{
         .kind = ControlKind::Button, .name = "Command2", .rect = twipsRect(1920, 1320, 1095, 375), .text = "Cancel"},
 };
 constexpr Form kForm{.name = kName,
-                            .caption = "Super Team",
-                            .clientSize = {checkedTwips(3585), checkedTwips(1860)},
-                            .controls = kControls};
+                     .caption = "Super Team",
+                     .clientSize = {checkedTwips(3585), checkedTwips(1860)},
+                     .controls = kControls};
 // The bar counts the player records patched; it stops at its end when a
 // squad has more.
 inline constexpr int kProgressMaximum = 30;
@@ -104,7 +104,7 @@ protected:
     virtual void run() = 0;
     // Closes the dialog and shows what the outcome calls for; EndOfFile shows
     // nothing and leaves the dialog open, its buttons disabled.
-    void finish(const EditOutcome& outcome);
+    void finish(const Result<EditOutcome>& outcome);
     // Shows the message over the dialog, then closes it.
     void failWith(const Message& message);
 

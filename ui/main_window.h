@@ -135,14 +135,14 @@ constexpr std::array kMenus{
 };
 
 constexpr Form kForm{.name = kName,
-                            .caption = "Dugstone '97 Ultimate Cheat Editor",
-                            .clientSize = {checkedTwips(6315), checkedTwips(3900)},
-                            .border = Border::FixedSingle,
-                            .minimizeButton = true,
-                            .inTaskbar = true,
-                            .icon = PictureId::AppIcon,
-                            .controls = kControls,
-                            .menus = kMenus};
+                     .caption = "Dugstone '97 Ultimate Cheat Editor",
+                     .clientSize = {checkedTwips(6315), checkedTwips(3900)},
+                     .border = Border::FixedSingle,
+                     .minimizeButton = true,
+                     .inTaskbar = true,
+                     .icon = PictureId::AppIcon,
+                     .controls = kControls,
+                     .menus = kMenus};
 
 inline constexpr ControlRef kImage1{kName, "Image1"};
 inline constexpr std::array<ControlRef, 4> kOptions{ControlRef{kName, "Option1"}, ControlRef{kName, "Option2"},
