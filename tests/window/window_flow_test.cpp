@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <set>
 
 #include "core/manager_ratings_edit.h"
@@ -123,6 +124,9 @@ struct CheckCase {
     std::string first;  // what follows the click first
     bool onlyThat;      // and nothing else follows
 };
+void PrintTo(const CheckCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class ChecksBeforeEachEdit : public WindowFlowTest, public ::testing::WithParamInterface<CheckCase> {};
 
@@ -285,6 +289,9 @@ struct CashCase {
     std::vector<std::string> shown;
     bool patched;
 };
+void PrintTo(const CashCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class UnlimitedCash : public WindowFlowTest, public ::testing::WithParamInterface<CashCase> {};
 
@@ -438,6 +445,9 @@ struct StartCase {
     std::vector<std::string> shown;  // from the dialog's opening on
     std::optional<Message> message;
 };
+void PrintTo(const StartCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class EditDialogStart : public WindowFlowTest, public ::testing::WithParamInterface<StartCase> {};
 
@@ -541,6 +551,9 @@ struct LeaveCase {
     bool cancel;
     std::vector<std::string> shown;
 };
+void PrintTo(const LeaveCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class EditDialogLeave : public WindowFlowTest, public ::testing::WithParamInterface<LeaveCase> {};
 
@@ -608,6 +621,9 @@ struct FitCase {
     std::string fitted;
     bool elided;
 };
+void PrintTo(const FitCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class FitToLines : public ::testing::TestWithParam<FitCase> {};
 
