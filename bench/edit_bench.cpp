@@ -9,8 +9,11 @@
 //                  bytes of each window the edit searches, the bytes the edit
 //                  writes as one write (from its first to its last
 //                  position), a flush to the disk, and closing it.
-// After the run it prints the ratios: byte_per_read / edit, edit / floor and
-// dry_run / floor.
+// After the run it prints the ratios byte_per_read / edit and edit / floor.
+// The sample lies in the system's temporary folder (TMPDIR): on a memory file
+// system the flush costs nothing and the ratios show the program's own work;
+// on a disk every run of edit, byte_per_read and floor alike waits for one
+// flush, which then dominates all three.
 //   talvane-bench [--benchmark_... options]
 #include <benchmark/benchmark.h>
 
@@ -210,8 +213,8 @@ public:
 
     void Finalize() override {
         ConsoleReporter::Finalize();
-        std::printf("\n%-8s %11s %15s %11s %11s %20s %12s %16s\n", "edit", "edit", "byte_per_read", "dry_run", "floor",
-                    "byte_per_read/edit", "edit/floor", "dry_run/floor");
+        std::printf("\n%-8s %11s %15s %11s %11s %20s %12s\n", "edit", "edit", "byte_per_read", "dry_run", "floor",
+                    "byte_per_read/edit", "edit/floor");
         for (Edit edit : {Edit::Manager, Edit::Cash, Edit::Team}) {
             const std::string name = editName(edit);
             const auto find = [&](const std::string& kind) {
@@ -225,8 +228,8 @@ public:
             if (e <= 0 || a <= 0 || d <= 0 || b <= 0) {
                 continue;
             }
-            std::printf("%-8s %9.1fus %13.1fus %9.1fus %9.1fus %19.0fx %11.1fx %15.1fx\n", name.c_str(), e * 1e6,
-                        a * 1e6, d * 1e6, b * 1e6, a / e, e / b, d / b);
+            std::printf("%-8s %9.1fus %13.1fus %9.1fus %9.1fus %19.1fx %11.2fx\n", name.c_str(), e * 1e6, a * 1e6,
+                        d * 1e6, b * 1e6, a / e, e / b);
         }
         std::fflush(stdout);
     }

@@ -3,10 +3,13 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "core/standard_streams.h"
 
 #ifdef _WIN32
+#include <io.h>
 #include <windows.h>
 
+#include <cstdio>
 #include <cwchar>
 
 namespace {
@@ -54,6 +57,7 @@ private:
 // Windows hands the arguments over as UTF-16: they reach the program whole,
 // whatever the system's code page, and go on as UTF-8 text.
 int wmain(int argc, wchar_t** argv) {
+    talvane::ensureStandardDescriptors();
     const Utf8Console console;
     std::vector<std::string> args(argc > 1 ? static_cast<std::size_t>(argc - 1) : 0);
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -62,14 +66,23 @@ int wmain(int argc, wchar_t** argv) {
             return talvane::cli::kExitUsage;
         }
     }
-    return talvane::cli::run(args, std::cin, std::cout, std::cerr);
+    talvane::cli::prepareStandardStreams();
+    talvane::cli::StandardOutputBuffer buffer;
+    std::ostream out(&buffer);
+    return talvane::cli::run(args, std::cin, out, std::cerr, _isatty(_fileno(stdin)) != 0);
 }
 
 #else
 
+#include <unistd.h>
+
 int main(int argc, char** argv) {
+    talvane::ensureStandardDescriptors();
     const std::vector<std::string> args(argv + 1, argv + argc);
-    return talvane::cli::run(args, std::cin, std::cout, std::cerr);
+    talvane::cli::prepareStandardStreams();
+    talvane::cli::StandardOutputBuffer buffer;
+    std::ostream out(&buffer);
+    return talvane::cli::run(args, std::cin, out, std::cerr, isatty(STDIN_FILENO) != 0);
 }
 
 #endif

@@ -30,6 +30,52 @@ expect_run(4 "^NotManager\n" "^$" team "${save}" Chelsea)
 expect_run(3 "^NotFound\n" "^$" cash --yes "${save}" Chelsea)
 expect_run(2 "^$" "No club of this name is known" team "${save}" Arsnal)
 expect_run(2 "^$" "Usage:")
+expect_run(2 "^$" "unexpected argument 'extra'" --version extra)
+expect_run(2 "^$" "unexpected argument '2'" clubs 1 2)
+expect_run(0 "^Usage: talvane-cli team " "^$" team --help)
+expect_run(0 "^Usage: talvane-cli revert " "^$" help revert)
+expect_run(2 "^$" "did you mean \"Arsenal\"\\?" team "${save}" arsenal)
 expect_run(1 "^$" "does not exist" manager "${WORK}/missing.001")
 file(WRITE "${WORK}/short.001" "too short")
 expect_run(6 "^EndOfFile\n" "^$" manager "${WORK}/short.001")
+
+# Standard output that cannot be written, and answers that never end: the
+# system's own devices, so not under an emulator.
+if(EMULATOR STREQUAL "" AND EXISTS /dev/full)
+  function(run_with)
+    cmake_parse_arguments(RUN "" "INPUT;OUTPUT" "" ${ARGN})
+    execute_process(COMMAND "${CLI}" ${RUN_UNPARSED_ARGUMENTS}
+                    RESULT_VARIABLE status ERROR_VARIABLE err INPUT_FILE "${RUN_INPUT}" OUTPUT_FILE "${RUN_OUTPUT}"
+                    TIMEOUT 20)
+    set(status "${status}" PARENT_SCOPE)
+    set(err "${err}" PARENT_SCOPE)
+  endfunction()
+  function(expect what)
+    if(NOT (${ARGN}))
+      message(FATAL_ERROR "${what}: exit ${status}\n${err}")
+    endif()
+  endfunction()
+
+  # Output that is the command's result, lost: status 1 and a message.
+  file(REMOVE "${save}")
+  expect_run(0 "^Wrote a sample" "^$" sample "${save}")
+  foreach(args "team;--dry-run;${save};Arsenal" "clubs" "--version" "inspect;${save}" "team;--help")
+    run_with(${args} INPUT /dev/null OUTPUT /dev/full)
+    expect("${args} >/dev/full" status EQUAL 1 AND err MATCHES "cannot write to standard output: No space left")
+  endforeach()
+  # A real edit's status tells what happened to the file.
+  run_with(manager --list "${save}" INPUT /dev/null OUTPUT /dev/full)
+  expect("manager --list >/dev/full" status EQUAL 0 AND err MATCHES "cannot write to standard output")
+
+  # A reader that has gone away does not turn a patched edit into SIGPIPE.
+  file(REMOVE "${save}")
+  expect_run(0 "^Wrote a sample" "^$" sample "${save}")
+  execute_process(COMMAND "${CLI}" team "${save}" Arsenal COMMAND true
+                  RESULTS_VARIABLE statuses ERROR_VARIABLE err TIMEOUT 20)
+  list(GET statuses 0 status)
+  expect("team | true" status EQUAL 0)
+
+  # An endless answer to the reminder is a No, promptly.
+  run_with(cash "${save}" Arsenal INPUT /dev/zero OUTPUT "${WORK}/out.txt")
+  expect("cash < /dev/zero" status EQUAL 5 AND err MATCHES "answer y or n on it, or pass --yes")
+endif()

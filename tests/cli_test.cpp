@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <memory>
 #include <sstream>
+#include <variant>
 
 #include "cli/cli.h"
+#include "cli/commands.h"
 #include "core/sample_save.h"
 #include "tests/test_support.h"
 
@@ -12,6 +16,7 @@ namespace {
 
 using testing::Bytes;
 using testing::readFile;
+using testing::SaveImage;
 using testing::TempDir;
 
 struct Result {
@@ -21,12 +26,12 @@ struct Result {
     [[nodiscard]] std::string firstLine() const { return out.substr(0, out.find('\n')); }
 };
 
-Result runCli(std::vector<std::string> args, const std::string& input = {}) {
+Result runCli(std::vector<std::string> args, const std::string& input = {}, bool terminal = false) {
     std::istringstream in(input);
     std::ostringstream out;
     std::ostringstream err;
     Result result;
-    result.status = cli::run(args, in, out, err);
+    result.status = cli::run(args, in, out, err, terminal);
     result.out = out.str();
     result.err = err.str();
     return result;
@@ -90,6 +95,57 @@ TEST_F(CommandLine, CashAsksTheReminderOnStandardError) {
               std::string::npos)
         << r.err;
     EXPECT_EQ(r.firstLine(), "Declined");
+    // With no terminal to type at, it says how to answer.
+    EXPECT_NE(r.err.find("answer y or n on it, or pass --yes"), std::string::npos) << r.err;
+    EXPECT_EQ(runCli({"cash", save_, "Arsenal"}, "n\n", true).err.find("--yes"), std::string::npos);
+}
+
+TEST_F(CommandLine, AnEndlessAnswerIsANoAndIsNotReadToItsEnd) {
+    const std::string endless(1'000'000, 'y');
+    std::istringstream in(endless + "\n");
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(cli::run(std::vector<std::string>{"cash", save_, "Arsenal"}, in, out, err), cli::kExitDeclined);
+    EXPECT_LT(in.tellg(), 1000);
+    EXPECT_EQ(current(), pristine_);
+    // An answer within the bound, or one without a line end, still counts:
+    // the search then runs (and finds no money record of this club).
+    EXPECT_EQ(runCli({"cash", save_, "Aston Villa"}, std::string(200, ' ') + "y\n").status, cli::kExitNotFound);
+    EXPECT_EQ(runCli({"cash", save_, "Aston Villa"}, "y").status, cli::kExitNotFound);
+}
+
+// A stream whose every write fails, as standard output on a full disk does.
+class FullBuffer final : public std::streambuf {
+protected:
+    int_type overflow(int_type /*c*/) override { return traits_type::eof(); }
+    std::streamsize xsputn(const char* /*s*/, std::streamsize /*n*/) override { return 0; }
+};
+
+TEST_F(CommandLine, OutputThatCannotBeWrittenFailsWhenItIsTheResult) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        bool patches;
+    };
+    const Case cases[] = {
+        {{"team", "--dry-run", save_, "Arsenal"}, 1, false},
+        {{"clubs"}, 1, false},
+        {{"inspect", save_}, 1, false},
+        {{"--version"}, 1, false},
+        {{"team", "--help"}, 1, false},
+        // A real edit's status tells what happened to the file.
+        {{"team", "--list", save_, "Arsenal"}, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args.back());
+        FullBuffer full;
+        std::ostream out(&full);
+        std::istringstream in;
+        std::ostringstream err;
+        EXPECT_EQ(cli::run(c.args, in, out, err), c.status);
+        EXPECT_NE(err.str().find("cannot write to standard output"), std::string::npos) << err.str();
+        EXPECT_EQ(current() != pristine_, c.patches);
+    }
 }
 
 TEST_F(CommandLine, DryRunListsTheWritesAndChangesNothing) {
@@ -97,10 +153,10 @@ TEST_F(CommandLine, DryRunListsTheWritesAndChangesNothing) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out,
               "Patched\n"
+              "Dry run: nothing was written.\n"
               "write 2351112 232 (was 150)\nwrite 2351113 3 (was 2)\n"
               "write 2351116 232 (was 120)\nwrite 2351117 3 (was 1)\n"
-              "write 2351120 232 (was 200)\nwrite 2351121 3 (was 3)\n"
-              "Dry run: nothing was written.\n");
+              "write 2351120 232 (was 200)\nwrite 2351121 3 (was 3)\n");
 
     const Result cash = runCli({"cash", save_, "--dry-run", "Arsenal"});  // asks nothing
     EXPECT_EQ(cash.status, 0);
@@ -109,6 +165,141 @@ TEST_F(CommandLine, DryRunListsTheWritesAndChangesNothing) {
 
     const Result team = runCli({"team", save_, "Arsenal", "--dry-run"});
     EXPECT_EQ(team.firstLine(), "Patched 16");
+    const Result notManager = runCli({"team", save_, "Chelsea", "--dry-run"});
+    EXPECT_EQ(notManager.out,
+              "NotManager\nDry run: nothing was written.\nYou are not the manager\nof the selected team.\n");
+    EXPECT_EQ(current(), pristine_);
+}
+
+// The three edits as they patch the sample.
+const std::vector<std::vector<std::string>> kEdits{
+    {"manager", "@"},
+    {"cash", "--yes", "@", "Arsenal"},
+    {"team", "@", "Arsenal"},
+};
+
+std::vector<std::string> withSave(std::vector<std::string> args, const std::string& save,
+                                  std::initializer_list<std::string> options = {}) {
+    std::ranges::replace(args, std::string("@"), save);
+    args.insert(args.begin() + 1, options);
+    return args;
+}
+
+TEST_F(CommandLine, BackupCopiesTheSavedGameBeforeTheFirstWrite) {
+    std::vector<Bytes> states{pristine_};
+    for (std::size_t i = 0; i < kEdits.size(); ++i) {
+        SCOPED_TRACE(kEdits[i][0]);
+        const Result r = runCli(withSave(kEdits[i], save_, {"--backup"}));
+        EXPECT_EQ(r.status, 0) << r.err;
+        // Each copy holds the file as that edit found it, under the next
+        // free name.
+        const std::string copy = i == 0 ? "GAME.001.bak" : "GAME.001.bak." + std::to_string(i);
+        ASSERT_TRUE(std::filesystem::exists(dir_ / copy));
+        EXPECT_EQ(readFile(dir_ / copy), states.back());
+        EXPECT_NE(r.err.find(pathToUtf8(dir_ / copy)), std::string::npos) << r.err;
+        states.push_back(current());
+        EXPECT_NE(states.back(), states[states.size() - 2]);
+    }
+    EXPECT_EQ(readFile(dir_ / "GAME.001.bak"), pristine_);
+}
+
+TEST_F(CommandLine, BackupCopiesNothingForAnEditThatWritesNothing) {
+    const std::vector<std::string> cases[] = {
+        {"team", "--dry-run", "--backup", save_, "Arsenal"},
+        {"team", "--backup", save_, "Chelsea"},
+        {"cash", "--backup", save_, "Arsenal"},  // answered No
+        {"cash", "--backup", "--yes", save_, "Aston Villa"},
+    };
+    for (const auto& args : cases) {
+        const Result r = runCli(args, "n\n");
+        EXPECT_NE(r.status, 1) << r.err;
+        EXPECT_EQ(r.err.find(".bak"), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), {}), 1);
+    EXPECT_EQ(current(), pristine_);
+}
+
+#ifndef _WIN32
+TEST(CommandLineBackup, AFailedCopyStopsTheEditWithNothingWritten) {
+    // A name that leaves no room for ".bak" within the system's 255 bytes.
+    TempDir dir;
+    const std::string name(252, 'G');
+    const std::string save = pathToUtf8(dir / name);
+    ASSERT_EQ(runCli({"sample", save}).status, 0);
+    const Bytes before = readFile(dir / name);
+    for (const auto& edit : kEdits) {
+        const Result r = runCli(withSave(edit, save, {"--backup"}));
+        EXPECT_EQ(r.status, cli::kExitFileError) << r.out;
+        EXPECT_NE(r.err.find(".bak"), std::string::npos) << r.err;
+        EXPECT_EQ(readFile(dir / name), before);
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+#endif
+
+TEST_F(CommandLine, RevertRestoresTheOriginalAfterEachEdit) {
+    for (const auto& edit : kEdits) {
+        SCOPED_TRACE(edit[0]);
+        const Result edited = runCli(withSave(edit, save_, {"--list"}));
+        ASSERT_EQ(edited.status, 0) << edited.err;
+        ASSERT_NE(current(), pristine_);
+        // The listing is the edit's whole output, read from standard input
+        // or from a file.
+        const Result reverted = runCli({"revert", save_, "-"}, edited.out);
+        EXPECT_EQ(reverted.status, 0) << reverted.err;
+        EXPECT_EQ(current(), pristine_);
+
+        // Undone once, it no longer matches: nothing written, the position
+        // named.
+        testing::writeFile(dir_ / "undo.txt", Bytes(edited.out.begin(), edited.out.end()));
+        const Result again = runCli({"revert", save_, pathToUtf8(dir_ / "undo.txt")});
+        EXPECT_EQ(again.status, cli::kExitMismatch);
+        const std::string firstWrite = edited.out.substr(edited.out.find("write ") + 6);
+        const std::string position = firstWrite.substr(0, firstWrite.find(' '));
+        EXPECT_NE(again.err.find("position " + position), std::string::npos) << again.err;
+        EXPECT_EQ(current(), pristine_);
+    }
+}
+
+TEST_F(CommandLine, RevertRefusesALaterChangeAndBadListings) {
+    const Result edited = runCli({"manager", "--list", save_});
+    ASSERT_EQ(edited.status, 0);
+    const Bytes patched = current();
+    // One of the six bytes changed since: the other five stay as they are.
+    const std::string listing = edited.out;
+    const std::string changed = "Patched\nwrite 2351112 232 (was 150)\nwrite 2351121 4 (was 3)\n";
+    EXPECT_EQ(runCli({"revert", save_, "-"}, changed).status, cli::kExitMismatch);
+    EXPECT_EQ(current(), patched);
+
+    struct Case {
+        std::string listing;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"", "lists no writes"},
+        {"Patched\nFile edit is successful.\n", "lists no writes"},
+        {"write 2351112 232 (was 150)\nhello\n", "line 2: not a line of an edit's listing: \"hello\""},
+        {"write 2351112 232\n", "line 1: not a 'write POSITION VALUE (was OLD)' line"},
+        {"write 2351112 256 (was 150)\n", "line 1: not a 'write"},
+        {"write 02351112 232 (was 150)\n", "line 1: not a 'write"},
+        {"write 2351112  232 (was 150)\n", "line 1: not a 'write"},
+        {"write 0 232 (was 150)\n", "line 1: not a 'write"},
+        {"write 2351112 232 (was 150)\nwrite 2351112 232 (was 150)\n", "line 2: the position is listed twice"},
+        {"Patched\nDry run: nothing was written.\nwrite 2351112 232 (was 150)\n", "line 2: the listing of a dry run"},
+        {std::string(300, 'w'), "line 1: too long"},
+    };
+    for (const Case& c : cases) {
+        const Result r = runCli({"revert", save_, "-"}, c.listing);
+        EXPECT_EQ(r.status, cli::kExitUsage);
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(current(), patched);
+    // Windows line ends are fine.
+    std::string crlf;
+    for (const char c : listing) {
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    }
+    EXPECT_EQ(runCli({"revert", save_, "-"}, crlf).status, 0);
     EXPECT_EQ(current(), pristine_);
 }
 
@@ -131,11 +322,21 @@ TEST_F(CommandLine, RefusesBadInputBeforeTouchingTheFile) {
     const Case cases[] = {
         {{"team", save_, "arsenal"}, 2, "No club of this name is known: \"arsenal\""},
         {{"cash", save_, "Arsenal FC", "--yes"}, 2, "No club of this name is known"},
-        {{"team", save_}, 2, "expected SAVE CLUB"},
+        {{"team", save_}, 2, "missing CLUB\nUsage: talvane-cli team [--dry-run] [--list] [--backup] SAVE CLUB\n"},
         {{"manager", save_, "--yes"}, 2, "unknown option '--yes'"},
-        {{"frobnicate"}, 2, "unknown command"},
+        {{"manager", "--dry-run=yes", save_}, 2, "--dry-run takes no value"},
+        {{"sample", save_, "--club"}, 2, "--club needs CLUB"},
+        {{"frobnicate"}, 2, "unknown command 'frobnicate'\n"},
         {{}, 2, "Usage:"},
         {{"clubs", "5"}, 2, "DIVISION"},
+        // Extra arguments are refused, never ignored.
+        {{"clubs", "1", "2"}, 2, "unexpected argument '2'"},
+        {{"--version", "extra"}, 2, "unexpected argument 'extra'"},
+        {{"--help", "team"}, 2, "unexpected argument 'team'"},
+        {{"manager", save_, save_}, 2, "unexpected argument"},
+        {{"team", save_, "Arsenal", "Chelsea"}, 2, "unexpected argument 'Chelsea'"},
+        {{"help", "team", "cash"}, 2, "unexpected argument 'cash'"},
+        {{"--print-completion", "fish"}, 2, "there is one for bash"},
         {{"manager", missing}, 1, "missing.001\" does not exist"},
         {{"sample", save_}, 1, "already exists"},
     };
@@ -147,6 +348,195 @@ TEST_F(CommandLine, RefusesBadInputBeforeTouchingTheFile) {
     }
     EXPECT_EQ(current(), pristine_);
     EXPECT_FALSE(std::filesystem::exists(dir_ / "missing.001"));
+}
+
+// Just enough JSON to read back what inspect --json prints.
+struct Json {
+    using Object = std::map<std::string, Json>;
+    using Array = std::vector<Json>;
+    std::variant<std::nullptr_t, double, std::string, Array, Object> value;
+
+    const Json& operator[](const std::string& key) const { return std::get<Object>(value).at(key); }
+    const Json& operator[](std::size_t i) const { return std::get<Array>(value).at(i); }
+    [[nodiscard]] double number() const { return std::get<double>(value); }
+    [[nodiscard]] const std::string& text() const { return std::get<std::string>(value); }
+    [[nodiscard]] std::size_t size() const { return std::get<Array>(value).size(); }
+    [[nodiscard]] bool isNull() const { return std::holds_alternative<std::nullptr_t>(value); }
+
+    // Parses the whole text; throws on anything that is not JSON.
+    static Json parse(std::string_view text) {
+        std::size_t at = 0;
+        Json json = parseValue(text, at);
+        skipSpace(text, at);
+        if (at != text.size()) {
+            throw std::runtime_error("text after the JSON value");
+        }
+        return json;
+    }
+
+private:
+    static void skipSpace(std::string_view text, std::size_t& at) {
+        while (at < text.size() && std::string_view(" \t\r\n").find(text[at]) != std::string_view::npos) {
+            ++at;
+        }
+    }
+    static void expect(std::string_view text, std::size_t& at, char c) {
+        skipSpace(text, at);
+        if (at >= text.size() || text[at] != c) {
+            throw std::runtime_error(std::string("expected ") + c + " at " + std::to_string(at));
+        }
+        ++at;
+    }
+    static std::string parseString(std::string_view text, std::size_t& at) {
+        expect(text, at, '"');
+        std::string result;
+        while (at < text.size() && text[at] != '"') {
+            if (static_cast<unsigned char>(text[at]) < 0x20) {
+                throw std::runtime_error("control character in a string");
+            }
+            if (text[at] == '\\') {
+                const char escaped = text.at(++at);
+                if (escaped == 'u') {
+                    result += static_cast<char>(std::stoi(std::string(text.substr(at + 1, 4)), nullptr, 16));
+                    at += 4;
+                } else if (std::string_view("\"\\/").find(escaped) != std::string_view::npos) {
+                    result += escaped;
+                } else if (escaped == 'n') {
+                    result += '\n';
+                } else {
+                    throw std::runtime_error("unknown escape");
+                }
+            } else {
+                result += text[at];
+            }
+            ++at;
+        }
+        expect(text, at, '"');
+        return result;
+    }
+    static Json parseValue(std::string_view text, std::size_t& at) {
+        skipSpace(text, at);
+        if (at >= text.size()) {
+            throw std::runtime_error("no value");
+        }
+        if (text[at] == '{') {
+            ++at;
+            Object object;
+            skipSpace(text, at);
+            if (text.at(at) == '}') {
+                return {.value = (++at, object)};
+            }
+            do {
+                std::string key = parseString(text, at);
+                expect(text, at, ':');
+                object.emplace(std::move(key), parseValue(text, at));
+                skipSpace(text, at);
+            } while (text.at(at) == ',' && ++at);
+            expect(text, at, '}');
+            return {.value = object};
+        }
+        if (text[at] == '[') {
+            ++at;
+            Array array;
+            skipSpace(text, at);
+            if (text.at(at) == ']') {
+                return {.value = (++at, array)};
+            }
+            do {
+                array.push_back(parseValue(text, at));
+                skipSpace(text, at);
+            } while (text.at(at) == ',' && ++at);
+            expect(text, at, ']');
+            return {.value = array};
+        }
+        if (text[at] == '"') {
+            return {.value = parseString(text, at)};
+        }
+        if (text.substr(at, 4) == "null") {
+            at += 4;
+            return {.value = nullptr};
+        }
+        std::size_t used = 0;
+        const double number = std::stod(std::string(text.substr(at)), &used);
+        at += used;
+        return {.value = number};
+    }
+};
+
+TEST(CommandLineInspect, SaysWhichClubIsManagedAndWhatEachEditWouldDo) {
+    TempDir dir;
+    const ClubEntry wolves = *ClubCatalogue::findClub("Wolves");
+    SaveImage image(SampleSave::kLength);
+    image.put(1, SampleSave::build(wolves));
+    image.put(SampleSave::kManagerBlock + 12, {255, 3, 0, 0, 100, 1, 0, 0, 232, 3, 0});  // 1023, 356, 1000
+#ifdef _WIN32
+    const std::string name = "GAME 1.001";  // the path's backslashes need escaping in JSON
+#else
+    const std::string name = "GAME \"1\".001";
+#endif
+    const std::string save = pathToUtf8(dir / name);
+    testing::writeFile(dir / name, image.bytes());
+
+    const Result text = runCli({"inspect", save});
+    EXPECT_EQ(text.status, 0) << text.err;
+    EXPECT_EQ(text.out, "Saved game: " + save +
+                            " (2400000 bytes)\n"
+                            "Managed club: Wolves (First Division, team number 88)\n"
+                            "Manager's rating:       1023, shown as 10.23 of 10\n"
+                            "Directors' confidence:  356, shown as 3.56 of 10\n"
+                            "Supporters' confidence: 1000, shown as 10 of 10\n"
+                            "What each edit would do:\n"
+                            "  manager: Patched: 6 bytes\n"
+                            "  cash Wolves: Patched: 5 bytes\n"
+                            "  team Wolves: Patched 16: 16 player records, 208 bytes\n");
+
+    const Result json = runCli({"inspect", "--json", save});
+    EXPECT_EQ(json.status, 0);
+    const Json parsed = Json::parse(json.out);
+    EXPECT_EQ(parsed["file"].text(), save);
+    EXPECT_EQ(parsed["length"].number(), 2400000);
+    ASSERT_EQ(parsed["managedClubs"].size(), 1U);
+    const Json& club = parsed["managedClubs"][0];
+    EXPECT_EQ(club["name"].text(), "Wolves");
+    EXPECT_EQ(club["teamNumber"].number(), 88);
+    EXPECT_EQ(club["cash"]["outcome"].text(), "Patched");
+    EXPECT_EQ(club["cash"]["bytes"].number(), 5);
+    EXPECT_EQ(club["team"]["playerRecords"].number(), 16);
+    EXPECT_EQ(club["team"]["bytes"].number(), 208);
+    EXPECT_EQ(parsed["manager"]["bytes"].number(), 6);
+    EXPECT_EQ(parsed["figures"]["managersRating"]["value"].number(), 1023);
+    EXPECT_EQ(parsed["figures"]["directorsConfidence"]["outOf10"].number(), 3.56);
+    EXPECT_EQ(parsed["figures"]["supportersConfidence"]["outOf10"].number(), 10);
+    EXPECT_EQ(testing::readFile(dir / name), image.bytes());
+}
+
+TEST(CommandLineInspect, AFileWithNoManagerBlockIsSaidToBeNoSavedGame) {
+    TempDir dir;
+    const Bytes sample = SampleSave::build(*ClubCatalogue::findClub("Arsenal"));
+    SaveImage unmanaged(SampleSave::kLength);
+    unmanaged.put(1, sample);
+    unmanaged.put(SampleSave::kManagerBlock, {0});  // the club prefix gone, the figures kept
+    const std::map<std::string, Bytes> files{
+        {"unmanaged", unmanaged.bytes()},
+        {"cut short", Bytes(sample.begin(), sample.begin() + SampleSave::kManagerBlock + 15)},
+        {"empty", {}},
+    };
+    for (const auto& [name, bytes] : files) {
+        SCOPED_TRACE(name);
+        testing::writeFile(dir / name, bytes);
+        const std::string save = pathToUtf8(dir / name);
+        const Result text = runCli({"inspect", save});
+        EXPECT_EQ(text.status, cli::kExitNotFound);
+        EXPECT_EQ(text.out, "");
+        EXPECT_EQ(text.err, "talvane-cli: \"" + save + "\": no manager block found; is this a saved game?\n");
+
+        const Result json = runCli({"inspect", save, "--json"});
+        EXPECT_EQ(json.status, cli::kExitNotFound);
+        const Json parsed = Json::parse(json.out);
+        EXPECT_EQ(parsed["managedClubs"].size(), 0U);
+        EXPECT_EQ(parsed["error"].text(), "no manager block found; is this a saved game?");
+        EXPECT_EQ(parsed["figures"].isNull(), name != "unmanaged");
+    }
 }
 
 TEST(CommandLineClubs, ListsDivisionsByNumberOrName) {
@@ -170,11 +560,61 @@ TEST(CommandLineClubs, SampleForAnotherClub) {
     EXPECT_EQ(runCli({"team", save, "Arsenal"}).firstLine(), "NotManager");
 }
 
-TEST(CommandLineClubs, HelpAndVersion) {
+TEST(CommandLineHelp, EveryCommandHasItsOwnHelp) {
     EXPECT_EQ(runCli({"--version"}).out, "talvane-cli 1.0.0\n");
     const Result help = runCli({"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.out.find("talvane-cli cash [--dry-run] [--yes] SAVE CLUB"), std::string::npos);
+    EXPECT_EQ(runCli({"help"}).out, help.out);
+    EXPECT_EQ(runCli({"-h"}).out, help.out);
+    EXPECT_NE(help.out.find("\n  talvane-cli cash [--dry-run] [--list] [--backup] [--yes] SAVE CLUB\n"),
+              std::string::npos);
+
+    for (const cli::CommandSpec& command : cli::commands()) {
+        const std::string name(command.name);
+        SCOPED_TRACE(name);
+        const Result own = runCli({name, "--help"});
+        EXPECT_EQ(own.status, 0);
+        EXPECT_EQ(own.err, "");
+        EXPECT_TRUE(own.out.starts_with("Usage: talvane-cli " + name)) << own.out;
+        for (const cli::OptionSpec& option : command.options) {
+            EXPECT_NE(own.out.find("\n  " + std::string(option.name)), std::string::npos) << own.out;
+        }
+        EXPECT_NE(help.out.find("\n  " + name + " "), std::string::npos);
+        // The same from "help COMMAND" and with the option anywhere.
+        EXPECT_EQ(runCli({"help", name}).out, own.out);
+        EXPECT_EQ(runCli({name, "x", "-h"}).out, own.out);
+    }
+    const Result unknown = runCli({"help", "tema"});
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_NE(unknown.err.find("unknown command 'tema'; did you mean 'team'?"), std::string::npos) << unknown.err;
+}
+
+TEST(CommandLineHelp, SuggestsTheNearestNames) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string hint;  // empty: no suggestion at all
+    };
+    const Case cases[] = {
+        {{"team", "GAME.001", "arsenal"}, "did you mean \"Arsenal\"?"},
+        {{"team", "GAME.001", "ARSENAL"}, "did you mean \"Arsenal\"?"},
+        {{"team", "GAME.001", "Blackburn Rovers"}, "did you mean \"Blacburn Rovers\"?"},
+        {{"team", "GAME.001", "Bristol"}, "did you mean \"Bristol City\" or \"Bristol Rovers\"?"},
+        {{"cash", "GAME.001", "Villa"}, "did you mean \"Aston Villa\"?"},
+        {{"team", "GAME.001", "Real Madrid"}, ""},
+        {{"manger", "GAME.001"}, "did you mean 'manager'?"},
+        {{"team", "--dryrun", "GAME.001", "Arsenal"}, "did you mean '--dry-run'?"},
+        {{"--verison"}, "did you mean '--version'?"},
+    };
+    for (const Case& c : cases) {
+        const Result r = runCli(c.args);
+        SCOPED_TRACE(c.args[c.args.size() > 2 ? 2 : 0]);
+        EXPECT_EQ(r.status, 2);
+        if (c.hint.empty()) {
+            EXPECT_EQ(r.err.find("did you mean"), std::string::npos) << r.err;
+        } else {
+            EXPECT_NE(r.err.find(c.hint), std::string::npos) << r.err;
+        }
+    }
 }
 
 }  // namespace

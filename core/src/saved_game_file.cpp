@@ -122,7 +122,11 @@ void SavedGameFile::fail(FileFailure failure) {
 }
 
 bool SavedGameFile::fill(std::uint64_t offset) {
-    const std::uint64_t size = std::min<std::uint64_t>(readChunk_, length_ - offset);
+    std::uint64_t size = readChunk_;
+    if (readChunk_ > 1 && readAheadEnd_ > offset) {
+        size = std::max<std::uint64_t>(size, readAheadEnd_ - offset);
+    }
+    size = std::min(size, length_ - offset);
     cache_.resize(static_cast<std::size_t>(size));
     cacheOffset_ = offset;
     if (Result<void> read = backend_->read(offset, cache_); !read) {
@@ -153,6 +157,20 @@ std::optional<std::uint8_t> SavedGameFile::readByteFromFile() {
         }
     }
     return cache_[static_cast<std::size_t>(offset - cacheOffset_)];
+}
+
+void SavedGameFile::skipBytesOtherThan(std::uint8_t value, FilePosition before) {
+    if (failure_ || next_ == 0 || next_ - 1 < cacheOffset_) {
+        return;
+    }
+    const std::uint64_t from = next_ - 1 - cacheOffset_;
+    const std::uint64_t stop = std::min<std::uint64_t>(cache_.size(), std::uint64_t{before} - 1 - cacheOffset_);
+    if (before == 0 || std::uint64_t{before} - 1 < cacheOffset_ || from >= stop) {
+        return;
+    }
+    const auto first = cache_.begin() + static_cast<std::ptrdiff_t>(from);
+    const auto last = cache_.begin() + static_cast<std::ptrdiff_t>(stop);
+    next_ += static_cast<std::uint64_t>(std::find(first, last, value) - first);
 }
 
 void SavedGameFile::writeByteAt(FilePosition p, std::uint8_t v) {

@@ -17,6 +17,12 @@ bool readPrefixRest(SavedGameFile& file) {
 bool OwnershipCheck::passes(SavedGameFile& file, std::uint8_t teamNumber) {
     file.seek(kWindowStart);
     while (!file.atEnd()) {
+        // Bytes other than the team number before the window's end only
+        // lead to the next iteration.
+        file.skipBytesOtherThan(teamNumber, kWindowEnd);
+        if (file.atEnd()) {
+            break;
+        }
         const auto first = file.readByte();
         if (file.position() > kWindowEnd) {
             return false;
@@ -46,7 +52,13 @@ Result<EditOutcome> SuperTeamEdit::run(const std::filesystem::path& path, const 
 
     std::uint32_t patched = 0;
     file.seek(club.squad.start);
+    // The squad window is longer than one read of the file; read it in one.
+    file.readAheadTo(club.squad.end);
     while (!file.atEnd()) {
+        file.skipBytesOtherThan(club.teamNumber, club.squad.end);
+        if (file.atEnd()) {
+            break;
+        }
         const auto first = file.readByte();
         if (file.position() > club.squad.end) {
             break;

@@ -147,13 +147,8 @@ Result<std::unique_ptr<FileBackend>> openSystemFile(const std::filesystem::path&
         refusal = refusedType(info.st_mode);
     } else if (static_cast<std::uint64_t>(info.st_size) > kMaxSavedGameLength) {
         refusal = "is too large for this program: 4 GiB or more";
-    } else {
-        // A regular file never blocks; reads and writes go on as usual.
-        const int flags = ::fcntl(fd, F_GETFL);
-        if (flags == -1 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1) {
-            refusal = "cannot be opened: " + errorText(errno);
-        }
     }
+    // O_NONBLOCK stays: it changes nothing for a regular file.
     if (!refusal.empty()) {
         ::close(fd);
         return because(std::move(refusal));

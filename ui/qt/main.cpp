@@ -2,11 +2,17 @@
 #include <QApplication>
 #include <QMainWindow>
 
+#include "cli/cli.h"
+#include "core/standard_streams.h"
 #include "ui/main_window.h"
 #include "ui/qt/pictures.h"
 #include "ui/qt/qt_front.h"
 
 int main(int argc, char* argv[]) {
+    talvane::ensureStandardDescriptors();
+    if (const auto status = talvane::cli::windowArguments(argc, argv)) {
+        return *status;  // --help or --version: no window
+    }
 #if QT_VERSION < QT_VERSION_CHECK(6, 0, 0) && defined(Q_OS_WIN)
     // Qt 6 scales the window by Windows' display scale (125 %, 150 % ...),
     // in fractional steps; Qt 5 does the same only when asked, before the

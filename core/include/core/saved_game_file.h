@@ -133,6 +133,18 @@ public:
         return readByteFromFile();
     }
 
+    // Says that the walk goes on to position last: the next read of the file
+    // brings in everything up to it at once, where readChunk would take
+    // several reads (unless readChunk is 1).
+    void readAheadTo(FilePosition last) { readAheadEnd_ = last; }
+
+    // Passes over bytes that differ from value, exactly as a walk that reads
+    // each of them with readByte and goes on would, stopping before the
+    // first byte equal to value, before position before, or where the bytes
+    // read so far end (readByte then goes on as usual). For walks whose
+    // every step past such a byte is only "read it, compare it, go on".
+    void skipBytesOtherThan(std::uint8_t value, FilePosition before);
+
     // Plans writing v at p (p must lie inside the file); afterwards
     // position() is p + 1. The write is made by commit.
     void writeByteAt(FilePosition p, std::uint8_t v);
@@ -185,6 +197,7 @@ private:
     std::uint64_t length_ = 0;
     std::uint64_t next_ = 1;
     std::size_t readChunk_ = kDefaultReadChunk;
+    FilePosition readAheadEnd_ = 0;
 
     // Read cache: bytes [cacheOffset_, cacheOffset_ + cache_.size()) of the
     // file, with the planned writes in them.

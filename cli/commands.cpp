@@ -1,0 +1,617 @@
+#include "cli/commands.h"
+
+#include <algorithm>
+#include <cctype>
+#include <numeric>
+#include <sstream>
+
+#include "core/club_catalogue.h"
+
+namespace talvane::cli {
+namespace {
+
+constexpr std::string_view kProgram = "talvane-cli";
+
+const OptionSpec kHelp{"--help", {}, ValueKind::Text, "print this command's help and exit"};
+
+const OptionSpec kDryRun{"--dry-run",
+                         {},
+                         ValueKind::Text,
+                         "read only: list each byte the edit would write as 'write POSITION VALUE (was OLD)' and "
+                         "change nothing"};
+const OptionSpec kList{"--list",
+                       {},
+                       ValueKind::Text,
+                       "after the edit, list each byte written as 'write POSITION VALUE (was OLD)': the listing that "
+                       "'talvane-cli revert' undoes"};
+const OptionSpec kBackup{"--backup",
+                         {},
+                         ValueKind::Text,
+                         "before the first write, copy the saved game beside itself to SAVE.bak (or SAVE.bak.1, "
+                         "SAVE.bak.2 ... when that exists)"};
+
+const std::vector<OptionSpec> kProgramOptions{
+    {"--help", {}, ValueKind::Text, "print this help and exit (also -h)"},
+    {"-h", {}, ValueKind::Text, "print this help and exit", true},
+    {"--version", {}, ValueKind::Text, "print the version and exit"},
+    {"--print-completion", "SHELL", ValueKind::Shell, "print the completion script for SHELL (bash) and exit"},
+    {"--print-man", "PROGRAM", ValueKind::Program, "print the manual page of talvane-cli or talvane and exit", true},
+};
+
+const std::vector<CommandSpec> kCommands{
+    {"clubs",
+     "list the clubs, of all four divisions or of one",
+     "Lists the clubs the program knows, division by division. DIVISION is 1 to 4 or the division's name "
+     "(\"Premier League\", \"First Division\", \"Second Division\", \"Third Division\", in any case).\n\n"
+     "CLUB arguments of the other commands name a club exactly as listed here.",
+     {{"DIVISION", ValueKind::Division, true}},
+     {}},
+    {"inspect",
+     "say which club the saved game's manager runs and what each edit would do",
+     "Reads the saved game and writes nothing. It names the club (or clubs) whose manager block stands in the "
+     "ownership window that \"team\" checks, the manager's rating and the directors' and supporters' confidence "
+     "(figures of up to 1023, where 1000 shows as 10 in the game), and, for the managed club, what \"manager\", "
+     "\"cash\" and \"team\" would do: their outcome and how many bytes (and player records) they would write.\n\n"
+     "A file in which no club's manager block is found is said so, with exit status 3.",
+     {{"SAVE", ValueKind::File}},
+     {{"--json", {}, ValueKind::Text, "print the same as one JSON object"}}},
+    {"manager",
+     "set the manager's rating and the directors' and supporters' confidence to the top",
+     "Sets the manager's rating and the directors' and supporters' confidence to 1000 each, which the game "
+     "shows as 10. It works whichever club the manager runs.",
+     {{"SAVE", ValueKind::File}},
+     {kDryRun, kList, kBackup}},
+    {"cash",
+     "give CLUB unlimited cash",
+     "Rewrites CLUB's money record so that the club has 1,966,080,000 pounds. It works on first-time saved "
+     "games, for the club you manage only.\n\n"
+     "Before it searches, it shows the game's reminder on standard error and reads the answer, one line, from "
+     "standard input: y or yes goes on, anything else (or no answer) stops with nothing changed.",
+     {{"SAVE", ValueKind::File}, {"CLUB", ValueKind::Club}},
+     {kDryRun, kList, kBackup, {"--yes", {}, ValueKind::Text, "answer Yes to the reminder without asking"}}},
+    {"team",
+     "turn every player of CLUB into a super player",
+     "Checks that the saved game's manager runs CLUB, then rewrites the stats of every player record of CLUB. "
+     "The first line of output gives the number of player records patched.",
+     {{"SAVE", ValueKind::File}, {"CLUB", ValueKind::Club}},
+     {kDryRun, kList, kBackup}},
+    {"revert",
+     "undo an edit from its listing",
+     "Reads LISTING, the standard output of an edit run with --list (a file, or - for standard input), and "
+     "writes each listed old value back, only if every listed position still holds the listed new value. "
+     "Otherwise it writes nothing and names the first position that differs.\n\n"
+     "The listing is read strictly: besides the \"write POSITION VALUE (was OLD)\" lines it may hold only the "
+     "edit's own lines (\"Patched\", its messages) and blank lines; any other line is a usage error that names "
+     "it.",
+     {{"SAVE", ValueKind::File}, {"LISTING", ValueKind::File}},
+     {}},
+    {"sample",
+     "write a new synthetic saved game to try the edits on",
+     "Writes a new file SAVE, a synthetic saved game on which every edit works for CLUB. An existing file is "
+     "never replaced.",
+     {{"SAVE", ValueKind::File}},
+     {{"--club", "CLUB", ValueKind::Club, "the club the sample is made for (default \"Arsenal\")"}}},
+    {"help",
+     "print the help of the program or of one command",
+     "Prints the help of COMMAND, or of the program when no command is given.",
+     {{"COMMAND", ValueKind::Command, true}},
+     {}},
+};
+
+const std::vector<ExitStatusSpec> kExitStatuses{
+    {0, "patched (for clubs, inspect, help and the like: done)"},
+    {1, "the file could not be opened, read, written or copied, or standard output could not be written"},
+    {2, "usage error, or a club name that names no club (nothing was opened)"},
+    {3, "the record was not found in its window (for inspect: no manager block found)"},
+    {4, "you are not the manager of that club"},
+    {5, "you answered No to the reminder"},
+    {6, "the file ended before the search window; nothing was changed"},
+    {7, "the saved game does not hold what the listing wrote; nothing was changed"},
+};
+
+std::string lowered(std::string_view text) {
+    std::string result(text);
+    std::ranges::transform(result, result.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return result;
+}
+
+// Letters inserted, removed, changed or swapped with their neighbour to
+// turn a into b.
+std::size_t editDistance(std::string_view a, std::string_view b) {
+    std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+    for (std::size_t i = 0; i <= a.size(); ++i) {
+        d[i][0] = i;
+    }
+    std::iota(d[0].begin(), d[0].end(), std::size_t{0});
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) {
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+            }
+        }
+    }
+    return d[a.size()][b.size()];
+}
+
+// Wraps text to the width, for a first line that starts at the indent's
+// column; each line after it starts with indent.
+std::string wrapped(std::string_view text, std::size_t width, std::string_view indent) {
+    std::string result;
+    std::size_t column = indent.size();
+    const std::size_t start = column;
+    std::istringstream words{std::string(text)};
+    std::string word;
+    while (words >> word) {
+        if (column > start && column + 1 + word.size() > width) {
+            result += '\n';
+            result += indent;
+            column = indent.size();
+        } else if (column > start) {
+            result += ' ';
+            ++column;
+        }
+        result += word;
+        column += word.size();
+    }
+    return result;
+}
+
+std::string optionLabel(const OptionSpec& option) {
+    std::string label(option.name);
+    if (!option.valueName.empty()) {
+        label += ' ';
+        label += option.valueName;
+    }
+    return label;
+}
+
+// Paragraphs of a description, split at blank lines.
+std::vector<std::string_view> paragraphs(std::string_view text) {
+    std::vector<std::string_view> result;
+    while (!text.empty()) {
+        const auto end = text.find("\n\n");
+        result.push_back(text.substr(0, end));
+        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 2);
+    }
+    return result;
+}
+
+void appendOptionList(std::string& help, const std::vector<const OptionSpec*>& options) {
+    std::size_t width = 0;
+    for (const OptionSpec* option : options) {
+        width = std::max(width, optionLabel(*option).size());
+    }
+    for (const OptionSpec* option : options) {
+        const std::string label = optionLabel(*option);
+        const std::string indent(2 + width + 2, ' ');
+        help += "  " + label + std::string(width - label.size() + 2, ' ') + wrapped(option->help, 78, indent) + '\n';
+    }
+}
+
+// The text escaped for a roff line: backslashes, hyphens of options, and a
+// leading dot or quote that roff would take for a request.
+std::string roff(std::string_view text) {
+    std::string result;
+    for (char c : text) {
+        if (c == '\\') {
+            result += "\\e";
+        } else if (c == '-') {
+            result += "\\-";
+        } else {
+            result += c;
+        }
+    }
+    if (!result.empty() && (result[0] == '.' || result[0] == '\'')) {
+        result.insert(0, "\\&");
+    }
+    return result;
+}
+
+std::string roffUsage(const CommandSpec& command) {
+    std::string line = "\\fB" + std::string(kProgram) + " " + std::string(command.name) + "\\fR";
+    for (const OptionSpec& option : command.options) {
+        line += " [\\fB" + roff(option.name) + "\\fR";
+        if (!option.valueName.empty()) {
+            line += " \\fI" + std::string(option.valueName) + "\\fR";
+        }
+        line += "]";
+    }
+    for (const ArgumentSpec& argument : command.arguments) {
+        line += argument.optional ? " [\\fI" + std::string(argument.name) + "\\fR]"
+                                  : " \\fI" + std::string(argument.name) + "\\fR";
+    }
+    return line;
+}
+
+std::string manHeader(std::string_view name, std::string_view version, std::string_view summary) {
+    std::string page = ".\\\" Made by talvane-cli --print-man; edit the program's command table instead.\n";
+    std::string upper(name);
+    std::ranges::transform(upper, upper.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    page += ".TH " + roff(upper) + " 1 \"\" \"Talvane " + std::string(version) + "\" \"User Commands\"\n";
+    page += ".SH NAME\n" + roff(name) + " \\- " + roff(summary) + "\n";
+    return page;
+}
+
+std::string bashWords(const std::vector<std::string_view>& words) {
+    std::string result;
+    for (std::string_view word : words) {
+        if (!result.empty()) {
+            result += ' ';
+        }
+        result += word;
+    }
+    return result;
+}
+
+std::string_view completionFunction(ValueKind kind) {
+    switch (kind) {
+        case ValueKind::File: return "_talvane_cli_files";
+        case ValueKind::Club: return "_talvane_cli_clubs";
+        case ValueKind::Division: return "_talvane_cli_divisions";
+        case ValueKind::Command: return "_talvane_cli_commands";
+        case ValueKind::Shell: return "_talvane_cli_shells";
+        case ValueKind::Program: return "_talvane_cli_programs";
+        case ValueKind::Text: break;
+    }
+    return ":";
+}
+
+// A word for a bash single-quoted string.
+std::string bashQuoted(std::string_view text) {
+    std::string result = "'";
+    for (char c : text) {
+        result += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return result + "'";
+}
+
+}  // namespace
+
+const OptionSpec& helpOption() {
+    return kHelp;
+}
+std::span<const OptionSpec> programOptions() {
+    return kProgramOptions;
+}
+std::span<const CommandSpec> commands() {
+    return kCommands;
+}
+std::span<const ExitStatusSpec> exitStatuses() {
+    return kExitStatuses;
+}
+
+const CommandSpec* findCommand(std::string_view name) {
+    const auto found = std::ranges::find(kCommands, name, &CommandSpec::name);
+    return found == kCommands.end() ? nullptr : &*found;
+}
+
+const OptionSpec* findOption(std::span<const OptionSpec> options, std::string_view name) {
+    const auto found = std::ranges::find(options, name, &OptionSpec::name);
+    return found == options.end() ? nullptr : &*found;
+}
+
+std::string usageLine(const CommandSpec& command) {
+    std::string line = std::string(kProgram) + " " + std::string(command.name);
+    for (const OptionSpec& option : command.options) {
+        line += " [" + optionLabel(option) + "]";
+    }
+    for (const ArgumentSpec& argument : command.arguments) {
+        line += argument.optional ? " [" + std::string(argument.name) + "]" : " " + std::string(argument.name);
+    }
+    return line;
+}
+
+std::string commandHelp(const CommandSpec& command) {
+    std::string help = "Usage: " + usageLine(command) + "\n\n";
+    std::string summary(command.summary);
+    summary[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(summary[0])));
+    help += wrapped(summary + ".", 78, "") + "\n";
+    for (std::string_view paragraph : paragraphs(command.description)) {
+        help += "\n" + wrapped(paragraph, 78, "") + "\n";
+    }
+    std::vector<const OptionSpec*> options;
+    for (const OptionSpec& option : command.options) {
+        options.push_back(&option);
+    }
+    options.push_back(&kHelp);
+    help += "\nOptions:\n";
+    appendOptionList(help, options);
+    return help;
+}
+
+std::string programHelp() {
+    std::string help = "Usage:\n";
+    for (const CommandSpec& command : kCommands) {
+        help += "  " + usageLine(command) + "\n";
+    }
+    help += "  " + std::string(kProgram) + " --help | --version\n\n";
+    help += "Edits a Dugstone '97 saved game in place for the club you manage.\n\nCommands:\n";
+    std::size_t width = 0;
+    for (const CommandSpec& command : kCommands) {
+        width = std::max(width, command.name.size());
+    }
+    for (const CommandSpec& command : kCommands) {
+        const std::string indent(2 + width + 2, ' ');
+        help += "  " + std::string(command.name) + std::string(width - command.name.size() + 2, ' ') +
+                wrapped(command.summary, 78, indent) + '\n';
+    }
+    help += "\nOptions:\n";
+    std::vector<const OptionSpec*> options;
+    for (const OptionSpec& option : kProgramOptions) {
+        if (!option.hidden) {
+            options.push_back(&option);
+        }
+    }
+    appendOptionList(help, options);
+    help += "\n" +
+            wrapped(
+                "CLUB is the club's name exactly as 'talvane-cli clubs' lists it. 'talvane-cli COMMAND --help' "
+                "tells more of each command.",
+                78, "") +
+            "\n";
+    help += "\nExit status:\n";
+    for (const ExitStatusSpec& status : kExitStatuses) {
+        help += "  " + std::to_string(status.status) + "  " + wrapped(status.meaning, 78, "     ") + "\n";
+    }
+    return help;
+}
+
+std::vector<std::string_view> nearest(std::string_view text, std::span<const std::string_view> candidates) {
+    const std::string wanted = lowered(text);
+    // Letters that may differ: one in a short name, two from six letters on.
+    const std::size_t allowed = wanted.size() < 6 ? 1 : 2;
+    std::vector<std::pair<std::size_t, std::size_t>> ranked;  // score, index
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        const std::string candidate = lowered(candidates[i]);
+        const std::size_t distance = editDistance(wanted, candidate);
+        if (distance <= allowed) {
+            ranked.emplace_back(distance, i);
+        } else if (wanted.size() >= 3 && candidate.find(wanted) != std::string::npos) {
+            ranked.emplace_back(allowed + 1, i);
+        }
+    }
+    std::ranges::stable_sort(ranked);
+    std::vector<std::string_view> result;
+    for (std::size_t i = 0; i < ranked.size() && i < 3; ++i) {
+        result.push_back(candidates[ranked[i].second]);
+    }
+    return result;
+}
+
+std::string didYouMean(const std::vector<std::string_view>& suggestions, char quote) {
+    if (suggestions.empty()) {
+        return {};
+    }
+    std::string text = "did you mean ";
+    for (std::size_t i = 0; i < suggestions.size(); ++i) {
+        if (i > 0) {
+            text += i + 1 == suggestions.size() ? " or " : ", ";
+        }
+        text += quote;
+        text += suggestions[i];
+        text += quote;
+    }
+    return text + "?";
+}
+
+std::string bashCompletion() {
+    std::string script =
+        "# bash completion for talvane-cli. Made by 'talvane-cli --print-completion bash'.\n"
+        "\n"
+        "# Adds the words that start with the current word to COMPREPLY, quoted as\n"
+        "# the current word is: club names hold spaces.\n"
+        "_talvane_cli_add() {\n"
+        "    local cur=$1 quote='' word\n"
+        "    shift\n"
+        "    case $cur in\n"
+        "        \\\"* | \\'*) quote=${cur:0:1} cur=${cur:1} ;;\n"
+        "        *) cur=${cur//\\\\/} ;;\n"
+        "    esac\n"
+        "    for word in \"$@\"; do\n"
+        "        [[ $word == \"$cur\"* ]] || continue\n"
+        "        if [[ -n $quote ]]; then\n"
+        "            COMPREPLY+=(\"$word\")\n"
+        "        else\n"
+        "            COMPREPLY+=(\"$(printf '%q' \"$word\")\")\n"
+        "        fi\n"
+        "    done\n"
+        "}\n"
+        "\n";
+    std::vector<std::string_view> clubs;
+    for (const ClubEntry& club : ClubCatalogue::all()) {
+        clubs.push_back(club.name);
+    }
+    script += "_talvane_cli_clubs() {\n    _talvane_cli_add \"$1\"";
+    for (std::string_view club : clubs) {
+        script += " \\\n        " + bashQuoted(club);
+    }
+    script += "\n}\n\n";
+    script += "_talvane_cli_divisions() {\n    _talvane_cli_add \"$1\" 1 2 3 4";
+    for (Division division : kDivisions) {
+        script += " " + bashQuoted(divisionName(division));
+    }
+    script += "\n}\n\n";
+    std::vector<std::string_view> names;
+    for (const CommandSpec& command : kCommands) {
+        names.push_back(command.name);
+    }
+    script += "_talvane_cli_commands() { _talvane_cli_add \"$1\" " + bashWords(names) + "; }\n";
+    script += "_talvane_cli_shells() { _talvane_cli_add \"$1\" bash; }\n";
+    script += "_talvane_cli_programs() { _talvane_cli_add \"$1\" talvane-cli talvane; }\n";
+    script +=
+        "# Files: readline's own file name completion, which quotes as it should.\n"
+        "_talvane_cli_files() { compopt -o default 2>/dev/null; }\n\n";
+
+    // The options and positional arguments of each command.
+    script +=
+        "_talvane_cli() {\n"
+        "    local cur=${COMP_WORDS[COMP_CWORD]} command='' word value='' ended='' i\n"
+        "    local -i positional=0\n"
+        "    COMPREPLY=()\n"
+        "    for ((i = 1; i < COMP_CWORD; i++)); do\n"
+        "        word=${COMP_WORDS[i]}\n"
+        "        if [[ -n $value ]]; then\n"
+        "            value=''\n"
+        "        elif [[ -z $ended && $word == -- ]]; then\n"
+        "            ended=1\n"
+        "        elif [[ -z $ended && $word == -* ]]; then\n"
+        "            value=$(_talvane_cli_value_of \"$command\" \"$word\")\n"
+        "        elif [[ -z $command ]]; then\n"
+        "            command=$word\n"
+        "        else\n"
+        "            positional+=1\n"
+        "        fi\n"
+        "    done\n"
+        "    if [[ -n $value ]]; then\n"
+        "        $value \"$cur\"\n"
+        "    elif [[ -z $ended && $cur == -* ]]; then\n"
+        "        _talvane_cli_add \"$cur\" $(_talvane_cli_options_of \"$command\")\n"
+        "    elif [[ -z $command ]]; then\n"
+        "        _talvane_cli_commands \"$cur\"\n"
+        "    else\n"
+        "        $(_talvane_cli_argument_of \"$command\" $positional) \"$cur\"\n"
+        "    fi\n"
+        "}\n\n";
+
+    // Options of a command ("" for the program's own).
+    script += "_talvane_cli_options_of() {\n    case $1 in\n";
+    {
+        std::vector<std::string_view> options;
+        for (const OptionSpec& option : kProgramOptions) {
+            if (!option.hidden) {
+                options.push_back(option.name);
+            }
+        }
+        script += "        '') echo " + bashWords(options) + " ;;\n";
+    }
+    for (const CommandSpec& command : kCommands) {
+        std::vector<std::string_view> options;
+        for (const OptionSpec& option : command.options) {
+            options.push_back(option.name);
+        }
+        options.push_back(kHelp.name);
+        script += "        " + std::string(command.name) + ") echo " + bashWords(options) + " ;;\n";
+    }
+    script += "    esac\n}\n\n";
+
+    // The completion function of the value an option takes, or nothing.
+    script += "_talvane_cli_value_of() {\n    case $1:$2 in\n";
+    for (const OptionSpec& option : kProgramOptions) {
+        if (!option.valueName.empty()) {
+            script += "        :" + std::string(option.name) + ") echo " +
+                      std::string(completionFunction(option.value)) + " ;;\n";
+        }
+    }
+    for (const CommandSpec& command : kCommands) {
+        for (const OptionSpec& option : command.options) {
+            if (!option.valueName.empty()) {
+                script += "        " + std::string(command.name) + ":" + std::string(option.name) + ") echo " +
+                          std::string(completionFunction(option.value)) + " ;;\n";
+            }
+        }
+    }
+    script += "    esac\n}\n\n";
+
+    // The completion function of a command's positional argument.
+    script += "_talvane_cli_argument_of() {\n    case $1:$2 in\n";
+    for (const CommandSpec& command : kCommands) {
+        for (std::size_t i = 0; i < command.arguments.size(); ++i) {
+            script += "        " + std::string(command.name) + ":" + std::to_string(i) + ") echo " +
+                      std::string(completionFunction(command.arguments[i].value)) + " ;;\n";
+        }
+    }
+    script += "        *) echo : ;;\n    esac\n}\n\n";
+    script += "complete -F _talvane_cli talvane-cli\n";
+    return script;
+}
+
+std::string manPage(std::string_view version) {
+    std::string page = manHeader(kProgram, version, "edit Dugstone '97 saved games from the command line");
+    page += ".SH SYNOPSIS\n";
+    for (const CommandSpec& command : kCommands) {
+        page += ".br\n" + roffUsage(command) + "\n";
+    }
+    page += ".br\n\\fBtalvane\\-cli\\fR \\fB\\-\\-help\\fR | \\fB\\-\\-version\\fR\n";
+    page +=
+        ".SH DESCRIPTION\n"
+        "\\fBtalvane\\-cli\\fR runs the edits of \\fBtalvane\\fR(1) on a Dugstone '97 saved game, in place: "
+        "unlimited cash and a super team for the club you manage, and top manager ratings. "
+        "The first line of standard output is the outcome of an edit: "
+        "\\fBPatched\\fR (for \\fBteam\\fR, with the number of player records patched), \\fBNotFound\\fR, "
+        "\\fBNotManager\\fR, \\fBDeclined\\fR or \\fBEndOfFile\\fR; the message the window would show follows. "
+        "Errors go to standard error.\n"
+        ".PP\n"
+        "A saved game is your only copy of the game: \\fBinspect\\fR it first, and edit with \\fB\\-\\-backup\\fR "
+        "or \\fB\\-\\-list\\fR to be able to go back.\n";
+    page += ".SH COMMANDS\n";
+    for (const CommandSpec& command : kCommands) {
+        page += ".SS " + roff(command.name) + "\n" + roffUsage(command) + "\n";
+        for (std::string_view paragraph : paragraphs(command.description)) {
+            page += ".PP\n" + roff(paragraph) + "\n";
+        }
+        for (const OptionSpec& option : command.options) {
+            page += ".TP\n\\fB" + roff(option.name) + "\\fR";
+            if (!option.valueName.empty()) {
+                page += " \\fI" + std::string(option.valueName) + "\\fR";
+            }
+            page += "\n" + roff(option.help) + "\n";
+        }
+    }
+    page += ".SH OPTIONS\nEvery command takes \\fB\\-\\-help\\fR. Instead of a command:\n";
+    for (const OptionSpec& option : kProgramOptions) {
+        if (option.hidden) {
+            continue;
+        }
+        page += ".TP\n\\fB" + roff(option.name) + "\\fR";
+        if (!option.valueName.empty()) {
+            page += " \\fI" + std::string(option.valueName) + "\\fR";
+        }
+        page += "\n" + roff(option.help) + "\n";
+    }
+    page += ".SH EXIT STATUS\n";
+    for (const ExitStatusSpec& status : kExitStatuses) {
+        page += ".TP\n.B " + std::to_string(status.status) + "\n" + roff(status.meaning) + "\n";
+    }
+    page +=
+        ".SH EXAMPLES\n"
+        ".nf\n"
+        "talvane\\-cli inspect GAME.001\n"
+        "talvane\\-cli team \\-\\-backup \\-\\-list GAME.001 Arsenal > undo.txt\n"
+        "talvane\\-cli revert GAME.001 undo.txt\n"
+        "talvane\\-cli cash \\-\\-yes GAME.001 \"Aston Villa\"\n"
+        ".fi\n"
+        ".SH SEE ALSO\n\\fBtalvane\\fR(1)\n";
+    return page;
+}
+
+std::string windowHelp() {
+    return "Usage: talvane [--help | --version]\n"
+           "\n"
+           "Opens Talvane's window, which edits a Dugstone '97 saved game in place:\n"
+           "unlimited cash and a super team for the club you manage, and top manager\n"
+           "ratings. talvane-cli does the same from the command line.\n"
+           "\n"
+           "Options:\n"
+           "  --help     print this help and exit (also -h)\n"
+           "  --version  print the version and exit\n";
+}
+
+std::string windowManPage(std::string_view version) {
+    std::string page = manHeader("talvane", version, "edit Dugstone '97 saved games");
+    page +=
+        ".SH SYNOPSIS\n"
+        "\\fBtalvane\\fR [\\fB\\-\\-help\\fR | \\fB\\-\\-version\\fR]\n"
+        ".SH DESCRIPTION\n"
+        "\\fBtalvane\\fR opens a window in which you choose a Dugstone '97 saved game (\\fBFile\\fR, "
+        "\\fBOpen Saved Game\\fR), pick a division and the club you manage, and apply one of three edits: "
+        "\\fBUnlimited Cash\\fR, \\fBSuper Team\\fR or \\fBEdit Manager\\fR. The saved game is changed in "
+        "place; keep a copy of it, or use \\fBtalvane\\-cli\\fR(1) with \\fB\\-\\-backup\\fR.\n"
+        ".SH OPTIONS\n"
+        ".TP\n\\fB\\-\\-help\\fR, \\fB\\-h\\fR\nprint a short help and exit\n"
+        ".TP\n\\fB\\-\\-version\\fR\nprint the version and exit\n"
+        ".SH SEE ALSO\n\\fBtalvane\\-cli\\fR(1)\n";
+    return page;
+}
+
+}  // namespace talvane::cli

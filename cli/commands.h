@@ -1,0 +1,77 @@
+// The commands of talvane-cli, described once: their arguments, options and
+// help. Parsing, the help texts, bash completion and the manual page are all
+// made from this table.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace talvane::cli {
+
+// What a value is, and so what the shell may complete it with.
+enum class ValueKind { Text, File, Club, Division, Command, Shell, Program };
+
+struct OptionSpec {
+    std::string_view name;       // "--dry-run"
+    std::string_view valueName;  // "CLUB" for an option that takes a value, else empty
+    ValueKind value = ValueKind::Text;
+    std::string_view help;
+    bool hidden = false;  // parsed, but left out of the help and completion
+};
+
+struct ArgumentSpec {
+    std::string_view name;  // "SAVE"
+    ValueKind value = ValueKind::Text;
+    bool optional = false;
+};
+
+struct CommandSpec {
+    std::string_view name;
+    std::string_view summary;      // one line, no full stop
+    std::string_view description;  // paragraphs separated by blank lines
+    std::vector<ArgumentSpec> arguments;
+    std::vector<OptionSpec> options;
+};
+
+struct ExitStatusSpec {
+    int status;
+    std::string_view meaning;
+};
+
+// The option every command takes.
+const OptionSpec& helpOption();
+// Options that stand instead of a command.
+std::span<const OptionSpec> programOptions();
+
+std::span<const CommandSpec> commands();
+const CommandSpec* findCommand(std::string_view name);
+const OptionSpec* findOption(std::span<const OptionSpec> options, std::string_view name);
+std::span<const ExitStatusSpec> exitStatuses();
+
+// "talvane-cli cash [--dry-run] ... SAVE CLUB"
+std::string usageLine(const CommandSpec& command);
+// The whole help of one command, and of the program.
+std::string commandHelp(const CommandSpec& command);
+std::string programHelp();
+
+// The nearest of the candidates to a mistyped text, by case and spelling:
+// those that differ from it only in case, then those a letter or two away,
+// then those that contain it. At most three, best first; none when nothing
+// is near.
+std::vector<std::string_view> nearest(std::string_view text, std::span<const std::string_view> candidates);
+// "did you mean "A" or "B"?" for the suggestions, or empty for none; quote is
+// put around each.
+std::string didYouMean(const std::vector<std::string_view>& suggestions, char quote = '"');
+
+// The generated files: a bash completion script for talvane-cli, and the
+// manual pages of talvane-cli and of the window's program, talvane.
+std::string bashCompletion();
+std::string manPage(std::string_view version);
+std::string windowManPage(std::string_view version);
+
+// The window's program's own help.
+std::string windowHelp();
+
+}  // namespace talvane::cli

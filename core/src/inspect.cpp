@@ -1,0 +1,143 @@
+#include "core/inspect.h"
+
+#include "core/manager_ratings_edit.h"
+#include "core/super_team_edit.h"
+#include "core/unlimited_cash_edit.h"
+
+namespace talvane {
+namespace {
+
+static_assert(Inspect::kFirst == OwnershipCheck::kWindowStart);
+// A club prefix whose first byte stands just before the window's end, the
+// nine bytes after it and a whole RatingBlock.
+static_assert(Inspect::kLast ==
+              OwnershipCheck::kWindowEnd - 1 + 3 + OwnershipCheck::kSkippedBytes + RatingBlock::kLength - 1);
+
+// The file layer's walk over bytes held in memory: the same positions, the
+// same end of file, nothing for a read past it.
+class MemoryWalk {
+public:
+    MemoryWalk(std::span<const std::uint8_t> bytes, std::uint64_t length) : bytes_(bytes), length_(length) {}
+
+    [[nodiscard]] std::uint64_t position() const { return next_; }
+    void seek(std::uint64_t p) { next_ = p; }
+    [[nodiscard]] bool atEnd() const { return next_ > length_; }
+    std::optional<std::uint8_t> readByte() {
+        const std::uint64_t p = next_++;
+        if (p > length_ || p < Inspect::kFirst || p - Inspect::kFirst >= bytes_.size()) {
+            return std::nullopt;
+        }
+        return bytes_[static_cast<std::size_t>(p - Inspect::kFirst)];
+    }
+
+private:
+    std::span<const std::uint8_t> bytes_;
+    std::uint64_t length_;
+    std::uint64_t next_ = 1;
+};
+
+// The ownership check of the super team edit, step for step.
+bool ownershipPasses(MemoryWalk& walk, std::uint8_t teamNumber) {
+    walk.seek(OwnershipCheck::kWindowStart);
+    while (!walk.atEnd()) {
+        const auto first = walk.readByte();
+        if (walk.position() > OwnershipCheck::kWindowEnd) {
+            return false;
+        }
+        if (first != teamNumber || walk.readByte() != ClubPrefix::kSecond ||
+            !ClubPrefix::acceptsThird(walk.readByte())) {
+            continue;
+        }
+        walk.seek(walk.position() + OwnershipCheck::kSkippedBytes);
+        bool matched = true;
+        for (std::size_t offset = 0; offset < RatingBlock::kLength && matched; ++offset) {
+            matched = RatingBlock::accepts(offset, walk.readByte());
+        }
+        if (matched) {
+            return true;
+        }
+    }
+    return false;
+}
+
+EditPreview previewOf(const EditOutcome& outcome) {
+    return {outcome.kind, outcome.patchedRecords, outcome.writes.size()};
+}
+
+}  // namespace
+
+std::vector<ClubEntry> Inspect::managedClubs(std::span<const std::uint8_t> bytes, std::uint64_t fileLength) {
+    std::vector<ClubEntry> managed;
+    for (const ClubEntry& club : ClubCatalogue::all()) {
+        MemoryWalk walk(bytes, fileLength);
+        if (ownershipPasses(walk, club.teamNumber)) {
+            managed.push_back(club);
+        }
+    }
+    return managed;
+}
+
+Result<Inspection> Inspect::run(const std::filesystem::path& path, const EditOptions& options) {
+    EditOptions dryRun = options;
+    dryRun.mode = AccessMode::DryRun;
+    dryRun.beforeCommit = nullptr;
+
+    Inspection inspection;
+    {
+        Result<SavedGameFile> opened = SavedGameFile::open(path, AccessMode::DryRun, dryRun.opener, dryRun.readChunk);
+        if (!opened) {
+            return std::move(opened).failure();
+        }
+        SavedGameFile& file = *opened;
+        inspection.length = file.length();
+        std::vector<std::uint8_t> window;
+        file.seek(kFirst);
+        while (file.position() <= kLast && !file.atEnd()) {
+            const auto byte = file.readByte();
+            if (!byte) {
+                break;
+            }
+            window.push_back(*byte);
+        }
+        if (file.failure()) {
+            return *file.failure();
+        }
+        if (Result<void> closed = file.close(); !closed) {
+            return std::move(closed).failure();
+        }
+        for (const ClubEntry& club : managedClubs(window, inspection.length)) {
+            inspection.managed.push_back({club, {}, {}});
+        }
+    }
+
+    NoProgress progress;
+    const Result<EditOutcome> manager = ManagerRatingsEdit::run(path, progress, dryRun);
+    if (!manager) {
+        return manager.failure();
+    }
+    inspection.manager = previewOf(*manager);
+    // The figures' low and high bytes, as the edit would overwrite them.
+    if (manager->patched() && manager->writes.size() == 6) {
+        const auto figure = [&](std::size_t i) {
+            return static_cast<std::uint16_t>(manager->writes[i].oldValue + 256 * manager->writes[i + 1].oldValue);
+        };
+        inspection.figures = ManagerFigures{figure(0), figure(2), figure(4)};
+    }
+
+    for (ManagedClub& managed : inspection.managed) {
+        const Result<EditOutcome> cash = UnlimitedCashEdit::run(
+            path, managed.club, [] { return true; }, dryRun);
+        if (!cash) {
+            return cash.failure();
+        }
+        const Result<EditOutcome> team = SuperTeamEdit::run(path, managed.club, progress, dryRun);
+        if (!team) {
+            return team.failure();
+        }
+        managed.cash = previewOf(*cash);
+        managed.team = previewOf(*team);
+    }
+    return inspection;
+}
+
+}  // namespace talvane

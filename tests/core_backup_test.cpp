@@ -1,0 +1,49 @@
+#include <gtest/gtest.h>
+
+#include "core/backup.h"
+#include "tests/test_support.h"
+
+namespace talvane {
+namespace {
+
+using testing::Bytes;
+using testing::readFile;
+using testing::TempDir;
+using testing::writeFile;
+
+// A name that anything stands at is never used, a link included, and what
+// stands there is left as it was.
+TEST(BackupCopy, TakesTheFirstFreeNameAndReplacesNothing) {
+    TempDir dir;
+    const Bytes content{1, 2, 3, 0, 255};
+    writeFile(dir / "GAME.001.bak", {9});
+    std::filesystem::create_directory(dir / "GAME.001.bak.1");
+    bool linked = true;
+    std::error_code error;
+    std::filesystem::create_symlink(dir / "elsewhere", dir / "GAME.001.bak.2", error);
+    if (error) {
+        linked = false;  // no links without privileges on Windows
+    }
+
+    const Result<std::filesystem::path> copy = BackupCopy::write(dir / "GAME.001", content);
+    ASSERT_TRUE(copy.ok()) << describe(copy.failure());
+    EXPECT_EQ(*copy, dir / (linked ? "GAME.001.bak.3" : "GAME.001.bak.2"));
+    EXPECT_EQ(readFile(*copy), content);
+    EXPECT_EQ(readFile(dir / "GAME.001.bak"), Bytes{9});
+    EXPECT_FALSE(std::filesystem::exists(dir / "elsewhere"));
+
+    const Result<std::filesystem::path> next = BackupCopy::write(dir / "GAME.001", {});
+    ASSERT_TRUE(next.ok());
+    EXPECT_EQ(*next, dir / (linked ? "GAME.001.bak.4" : "GAME.001.bak.3"));
+    EXPECT_EQ(std::filesystem::file_size(*next), 0U);
+}
+
+TEST(BackupCopy, AFolderThatIsNotThereIsAFailure) {
+    TempDir dir;
+    const Result<std::filesystem::path> copy = BackupCopy::write(dir / "missing" / "GAME.001", Bytes{1});
+    ASSERT_FALSE(copy.ok());
+    EXPECT_EQ(copy.failure().path, dir / "missing" / "GAME.001.bak");
+}
+
+}  // namespace
+}  // namespace talvane

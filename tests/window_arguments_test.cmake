@@ -1,0 +1,17 @@
+# The window's program answers --help and --version without opening its
+# window (and without a display). Variables: PROGRAM, EMULATOR (optional).
+function(expect_run expected_status expected_out expected_err)
+  execute_process(COMMAND ${EMULATOR} "${PROGRAM}" ${ARGN}
+                  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 30)
+  if(NOT status EQUAL expected_status OR NOT out MATCHES "${expected_out}" OR NOT err MATCHES "${expected_err}")
+    message(FATAL_ERROR "talvane ${ARGN}: exit ${status}, expected ${expected_status}\n${out}\n${err}")
+  endif()
+endfunction()
+
+set(ENV{QT_QPA_PLATFORM} "nothing-such")  # the window could not open
+unset(ENV{DISPLAY})
+unset(ENV{WAYLAND_DISPLAY})
+expect_run(0 "^Usage: talvane \\[--help \\| --version\\]\n" "^$" --help)
+expect_run(0 "^Usage: talvane " "^$" -h)
+expect_run(0 "^talvane 1\\.0\\.0\n$" "^$" --version)
+expect_run(2 "^$" "unexpected argument 'extra'" --version extra)
