@@ -201,11 +201,14 @@ constexpr int kFrameChecks = 250;
 Centring::Centring(QWidget& window) : QObject(&window), window_(window), watch_(new QTimer(this)) {
     window.installEventFilter(this);
     watch_->setInterval(kFrameCheckInterval);
-    connect(watch_, &QTimer::timeout, this, &Centring::recheck);
+    connect(watch_, &QTimer::timeout, this, [this] {
+        --checksLeft_;
+        recheck();
+    });
 }
 
 bool Centring::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == &window_ && !done_) {
+    if (watched == &window_ && checksLeft_ >= 0) {
         if (event->type() == QEvent::Show && centredFor_.isEmpty()) {
             centre();
             checksLeft_ = kFrameChecks;
@@ -218,16 +221,23 @@ bool Centring::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Centring::recheck() {
-    if (done_ || centredFor_.isEmpty()) {
+    if (centredFor_.isEmpty() || checksLeft_ <= 0) {
         watch_->stop();
         return;
     }
-    if (window_.frameGeometry().size() != centredFor_) {
-        // The window manager has framed the window since.
-        centre();
+    if (!done_) {
+        if (window_.frameGeometry().size() != centredFor_) {
+            // The window manager has framed the window since.
+            centre();
+        }
+        return;
     }
-    if (done_ || --checksLeft_ <= 0) {
-        watch_->stop();
+    // Framed and moved: a move made while the window system was still
+    // taking in the frame can land the client area, not the frame, on the
+    // spot; that (and only that, not a move by the user) is put right.
+    if (corrections_ < 2 && window_.geometry().topLeft() == target_ && window_.frameGeometry().topLeft() != target_) {
+        ++corrections_;
+        window_.move(target_);
     }
 }
 
@@ -249,8 +259,9 @@ void Centring::centre() {
         done_ = true;
     }
     const Point at = centreOnScreen({area.x(), area.y(), area.width(), area.height()}, {outer.width(), outer.height()});
+    target_ = QPoint(at.x, at.y);
     // move() places the frame's top-left corner.
-    window_.move(at.x, at.y);
+    window_.move(target_);
 }
 
 FormDialog::FormDialog(QWidget* parent, const Form& form, FormFlow& flow) : QDialog(parent, flagsOf(form, Qt::Dialog)) {

@@ -36,7 +36,11 @@ private:
     // The outer size the window was last centred for; empty before the first
     // showing.
     QSize centredFor_;
+    // Where the frame's top-left corner was sent.
+    QPoint target_;
+    // Framed and centred.
     bool done_ = false;
+    int corrections_ = 0;
 };
 
 // A dialog: a fixed client area with a close box and no minimize or maximize
