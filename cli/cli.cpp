@@ -35,10 +35,6 @@
 #include <csignal>
 #endif
 
-#ifndef TALVANE_VERSION
-#define TALVANE_VERSION "unknown"
-#endif
-
 namespace talvane::cli {
 namespace {
 

@@ -1,5 +1,6 @@
 # Runs the real talvane-cli: exit statuses, and which stream each text goes to.
-# Variables: CLI (the executable), WORK (a scratch folder), EMULATOR (optional).
+# Variables: CLI (the executable), WORK (a scratch folder), VERSION (the
+# project's), EMULATOR (optional).
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 
@@ -20,7 +21,8 @@ endfunction()
 
 file(WRITE "${WORK}/answer.txt" "no\n")
 set(save "${WORK}/GAME.001")
-expect_run(0 "^talvane-cli 1\\.0\\.0\n$" "^$" --version)
+string(REPLACE "." "\\." version_pattern "${VERSION}")
+expect_run(0 "^talvane-cli ${version_pattern}\n$" "^$" --version)
 expect_run(0 "^Wrote a sample" "^$" sample "${save}")
 expect_run(1 "^$" "already exists" sample "${save}")
 expect_run(5 "^Declined\nFile edit cancelled\\.\n$" "IMPORTANT REMINDER!!" cash "${save}" Arsenal)

@@ -561,7 +561,7 @@ TEST(CommandLineClubs, SampleForAnotherClub) {
 }
 
 TEST(CommandLineHelp, EveryCommandHasItsOwnHelp) {
-    EXPECT_EQ(runCli({"--version"}).out, "talvane-cli 1.0.0\n");
+    EXPECT_EQ(runCli({"--version"}).out, "talvane-cli " TALVANE_VERSION "\n");
     const Result help = runCli({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(runCli({"help"}).out, help.out);

@@ -120,7 +120,7 @@ void ResultDialogsTest::resultDialogsLookAsDrawn() {
         QVERIFY(line->geometry().right() < about.width());
         credits += line->text() + QLatin1Char('\n');
     }
-    QVERIFY(credits.contains(QStringLiteral("Talvane 1.0.0")));
+    QVERIFY(credits.contains(QStringLiteral("Talvane " TALVANE_VERSION)));
     QVERIFY(credits.contains(QStringLiteral("MIT licence")));
 
     for (QDialog* form : std::initializer_list<QDialog*>{&success, &cancelled, &about}) {
