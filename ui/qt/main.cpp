@@ -1,10 +1,12 @@
 // Talvane: edits saved games of Dugstone '97 in place.
 #include <QApplication>
+#include <QMainWindow>
 
 #include "cli/cli.h"
 #include "core/standard_streams.h"
 #include "ui/main_window.h"
-#include "ui/pictures.h"
+#include "ui/qt/pictures.h"
+#include "ui/qt/qt_front.h"
 
 int main(int argc, char* argv[]) {
     talvane::ensureStandardDescriptors();
@@ -25,7 +27,8 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Talvane"));
     QApplication::setWindowIcon(talvane::ui::appIcon());
 
-    talvane::ui::MainVerFrm window;
-    window.show();
+    talvane::ui::QtFront front;
+    talvane::ui::MainWindowFlow flow(front);
+    front.openMain(flow).show();
     return QApplication::exec();
 }
