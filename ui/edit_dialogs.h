@@ -1,119 +1,141 @@
-// The dialogs that run "Edit Manager" and "Super Team": an explanation,
-// Start and Cancel, and a progress bar while the edit runs.
+// The dialogs that run "Edit Manager" (ManagerFrm) and "Super Team"
+// (PlayersFrm): an explanation, Start and Cancel, and a progress bar while
+// the edit runs.
 #pragma once
 
-#include <QElapsedTimer>
-#include <QString>
+#include <array>
 #include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
 
 #include "core/edit_outcome.h"
-#include "ui/form.h"
-#include "ui/message_box.h"
-
-class QLabel;
-class QProgressBar;
-class QPushButton;
+#include "ui/forms.h"
+#include "ui/front.h"
 
 namespace talvane::ui {
 
-// Puts an edit's running figure on a progress bar. The edit holds the thread,
-// so the bar is repainted from here: once the first repaint interval has
-// passed, and then at most once every interval, with the latest value; a run
-// that was painted ends with its last value painted. A run shorter than one
-// interval is not painted while it runs: the bar takes the last value and
-// shows it when the event loop next runs. A value beyond the bar's range
-// shows as its maximum.
-class ProgressBarSink final : public ProgressSink {
+namespace manager_frm {
+
+inline constexpr std::string_view kName = "ManagerFrm";
+inline constexpr std::array kControls{
+    Control{.kind = ControlKind::Label,
+            .name = "Label1",
+            .rect = twipsRect(120, 240, 3255, 855),
+            .text = "The Editor will begin to search and edit the Managers rating and confidence. The process will "
+                    "take a few seconds to complete.",
+            .transparent = true,
+            .fit = LabelFit::WordWrap},
+    Control{.kind = ControlKind::ProgressBar,
+            .name = "ProgressBar1",
+            .rect = twipsRect(0, 1200, 3585, 255),
+            .visible = false},
+    Control{.kind = ControlKind::Button, .name = "Command1", .rect = twipsRect(480, 1560, 1095, 375), .text = "Start"},
+    Control{
+        .kind = ControlKind::Button, .name = "Command2", .rect = twipsRect(1920, 1560, 1095, 375), .text = "Cancel"},
+};
+inline constexpr Form kForm{.name = kName,
+                            .caption = "Edit Manager",
+                            .clientSize = {checkedTwips(3585), checkedTwips(2115)},
+                            .controls = kControls};
+// The bar counts the bytes read.
+inline constexpr int kProgressMaximum = 2000;
+
+}  // namespace manager_frm
+
+namespace players_frm {
+
+inline constexpr std::string_view kName = "PlayersFrm";
+inline constexpr std::array kControls{
+    Control{.kind = ControlKind::Label,
+            .name = "Label1",
+            .rect = twipsRect(120, 240, 3375, 735),
+            .text = "The Editor will begin to search and edit the stats of your players. The process will take a "
+                    "few seconds to complete.",
+            .foreground = kBlack,
+            .transparent = true,
+            .fit = LabelFit::WordWrap},
+    Control{.kind = ControlKind::ProgressBar,
+            .name = "ProgressBar1",
+            .rect = twipsRect(0, 960, 3585, 255),
+            .visible = false},
+    Control{.kind = ControlKind::Button, .name = "Command1", .rect = twipsRect(480, 1320, 1095, 375), .text = "Start"},
+    Control{
+        .kind = ControlKind::Button, .name = "Command2", .rect = twipsRect(1920, 1320, 1095, 375), .text = "Cancel"},
+};
+inline constexpr Form kForm{.name = kName,
+                            .caption = "Super Team",
+                            .clientSize = {checkedTwips(3585), checkedTwips(1860)},
+                            .controls = kControls};
+// The bar counts the player records patched; it stops at its end when a
+// squad has more.
+inline constexpr int kProgressMaximum = 30;
+
+}  // namespace players_frm
+
+// Puts an edit's running figure on a progress bar, a figure beyond the bar's
+// end as its end.
+class BarProgress final : public ProgressSink {
 public:
-    static constexpr qint64 kRepaintInterval = 16;  // milliseconds
-
-    // With paint false the bar is never repainted while the edit runs (for
-    // timings).
-    explicit ProgressBarSink(QProgressBar& bar, bool paint = true);
-
+    BarProgress(Front& front, ControlRef bar, int maximum);
     void report(std::uint32_t value) override;
-    // Call when the edit has returned.
-    void finish();
 
 private:
-    void setValueUnpainted(int value);
-    void show(int value);
-
-    QProgressBar& bar_;
-    bool paint_;
-    bool painted_ = false;
-    QElapsedTimer sincePaint_;
-    int last_;
+    Front& front_;
+    ControlRef bar_;
+    int maximum_;
 };
 
-// What the two dialogs share.
-class EditDialog : public Form {
-    Q_OBJECT
+// What the two dialogs share: Start runs the edit once (both buttons are
+// disabled from then on), Cancel closes the dialog and shows "File edit
+// cancelled.", the close box (the front's own) closes it showing nothing.
+class EditDialogFlow : public FormFlow {
 public:
-    QLabel* Label1;
-    QProgressBar* ProgressBar1;
-    QPushButton* Command1;  // "Start"
-    QPushButton* Command2;  // "Cancel"
+    void click(std::string_view control) override;
 
-    // For timings: whether the bar is painted while the edit runs.
-    void setProgressPainting(bool on) { paintProgress_ = on; }
+    void start();
+    void cancel();
 
 protected:
-    struct Layout {
-        const char* name;
-        const char* caption;
-        QSize clientSize;
-        QRect label;
-        const char* text;
-        QRect bar;
-        int buttonTop;
-    };
-    EditDialog(QWidget* parent, const Layout& layout, QString savedGame);
+    EditDialogFlow(Front& front, const Form& form, std::filesystem::path savedGame);
 
-    // Disables Start and Cancel and shows the bar.
-    void beginRun();
+    // Runs the edit with the bar as its progress, after Start disabled the
+    // buttons and showed the bar.
+    virtual void run() = 0;
     // Closes the dialog and shows what the outcome calls for; EndOfFile shows
-    // nothing and leaves the dialog open.
-    void endRun(const EditOutcome& outcome);
+    // nothing and leaves the dialog open, its buttons disabled.
+    void finish(const EditOutcome& outcome);
     // Shows the message over the dialog, then closes it.
     void failWith(const Message& message);
 
-    virtual void start() = 0;
+    [[nodiscard]] ControlRef ref(std::string_view control) const { return {form().name, control}; }
 
-    const QString savedGame_;
-    bool paintProgress_ = true;
-
-private:
-    void cancel();
+    Front& front_;
+    const std::filesystem::path savedGame_;
 };
 
-// "Edit Manager": the manager ratings edit on the chosen saved game.
-class ManagerFrm : public EditDialog {
-    Q_OBJECT
+class ManagerFrmFlow final : public EditDialogFlow {
 public:
-    ManagerFrm(QWidget* parent, QString savedGame);
-
-protected:
-    void start() override;
-};
-
-// "Super Team": the super team edit for the club text of the main window.
-class PlayersFrm : public EditDialog {
-    Q_OBJECT
-public:
-    PlayersFrm(QWidget* parent, QString savedGame, QString clubText);
-
-protected:
-    void start() override;
+    ManagerFrmFlow(Front& front, std::filesystem::path savedGame);
 
 private:
-    const QString clubText_;
+    void run() override;
+};
+
+class PlayersFrmFlow final : public EditDialogFlow {
+public:
+    PlayersFrmFlow(Front& front, std::filesystem::path savedGame, std::string clubText);
+    void load() override;
+
+private:
+    void run() override;
+    const std::string clubText_;
 };
 
 // The message for a club text that names no club.
-Message unknownClubMessage(const QString& clubText);
+Message unknownClubMessage(std::string_view clubText);
 // The message for an edit whose saved game could not be opened, read or
 // written: it names the file and the reason.
-Message fileErrorMessage(const EditOutcome& outcome);
+Message fileErrorMessage(const FileFailure& failure);
 
 }  // namespace talvane::ui

@@ -1,77 +1,199 @@
-// The program's only top-level window: choose a saved game, a division and a
-// club, and start one of the three edits.
+// The program's only top-level window, MainVerFrm: choose a saved game, a
+// division and a club, and start one of the three edits.
 #pragma once
 
-#include <QMainWindow>
-#include <QString>
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "core/club_catalogue.h"
-#include "ui/paths.h"
-
-class QAction;
-class QComboBox;
-class QLabel;
-class QMenu;
-class QPushButton;
-class QRadioButton;
+#include "ui/forms.h"
+#include "ui/front.h"
 
 namespace talvane::ui {
 
-class FileOpenDialog;
+namespace main_window {
 
-class MainVerFrm : public QMainWindow {
-    Q_OBJECT
+inline constexpr std::string_view kName = "MainVerFrm";
+
+// The background picture, on the current drive.
+inline constexpr std::string_view kBackgroundPicture = "\\Program Files\\Talvane\\wallpapr1.bmp";
+// Where the file-open dialog starts, and what it offers.
+inline constexpr std::string_view kSavedGameFolder = "C:\\Program Files\\Quarrow\\Dugstone 97\\Tactics\\";
+inline constexpr std::string_view kSavedGameFilter = "Dugstone 97 Saved Game (*.00*)|*.00*|All Files (*.*)|*.*";
+inline constexpr FileRequest kSavedGameRequest{kSavedGameFilter, kSavedGameFolder};
+
+inline constexpr std::array kControls{
+    // The background lies behind everything and is clipped by the client area.
+    Control{.kind = ControlKind::Picture,
+            .name = "Image1",
+            .rect = twipsRect(0, 0, 6420, 5970),
+            .picture = PictureId::Background},
+    Control{.kind = ControlKind::Picture,
+            .name = "Image2",
+            .rect = twipsRect(120, 120, 2250, 1200),
+            .picture = PictureId::Logo},
+    Control{.kind = ControlKind::Picture,
+            .name = "Image3",
+            .rect = twipsRect(1200, 240, 5145, 330),
+            .picture = PictureId::Title},
+    Control{.kind = ControlKind::OptionButton,
+            .name = "Option1",
+            .rect = twipsRect(2640, 720, 1695, 255),
+            .text = "Premier League",
+            .background = kBlack,
+            .foreground = kLavender},
+    Control{.kind = ControlKind::OptionButton,
+            .name = "Option2",
+            .rect = twipsRect(2640, 960, 1695, 255),
+            .text = "First Division      ",
+            .background = kBlack,
+            .foreground = kLavender},
+    Control{.kind = ControlKind::OptionButton,
+            .name = "Option3",
+            .rect = twipsRect(4320, 720, 1695, 255),
+            .text = "Second Division",
+            .background = kBlack,
+            .foreground = kLavender},
+    Control{.kind = ControlKind::OptionButton,
+            .name = "Option4",
+            .rect = twipsRect(4320, 960, 1695, 255),
+            .text = "Third Division    ",
+            .background = kBlack,
+            .foreground = kLavender},
+    Control{.kind = ControlKind::ComboBox,
+            .name = "Combo1",
+            .rect = twipsRect(2640, 1320, 2415, 330),
+            .text = "Combo1",
+            .background = kWhite,
+            .foreground = kDeepBlue,
+            .visible = false},
+    Control{.kind = ControlKind::Label,
+            .name = "Label1",
+            .rect = twipsRect(120, 1560, 1905, 210),
+            .text = "Saved Game Filename :",
+            .visible = false,
+            .transparent = true,
+            .fit = LabelFit::ToText},
+    // Two lines of the chosen saved game's path.
+    Control{.kind = ControlKind::Label,
+            .name = "Label2",
+            .rect = twipsRect(120, 1800, 6135, 375),
+            .text = "Label2",
+            .font = kRegular,
+            .visible = false,
+            .transparent = true},
+    Control{.kind = ControlKind::Button,
+            .name = "Command1",
+            .rect = twipsRect(120, 2160, 1455, 375),
+            .text = "Unlimited Cash"},
+    // The pound sign as UTF-8 bytes, whatever the compiler's character set.
+    Control{.kind = ControlKind::Label,
+            .name = "Label3",
+            .rect = twipsRect(1680, 2160, 4455, 375),
+            .text = "Edit your money to  have total cash of \xC2\xA3"
+                    "1,966,080,000 !",
+            .foreground = kRed,
+            .transparent = true,
+            .fit = LabelFit::WordWrap},
+    Control{
+        .kind = ControlKind::Button, .name = "Command2", .rect = twipsRect(120, 2640, 1455, 375), .text = "Super Team"},
+    Control{.kind = ControlKind::Label,
+            .name = "Label4",
+            .rect = twipsRect(1680, 2640, 4335, 495),
+            .text = "Edit the stats of your team  to have a team full with super players !",
+            .foreground = kRed,
+            .transparent = true,
+            .fit = LabelFit::WordWrap},
+    Control{.kind = ControlKind::Button,
+            .name = "Command3",
+            .rect = twipsRect(120, 3120, 1455, 375),
+            .text = "Edit Manager"},
+    Control{.kind = ControlKind::Label,
+            .name = "Label5",
+            .rect = twipsRect(1680, 3120, 4455, 495),
+            .text = "Get a Managers rating of 10, Directors confidence of 10 and Supporters confidence of 10 ! ",
+            .foreground = kRed,
+            .transparent = true,
+            .fit = LabelFit::WordWrap},
+    Control{.kind = ControlKind::FileOpenDialog, .name = "CommonDialog1"},
+};
+
+inline constexpr std::array kFileItems{
+    MenuItem{"mnuFileOpen", "&Open Saved Game", "Ctrl+O"},
+    MenuItem{"mnuSeparator", "-", ""},
+    MenuItem{"mnuFileExit", "E&xit", "Ctrl+X"},
+};
+inline constexpr std::array kHelpItems{
+    MenuItem{"mnuHlpAbout", "&About Talvane ...", ""},
+};
+inline constexpr std::array kMenus{
+    Menu{"mnuFile", "&File", kFileItems},
+    Menu{"mnuHlp", "&Help", kHelpItems},
+};
+
+inline constexpr Form kForm{.name = kName,
+                            .caption = "Dugstone '97 Ultimate Cheat Editor",
+                            .clientSize = {checkedTwips(6315), checkedTwips(3900)},
+                            .border = Border::FixedSingle,
+                            .minimizeButton = true,
+                            .inTaskbar = true,
+                            .icon = PictureId::AppIcon,
+                            .controls = kControls,
+                            .menus = kMenus};
+
+inline constexpr ControlRef kImage1{kName, "Image1"};
+inline constexpr std::array<ControlRef, 4> kOptions{ControlRef{kName, "Option1"}, ControlRef{kName, "Option2"},
+                                                    ControlRef{kName, "Option3"}, ControlRef{kName, "Option4"}};
+inline constexpr ControlRef kCombo1{kName, "Combo1"};
+inline constexpr ControlRef kLabel1{kName, "Label1"};
+inline constexpr ControlRef kLabel2{kName, "Label2"};
+
+}  // namespace main_window
+
+// The user's choices, as the main window holds them. They only grow: a
+// chosen saved game stays chosen (a later choice replaces it), and the club
+// list stays shown once a division was clicked.
+struct MainWindowState {
+    std::optional<std::filesystem::path> savedGame;
+    // The division clicked last.
+    std::optional<Division> division;
+    // The club list's text; the list starts hidden with the text "Combo1".
+    std::string clubText{"Combo1"};
+    bool background = false;
+
+    [[nodiscard]] bool clubListShown() const { return division.has_value(); }
+};
+
+class MainWindowFlow final : public FormFlow {
 public:
-    // roots tells where the fixed Windows paths of the window lead.
-    explicit MainVerFrm(const LegacyRoots& roots = LegacyRoots::ofThisSystem(), QWidget* parent = nullptr);
+    explicit MainWindowFlow(Front& front);
 
-    QLabel* Image1;  // background picture
-    QLabel* Image2;  // logo
-    QLabel* Image3;  // title
-    QRadioButton* Option1;
-    QRadioButton* Option2;
-    QRadioButton* Option3;
-    QRadioButton* Option4;
-    QComboBox* Combo1;
-    QLabel* Label1;
-    QLabel* Label2;
-    QLabel* Label3;
-    QLabel* Label4;
-    QLabel* Label5;
-    QPushButton* Command1;  // "Unlimited Cash"
-    QPushButton* Command2;  // "Super Team"
-    QPushButton* Command3;  // "Edit Manager"
-    FileOpenDialog* CommonDialog1;
+    void load() override;
+    void click(std::string_view control) override;
+    void textChanged(std::string_view control, std::string_view text) override;
 
-    QMenu* mnuFile;
-    QAction* mnuFileOpen;
-    QAction* mnuSeparator;
-    QAction* mnuFileExit;
-    QMenu* mnuHlp;
-    QAction* mnuHlpAbout;
+    [[nodiscard]] const MainWindowState& state() const { return state_; }
 
-    // The chosen saved game: Label2's caption, once Label2 is shown.
-    [[nodiscard]] bool fileChosen() const;
-    [[nodiscard]] QString savedGame() const;
-    // Whether the background picture was found and loaded.
-    [[nodiscard]] bool hasBackground() const { return hasBackground_; }
-
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
-    void loadBackground(const QString& picture);
+    // The window's handlers.
     void openSavedGame();
     void divisionClicked(Division division);
     void unlimitedCash();
     void superTeam();
     void editManager();
+    void exit();
+    void about();
+
+private:
     // The checks before an edit, in their order; false after a message.
     bool checkFileChosen();
     bool checkClubChosen();
+    void showSavedGame();
 
-    bool hasBackground_ = false;
-    bool centred_ = false;
+    Front& front_;
+    MainWindowState state_;
 };
 
 }  // namespace talvane::ui

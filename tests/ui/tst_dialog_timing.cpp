@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/sample_save.h"
-#include "ui/edit_dialogs.h"
+#include "ui/qt/qt_edit_dialogs.h"
 #include "ui_test_support.h"
 
 using namespace talvane;

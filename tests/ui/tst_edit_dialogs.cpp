@@ -12,8 +12,8 @@
 #include "core/manager_ratings_edit.h"
 #include "core/sample_save.h"
 #include "core/super_team_edit.h"
-#include "ui/edit_dialogs.h"
-#include "ui/main_window.h"
+#include "ui/qt/qt_edit_dialogs.h"
+#include "ui/qt/qt_main_window.h"
 #include "ui_test_support.h"
 
 using namespace talvane;

@@ -20,9 +20,9 @@
 #include "core/messages.h"
 #include "core/sample_save.h"
 #include "core/unlimited_cash_edit.h"
-#include "ui/edit_dialogs.h"
-#include "ui/file_open_dialog.h"
-#include "ui/main_window.h"
+#include "ui/qt/file_open_dialog.h"
+#include "ui/qt/qt_edit_dialogs.h"
+#include "ui/qt/qt_main_window.h"
 #include "ui_test_support.h"
 
 using namespace talvane;

@@ -11,10 +11,10 @@
 #include <QTest>
 
 #include "core/messages.h"
-#include "ui/file_open_dialog.h"
-#include "ui/message_box.h"
-#include "ui/paths.h"
-#include "ui/result_dialogs.h"
+#include "ui/qt/file_open_dialog.h"
+#include "ui/qt/message_box.h"
+#include "ui/qt/paths.h"
+#include "ui/qt/qt_result_dialogs.h"
 #include "ui_test_support.h"
 
 using namespace talvane;

@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <stdexcept>
 
-#include "ui/file_open_dialog.h"
+#include "ui/qt/file_open_dialog.h"
 
 namespace talvane::ui::test {
 

@@ -19,7 +19,7 @@
 #include "core/club_catalogue.h"
 #include "core/saved_game_file.h"
 #include "tests/test_support.h"
-#include "ui/message_box.h"
+#include "ui/qt/message_box.h"
 
 class QWidget;
 

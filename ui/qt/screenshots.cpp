@@ -18,12 +18,12 @@
 #include <QWidget>
 
 #include "core/messages.h"
-#include "ui/edit_dialogs.h"
-#include "ui/file_open_dialog.h"
-#include "ui/main_window.h"
-#include "ui/message_box.h"
-#include "ui/pictures.h"
-#include "ui/result_dialogs.h"
+#include "ui/qt/file_open_dialog.h"
+#include "ui/qt/message_box.h"
+#include "ui/qt/pictures.h"
+#include "ui/qt/qt_edit_dialogs.h"
+#include "ui/qt/qt_main_window.h"
+#include "ui/qt/qt_result_dialogs.h"
 
 namespace {
 

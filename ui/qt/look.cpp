@@ -1,4 +1,4 @@
-#include "ui/look.h"
+#include "ui/qt/look.h"
 
 #include <QLabel>
 #include <QPalette>

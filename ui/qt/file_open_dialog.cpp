@@ -1,9 +1,9 @@
-#include "ui/file_open_dialog.h"
+#include "ui/qt/file_open_dialog.h"
 
 #include <QFileDialog>
 #include <utility>
 
-#include "ui/paths.h"
+#include "ui/qt/paths.h"
 
 namespace talvane::ui {
 namespace {

@@ -1,9 +1,9 @@
-#include "ui/message_box.h"
+#include "ui/qt/message_box.h"
 
 #include <QMessageBox>
 #include <utility>
 
-#include "ui/paths.h"
+#include "ui/qt/paths.h"
 
 namespace talvane::ui {
 namespace {

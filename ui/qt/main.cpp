@@ -1,8 +1,8 @@
 // Talvane: edits saved games of Dugstone '97 in place.
 #include <QApplication>
 
-#include "ui/main_window.h"
-#include "ui/pictures.h"
+#include "ui/qt/pictures.h"
+#include "ui/qt/qt_main_window.h"
 
 int main(int argc, char* argv[]) {
 #if QT_VERSION < QT_VERSION_CHECK(6, 0, 0) && defined(Q_OS_WIN)

@@ -1,4 +1,4 @@
-#include "ui/paths.h"
+#include "ui/qt/paths.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "ui/form.h"
+#include "ui/qt/form.h"
 
-#include "ui/centre_on_screen.h"
+#include "ui/qt/qt_centre_on_screen.h"
 
 namespace talvane::ui {
 
