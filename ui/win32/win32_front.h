@@ -45,6 +45,9 @@ public:
     bool loadPicture(ControlRef control, std::string_view windowsPath) override;
     [[nodiscard]] int textWidth(Font font, std::string_view text) const override;
 
+    // Each control's window has the identifier 100 + its index in its form's
+    // controls (GetDlgItem).
+    //
     // What a user sees, by the forms' names: the open form's window, a
     // control's window (none for a form or control not open), the tooltip's
     // text, and whether a picture control has a picture. For tests.
