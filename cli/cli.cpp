@@ -62,8 +62,8 @@ struct Arguments {
     std::vector<std::string> positional;
 };
 
-std::optional<UsageError> parse(std::span<const std::string> args, bool allowEditOptions, bool allowYes,
-                                bool allowClub, Arguments& parsed) {
+std::optional<UsageError> parse(std::span<const std::string> args, bool allowEditOptions, bool allowYes, bool allowClub,
+                                Arguments& parsed) {
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -108,8 +108,8 @@ int exitStatusOf(EditOutcome::Kind kind) {
 
 // Prints the outcome as the contract of this command line gives it and
 // returns the exit status.
-int report(const EditOutcome& outcome, std::string_view notFoundText, bool dryRun, bool countRecords,
-           std::ostream& out, std::ostream& err) {
+int report(const EditOutcome& outcome, std::string_view notFoundText, bool dryRun, bool countRecords, std::ostream& out,
+           std::ostream& err) {
     if (outcome.kind == EditOutcome::Kind::Failed) {
         err << "talvane-cli: " << describe(*outcome.failure) << '\n';
         return kExitFileError;
@@ -121,8 +121,8 @@ int report(const EditOutcome& outcome, std::string_view notFoundText, bool dryRu
     out << '\n';
     if (dryRun) {
         for (const ByteWrite& write : outcome.writes) {
-            out << "write " << write.position << ' ' << unsigned{write.newValue} << " (was "
-                << unsigned{write.oldValue} << ")\n";
+            out << "write " << write.position << ' ' << unsigned{write.newValue} << " (was " << unsigned{write.oldValue}
+                << ")\n";
         }
     }
     switch (outcome.kind) {
@@ -145,8 +145,7 @@ int report(const EditOutcome& outcome, std::string_view notFoundText, bool dryRu
 
 std::string lowered(std::string_view text) {
     std::string result(text);
-    std::ranges::transform(result, result.begin(),
-                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::ranges::transform(result, result.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return result;
 }
 

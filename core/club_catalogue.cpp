@@ -128,7 +128,9 @@ std::string_view divisionCaption(Division division) {
     return {};
 }
 
-std::span<const ClubEntry> ClubCatalogue::all() { return kClubs; }
+std::span<const ClubEntry> ClubCatalogue::all() {
+    return kClubs;
+}
 
 std::vector<std::string_view> ClubCatalogue::clubsOf(Division division) {
     std::vector<std::string_view> names;

@@ -26,9 +26,9 @@ struct RatingBlock {
             return false;
         }
         switch (offset % 4) {
-            case 0: return *byte >= 100;                // a figure's low byte
-            case 1: return *byte >= 1 && *byte <= 3;    // a figure's high byte
-            default: return *byte == 0;                 // a figure's upper bytes
+            case 0: return *byte >= 100;              // a figure's low byte
+            case 1: return *byte >= 1 && *byte <= 3;  // a figure's high byte
+            default: return *byte == 0;               // a figure's upper bytes
         }
     }
 
@@ -62,8 +62,7 @@ struct ManagerRatingsEdit {
 
     // Finds the first RatingBlock in the window and writes 1000 into its three
     // figures. progress receives the running count of bytes read.
-    static EditOutcome run(const std::filesystem::path& path, ProgressSink& progress,
-                           const EditOptions& options = {});
+    static EditOutcome run(const std::filesystem::path& path, ProgressSink& progress, const EditOptions& options = {});
 };
 
 }  // namespace talvane

@@ -5,8 +5,8 @@
 
 namespace talvane {
 
-EditOutcome UnlimitedCashEdit::run(const std::filesystem::path& path, const ClubEntry& club,
-                                   const Confirm& confirm, const EditOptions& options) {
+EditOutcome UnlimitedCashEdit::run(const std::filesystem::path& path, const ClubEntry& club, const Confirm& confirm,
+                                   const EditOptions& options) {
     // The file is open while the reminder is on screen.
     auto opened = SavedGameFile::open(path, options.mode, options.opener, options.readChunk);
     if (auto* failure = std::get_if<FileFailure>(&opened)) {

@@ -62,7 +62,10 @@ TEST_F(CommandLine, EditsReportTheirOutcomeAndExitStatus) {
         {{"cash", "@", "Arsenal"}, "  yes \n", 0, "Patched", "File edit is successful."},
         {{"cash", "@", "Arsenal"}, "no\n", 5, "Declined", "File edit cancelled."},
         {{"cash", "@", "Arsenal"}, "", 5, "Declined", "File edit cancelled."},
-        {{"cash", "@", "Aston Villa", "--yes"}, "", 3, "NotFound",
+        {{"cash", "@", "Aston Villa", "--yes"},
+         "",
+         3,
+         "NotFound",
          "NOT a first-time saved game OR you are\nNOT the manager of selected team.\nPlease try again.\n"},
         {{"team", "@", "Chelsea"}, "", 4, "NotManager", "You are not the manager\nof the selected team.\n"},
     };

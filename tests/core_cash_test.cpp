@@ -25,7 +25,9 @@ ClubEntry club(const char* name) {
     return *entry;
 }
 
-Bytes signatureOf(const ClubEntry& entry) { return Bytes(entry.moneySignature.begin(), entry.moneySignature.end()); }
+Bytes signatureOf(const ClubEntry& entry) {
+    return Bytes(entry.moneySignature.begin(), entry.moneySignature.end());
+}
 
 struct EditRun {
     EditOutcome outcome;
@@ -47,7 +49,9 @@ EditRun runOn(const SaveImage& image, const ClubEntry& entry, bool answer = true
     return run;
 }
 
-SaveImage windowImage(const ClubEntry& entry) { return SaveImage(entry.moneyEnd + 100); }
+SaveImage windowImage(const ClubEntry& entry) {
+    return SaveImage(entry.moneyEnd + 100);
+}
 
 TEST(UnlimitedCashEdit, RewritesTheClubsMoneyRecord) {
     for (const char* name : {"Arsenal", "Barnsley", "Wigan Athletic", "Blackpool"}) {
@@ -106,7 +110,8 @@ TEST(UnlimitedCashEdit, FindsARecordStartingAtTheWindowEndButNotOneLater) {
 TEST(UnlimitedCashEdit, AnotherClubsSignatureIsNotTaken) {
     // Aston Villa's record in Arsenal's window: bytes 1 to 3 match, byte 4 not.
     const ClubEntry arsenal = club("Arsenal");
-    const EditRun run = runOn(windowImage(arsenal).put(arsenal.moneyStart + 5, signatureOf(club("Aston Villa"))), arsenal);
+    const EditRun run =
+        runOn(windowImage(arsenal).put(arsenal.moneyStart + 5, signatureOf(club("Aston Villa"))), arsenal);
     EXPECT_EQ(run.outcome.kind, EditOutcome::Kind::NotFound);
     EXPECT_EQ(run.after, run.before);
 }
@@ -121,7 +126,8 @@ TEST(UnlimitedCashEdit, EndsWithEndOfFileWhenTheFileEndsInsideTheWindow) {
     const Case cases[] = {
         {"file ends before the window", SaveImage(arsenal.moneyStart - 10)},
         {"file ends inside the window", SaveImage(arsenal.moneyStart + 100)},
-        {"record cut off by the end", SaveImage(arsenal.moneyStart + 5).put(arsenal.moneyStart, slice(signature, 1, 6))},
+        {"record cut off by the end",
+         SaveImage(arsenal.moneyStart + 5).put(arsenal.moneyStart, slice(signature, 1, 6))},
     };
     for (const Case& c : cases) {
         const EditRun run = runOn(c.image, arsenal);
@@ -149,7 +155,8 @@ TEST(UnlimitedCashEdit, DryRunListsTheWritesAndChangesNothing) {
     writeFile(path, image.bytes());
     EditOptions options;
     options.mode = AccessMode::DryRun;
-    const auto outcome = UnlimitedCashEdit::run(path, barnsley, [] { return true; }, options);
+    const auto outcome = UnlimitedCashEdit::run(
+        path, barnsley, [] { return true; }, options);
     ASSERT_EQ(outcome.kind, EditOutcome::Kind::Patched);
     EXPECT_EQ(outcome.writes.size(), 5U);
     EXPECT_EQ(outcome.writes.back(), (ByteWrite{barnsley.moneyStart + 1, 24, 49}));

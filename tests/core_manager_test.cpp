@@ -38,7 +38,9 @@ EditRun runOn(const SaveImage& image) {
     return run;
 }
 
-SaveImage windowImage() { return SaveImage(kEnd + 200); }
+SaveImage windowImage() {
+    return SaveImage(kEnd + 200);
+}
 
 TEST(ManagerRatingsEdit, RaisesTheFirstBlockToOneThousand) {
     const EditRun run = runOn(windowImage().put(kStart, kBlock));

@@ -79,8 +79,7 @@ TEST(OwnershipCheck, AcceptsOnlyTheClubsOwnManagerBlock) {
         {"another club's block", saveWith(managerBlock(52)), EditOutcome::Kind::NotManager},
         {"no block at all", SaveImage(kOwnEnd + 100), EditOutcome::Kind::NotManager},
         {"file ends before the window", SaveImage(kOwnStart - 1), EditOutcome::Kind::NotManager},
-        {"block cut off by the end",
-         SaveImage(kOwnStart + 40 + 21).put(kOwnStart + 40, slice(managerBlock(53), 1, 22)),
+        {"block cut off by the end", SaveImage(kOwnStart + 40 + 21).put(kOwnStart + 40, slice(managerBlock(53), 1, 22)),
          EditOutcome::Kind::NotManager},
     };
     for (const Case& c : cases) {

@@ -1,6 +1,7 @@
 // What painting the progress bar costs: each edit dialog from Start to its
 // result with the bar painted and without, and a slow edit's stream of
 // reports with and without painting. Painting must stay a small part.
+#include <QMainWindow>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -8,7 +9,10 @@
 #include <vector>
 
 #include "core/sample_save.h"
-#include "ui/qt/qt_edit_dialogs.h"
+#include "ui/edit_dialogs.h"
+#include "ui/qt/form.h"
+#include "ui/qt/progress_bar_sink.h"
+#include "ui/qt/qt_front.h"
 #include "ui_test_support.h"
 
 using namespace talvane;
@@ -22,7 +26,7 @@ constexpr double kMostPaintingShare = 0.25;
 constexpr int kAttempts = 3;
 
 // Milliseconds from pressing Start to the result dialog being shown.
-double timeStartToResult(EditDialog& dialog) {
+double timeStartToResult(QWidget& dialog) {
     QElapsedTimer clock;
     double took = -1;
     struct ResultProbe : QObject {
@@ -41,7 +45,7 @@ double timeStartToResult(EditDialog& dialog) {
     ModalWatcher watcher;
     watcher.on(QStringLiteral("SuccessFrm"), [](QWidget& success) { press(success, "Command1"); });
     clock.start();
-    QTest::mouseClick(dialog.Command1, Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(dialog, "Command1"), Qt::LeftButton);
     qApp->removeEventFilter(&probe);
     return took;
 }
@@ -76,9 +80,9 @@ void DialogTimingTest::startToResult_data() {
 void DialogTimingTest::startToResult() {
     QFETCH(QString, dialog);
     const SaveFile save(SampleSave::build(club("Arsenal")));
-    QWidget owner;
-    owner.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&owner));
+    MainWindowUnderTest owner(LegacyRoots{});
+    owner.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&owner.window));
 
     // Timings of a millisecond are at the mercy of whatever else the machine
     // does: a share over the limit is measured again, up to three times.
@@ -90,20 +94,29 @@ void DialogTimingTest::startToResult() {
         for (int round = 0; round < kRounds; ++round) {
             for (const bool paint : {true, false}) {
                 save.restore();
-                std::unique_ptr<EditDialog> form;
+                owner.front.setProgressPainting(paint);
+                std::unique_ptr<FormFlow> flow;
                 if (dialog == QStringLiteral("ManagerFrm")) {
-                    form = std::make_unique<ManagerFrm>(&owner, save.path());
+                    flow = std::make_unique<ManagerFrmFlow>(owner.front, toFsPath(save.path()));
                 } else {
-                    form = std::make_unique<PlayersFrm>(&owner, save.path(), QStringLiteral("Arsenal"));
+                    flow = std::make_unique<PlayersFrmFlow>(owner.front, toFsPath(save.path()), "Arsenal");
                 }
-                form->setProgressPainting(paint);
-                form->show();
-                QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-                const double ms = timeStartToResult(*form);
+                double ms = -1;
+                int bar = -1;
+                ModalWatcher opened;
+                opened.on(dialog, [&ms, &bar](QWidget& form) {
+                    if (!QTest::qWaitForWindowExposed(&form)) {
+                        return;
+                    }
+                    const auto* progress = child<QProgressBar>(form, "ProgressBar1");
+                    ms = timeStartToResult(form);
+                    bar = progress->value();
+                });
+                owner.front.showModal(*flow);
                 QVERIFY(ms >= 0);
                 // The result came from a real edit, and the bar ended on its value.
                 QVERIFY(save.read() != save.original());
-                QVERIFY(form->ProgressBar1->value() > 0);
+                QVERIFY(bar > 0);
                 (paint ? painted : unpainted).push_back(ms);
             }
         }
@@ -122,17 +135,20 @@ void DialogTimingTest::startToResult() {
 // bar is painted as it goes, and the painting stays a small part.
 void DialogTimingTest::slowEditStaysMostlyEditing() {
     QWidget owner;
-    ManagerFrm dialog(&owner, QString());
-    dialog.ProgressBar1->setRange(0, 2000);
-    dialog.ProgressBar1->show();
+    QtFront front(LegacyRoots{});
+    ManagerFrmFlow flow(front, {});
+    FormDialog dialog(&owner, manager_frm::kForm, flow);
+    auto* bar = child<QProgressBar>(dialog, "ProgressBar1");
+    bar->setRange(0, 2000);
+    bar->show();
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
 
-    const auto run = [&dialog](bool paint) {
-        dialog.ProgressBar1->setValue(0);
+    const auto run = [bar](bool paint) {
+        bar->setValue(0);
         QElapsedTimer clock;
         clock.start();
-        ProgressBarSink sink(*dialog.ProgressBar1, paint);
+        ProgressBarSink sink(*bar, paint);
         for (std::uint32_t count = 1; count <= 1500; ++count) {
             // 0.1 ms of work for each byte, however long the report before took.
             const qint64 until = clock.nsecsElapsed() + 100'000;
@@ -149,7 +165,7 @@ void DialogTimingTest::slowEditStaysMostlyEditing() {
         painted.push_back(run(true));
         unpainted.push_back(run(false));
     }
-    QCOMPARE(dialog.ProgressBar1->value(), 1500);
+    QCOMPARE(bar->value(), 1500);
     const double with = median(painted);
     const double without = median(unpainted);
     qInfo("slow edit: %.1f ms with the bar painted, %.1f ms without; painting %.1f%%", with, without,

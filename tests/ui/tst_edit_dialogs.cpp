@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QMainWindow>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -12,8 +13,9 @@
 #include "core/manager_ratings_edit.h"
 #include "core/sample_save.h"
 #include "core/super_team_edit.h"
-#include "ui/qt/qt_edit_dialogs.h"
-#include "ui/qt/qt_main_window.h"
+#include "ui/edit_dialogs.h"
+#include "ui/qt/form.h"
+#include "ui/qt/progress_bar_sink.h"
 #include "ui_test_support.h"
 
 using namespace talvane;
@@ -57,13 +59,13 @@ struct Window {
         QTest::mouseClick(main.Option1, Qt::LeftButton);
         main.Combo1->setEditText(clubText);
     }
-    MainVerFrm main;
+    MainWindowUnderTest main;
 };
 
 // What a run through a dialog showed.
 struct Run {
     QStringList seen;  // modal windows and message titles, in order
-    std::vector<Message> messages;
+    std::vector<ShownMessage> messages;
     int barAtSuccess = -1;  // the bar's value while SuccessFrm is on screen
     bool dialogHiddenAtSuccess = false;
 };
@@ -76,7 +78,7 @@ Run runDialog(Window& window, QPushButton* opener, const char* dialogName, const
     ModalWatcher watcher;
     watcher.on(QString::fromLatin1(dialogName), [button](QWidget& dialog) { press(dialog, button); });
     watcher.on(QStringLiteral("SuccessFrm"), [&run, &window, dialogName](QWidget& success) {
-        auto* dialog = window.main.findChild<QDialog*>(QString::fromLatin1(dialogName));
+        auto* dialog = window.main.window.findChild<QDialog*>(QString::fromLatin1(dialogName));
         if (dialog != nullptr) {
             run.barAtSuccess = dialog->findChild<QProgressBar*>(QStringLiteral("ProgressBar1"))->value();
             run.dialogHiddenAtSuccess = dialog->isHidden();
@@ -87,7 +89,7 @@ Run runDialog(Window& window, QPushButton* opener, const char* dialogName, const
     QTest::mouseClick(opener, Qt::LeftButton);
     run.seen = watcher.seen;
     run.messages = recorder.shown;
-    for (const Message& m : recorder.shown) {
+    for (const auto& m : recorder.shown) {
         run.seen << m.title;
     }
     return run;
@@ -115,10 +117,13 @@ private slots:
 
 void EditDialogsTest::dialogsLookAsDrawn() {
     QWidget owner;
-    ManagerFrm manager(&owner, QStringLiteral("x"));
-    PlayersFrm players(&owner, QStringLiteral("x"), QStringLiteral("Arsenal"));
+    QtFront front(kNoRoots);
+    ManagerFrmFlow managerFlow(front, "x");
+    PlayersFrmFlow playersFlow(front, "x", "Arsenal");
+    FormDialog manager(&owner, manager_frm::kForm, managerFlow);
+    FormDialog players(&owner, players_frm::kForm, playersFlow);
     struct Expected {
-        EditDialog* dialog;
+        QDialog* dialog;
         const char* name;
         const char* caption;
         QSize client;
@@ -131,7 +136,7 @@ void EditDialogsTest::dialogsLookAsDrawn() {
          QRect(32, 88, 73, 25), QRect(128, 88, 73, 25)},
     };
     for (const Expected& e : all) {
-        EditDialog& d = *e.dialog;
+        QDialog& d = *e.dialog;
         QCOMPARE(d.objectName(), QString::fromLatin1(e.name));
         QCOMPARE(d.windowTitle(), QString::fromLatin1(e.caption));
         QCOMPARE(d.size(), e.client);
@@ -141,25 +146,28 @@ void EditDialogsTest::dialogsLookAsDrawn() {
         QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
         QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
         QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
-        QCOMPARE(d.Label1->geometry(), e.label);
-        QVERIFY(d.Label1->wordWrap());
-        QVERIFY(d.Label1->font().bold());
-        QCOMPARE(d.ProgressBar1->geometry(), e.bar);
-        QVERIFY(d.ProgressBar1->isHidden());
-        QCOMPARE(d.Command1->geometry(), e.start);
-        QCOMPARE(d.Command1->text(), QStringLiteral("Start"));
-        QCOMPARE(d.Command2->geometry(), e.cancel);
-        QCOMPARE(d.Command2->text(), QStringLiteral("Cancel"));
-        QVERIFY(d.Command1->font().bold());
+        const auto* label = child<QLabel>(d, "Label1");
+        QCOMPARE(label->geometry(), e.label);
+        QVERIFY(label->wordWrap());
+        QVERIFY(label->font().bold());
+        const auto* bar = child<QProgressBar>(d, "ProgressBar1");
+        QCOMPARE(bar->geometry(), e.bar);
+        QVERIFY(bar->isHidden());
+        const auto* start = child<QPushButton>(d, "Command1");
+        const auto* cancel = child<QPushButton>(d, "Command2");
+        QCOMPARE(start->geometry(), e.start);
+        QCOMPARE(start->text(), QStringLiteral("Start"));
+        QCOMPARE(cancel->geometry(), e.cancel);
+        QCOMPARE(cancel->text(), QStringLiteral("Cancel"));
+        QVERIFY(start->font().bold());
     }
-    QCOMPARE(manager.Label1->text(),
+    QCOMPARE(child<QLabel>(manager, "Label1")->text(),
              QStringLiteral("The Editor will begin to search and edit the Managers rating and confidence. The "
                             "process will take a few seconds to complete."));
-    QCOMPARE(players.Label1->text(),
+    QCOMPARE(child<QLabel>(players, "Label1")->text(),
              QStringLiteral("The Editor will begin to search and edit the stats of your players. The process will "
                             "take a few seconds to complete."));
-    QCOMPARE(players.ProgressBar1->maximum(), 30);
-    QCOMPARE(players.Label1->palette().color(QPalette::WindowText), QColor(Qt::black));
+    QCOMPARE(child<QLabel>(players, "Label1")->palette().color(QPalette::WindowText), QColor(Qt::black));
 }
 
 void EditDialogsTest::editManagerPatchesTheRatings() {
@@ -181,7 +189,7 @@ void EditDialogsTest::editManagerPatchesTheRatings() {
         QVERIFY(offset < 11 && offset % 4 < 2);
     }
     // The dialog is gone; the window keeps its state.
-    QVERIFY(window.main.findChildren<QDialog*>().isEmpty());
+    QVERIFY(window.main.window.findChildren<QDialog*>().isEmpty());
     QCOMPARE(window.main.savedGame(), save.path());
 }
 
@@ -194,7 +202,7 @@ void EditDialogsTest::editManagerNotFound() {
     QCOMPARE(run.seen, (QStringList{"ManagerFrm", "Edit Manager Error"}));
     QCOMPARE(run.messages[0].text, QStringLiteral("Managers rating not found"));
     QCOMPARE(run.messages[0].kind, Message::Kind::Exclamation);
-    QVERIFY(window.main.findChildren<QDialog*>().isEmpty());
+    QVERIFY(window.main.window.findChildren<QDialog*>().isEmpty());
     QCOMPARE(save.read(), save.original());
 }
 
@@ -208,17 +216,17 @@ void EditDialogsTest::editManagerEndOfFileLeavesTheDialogOpen() {
     MessageRecorder messages;
     ModalWatcher watcher;
     bool checked = false;
-    watcher.on(QStringLiteral("ManagerFrm"), [&checked](QWidget& widget) {
-        auto& dialog = dynamic_cast<ManagerFrm&>(widget);
+    watcher.on(QStringLiteral("ManagerFrm"), [&checked](QWidget& dialog) {
         press(dialog, "Command1");
         // Nothing shown; the dialog stays with both buttons disabled and the
         // bar visible at 0.
         QVERIFY(dialog.isVisible());
-        QVERIFY(!dialog.Command1->isEnabled());
-        QVERIFY(!dialog.Command2->isEnabled());
-        QVERIFY(dialog.ProgressBar1->isVisible());
-        QCOMPARE(dialog.ProgressBar1->value(), 0);
-        QCOMPARE(dialog.ProgressBar1->maximum(), 2000);
+        QVERIFY(!child<QPushButton>(dialog, "Command1")->isEnabled());
+        QVERIFY(!child<QPushButton>(dialog, "Command2")->isEnabled());
+        const auto* bar = child<QProgressBar>(dialog, "ProgressBar1");
+        QVERIFY(bar->isVisible());
+        QCOMPARE(bar->value(), 0);
+        QCOMPARE(bar->maximum(), 2000);
         // Clicking the disabled buttons does nothing.
         press(dialog, "Command2");
         QVERIFY(dialog.isVisible());
@@ -275,7 +283,7 @@ void EditDialogsTest::superTeamNotManager() {
     const Run run = runDialog(window, window.main.Command2, "PlayersFrm");
     QCOMPARE(run.seen, (QStringList{"PlayersFrm", "Edit Players Error"}));
     QCOMPARE(run.messages[0].text, QStringLiteral("You are not the manager\rof the selected team."));
-    QVERIFY(window.main.findChildren<QDialog*>().isEmpty());
+    QVERIFY(window.main.window.findChildren<QDialog*>().isEmpty());
     QCOMPARE(save.read(), save.original());
 }
 
@@ -285,7 +293,7 @@ void EditDialogsTest::superTeamRefusesAClubItDoesNotKnow() {
     const Run run = runDialog(window, window.main.Command2, "PlayersFrm");
     QCOMPARE(run.seen, (QStringList{"PlayersFrm", "Edit Error"}));
     QCOMPARE(run.messages[0].text, QStringLiteral("No club of this name is known: \"Arsenal \""));
-    QVERIFY(window.main.findChildren<QDialog*>().isEmpty());
+    QVERIFY(window.main.window.findChildren<QDialog*>().isEmpty());
     QCOMPARE(save.read(), save.original());
 }
 
@@ -299,7 +307,7 @@ void EditDialogsTest::fileThatCannotBeOpened() {
         QCOMPARE(run.seen, (QStringList{QString::fromLatin1(name), "File Error"}));
         QVERIFY(run.messages[0].text.contains(missing));
         QVERIFY(run.messages[0].text.contains(QStringLiteral("does not exist")));
-        QVERIFY(window.main.findChildren<QDialog*>().isEmpty());
+        QVERIFY(window.main.window.findChildren<QDialog*>().isEmpty());
     }
     QVERIFY(!QFile::exists(missing));
 }
@@ -331,7 +339,7 @@ void EditDialogsTest::cancelAndCloseBoxWriteNothing() {
         }
     });
     watcher.on(QStringLiteral("CancelFrm"), [&](QWidget& cancelled) {
-        auto* dialog = window.main.findChild<QDialog*>(QString::fromLatin1(name));
+        auto* dialog = window.main.window.findChild<QDialog*>(QString::fromLatin1(name));
         dialogHiddenAtCancel = dialog != nullptr && dialog->isHidden();
         auto* label = cancelled.findChild<QLabel*>(QStringLiteral("Label1"));
         QCOMPARE(label->text(), QStringLiteral("File edit cancelled."));

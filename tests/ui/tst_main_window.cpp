@@ -17,12 +17,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QDialog>
+#include <QMainWindow>
 #include "core/messages.h"
 #include "core/sample_save.h"
 #include "core/unlimited_cash_edit.h"
+
 #include "ui/qt/file_open_dialog.h"
-#include "ui/qt/qt_edit_dialogs.h"
-#include "ui/qt/qt_main_window.h"
 #include "ui_test_support.h"
 
 using namespace talvane;
@@ -53,15 +54,15 @@ double contrast(const QColor& a, const QColor& b) {
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-void chooseFile(MainVerFrm& window, const QString& path) {
+void chooseFile(MainWindowUnderTest& ui, const QString& path) {
     FileNameAnswerer answerer;
     answerer.names.push_back(path);
-    window.mnuFileOpen->trigger();
+    ui.mnuFileOpen->trigger();
 }
 
-void chooseClub(MainVerFrm& window, QRadioButton* division, const QString& club) {
+void chooseClub(MainWindowUnderTest& ui, QRadioButton* division, const QString& club) {
     QTest::mouseClick(division, Qt::LeftButton);
-    window.Combo1->setEditText(club);
+    ui.Combo1->setEditText(club);
 }
 
 }  // namespace
@@ -89,7 +90,8 @@ private slots:
 };
 
 void MainWindowTest::looksAsDrawn() {
-    MainVerFrm window(kNoRoots);
+    MainWindowUnderTest ui(kNoRoots);
+    QMainWindow& window = ui.window;
     QCOMPARE(window.objectName(), QStringLiteral("MainVerFrm"));
     QCOMPARE(window.windowTitle(), QStringLiteral("Dugstone '97 Ultimate Cheat Editor"));
     QVERIFY(!window.windowIcon().isNull());
@@ -123,20 +125,20 @@ void MainWindowTest::looksAsDrawn() {
         QCOMPARE(widget->geometry(), QRect(c.left / 15, c.top / 15, c.width / 15, c.height / 15));
     }
     // Label1 is sized to its text, from its corner at 120, 1560.
-    QCOMPARE(window.Label1->pos(), QPoint(8, 104));
-    QCOMPARE(window.Label1->size(), window.Label1->sizeHint());
+    QCOMPARE(ui.Label1->pos(), QPoint(8, 104));
+    QCOMPARE(ui.Label1->size(), ui.Label1->sizeHint());
 
     // The background lies behind everything else.
-    QCOMPARE(window.centralWidget()->children().constFirst(), window.Image1);
+    QCOMPARE(window.centralWidget()->children().constFirst(), ui.Image1);
 
     // The pictures are drawn at their controls' sizes.
-    QCOMPARE(window.Image2->pixmap(Qt::ReturnByValue).size(), QSize(150, 80));
-    QCOMPARE(window.Image3->pixmap(Qt::ReturnByValue).size(), QSize(343, 22));
+    QCOMPARE(ui.Image2->pixmap(Qt::ReturnByValue).size(), QSize(150, 80));
+    QCOMPARE(ui.Image3->pixmap(Qt::ReturnByValue).size(), QSize(343, 22));
 }
 
 void MainWindowTest::controlsStartAsDrawn() {
-    MainVerFrm window(kNoRoots);
-    const QRadioButton* options[] = {window.Option1, window.Option2, window.Option3, window.Option4};
+    MainWindowUnderTest ui(kNoRoots);
+    const QRadioButton* options[] = {ui.Option1, ui.Option2, ui.Option3, ui.Option4};
     const char* captions[] = {"Premier League", "First Division      ", "Second Division", "Third Division    "};
     for (int i = 0; i < 4; ++i) {
         QCOMPARE(options[i]->text(), QString::fromLatin1(captions[i]));
@@ -147,31 +149,31 @@ void MainWindowTest::controlsStartAsDrawn() {
         QVERIFY(options[i]->autoFillBackground());
     }
 
-    QVERIFY(window.Combo1->isHidden());
-    QVERIFY(window.Combo1->isEditable());
-    QCOMPARE(window.Combo1->currentText(), QStringLiteral("Combo1"));
-    QCOMPARE(window.Combo1->count(), 0);
-    QCOMPARE(window.Combo1->palette().color(QPalette::Base), QColor(Qt::white));
-    QCOMPARE(window.Combo1->palette().color(QPalette::Text), QColor(0, 0, 192));
-    QVERIFY(window.Combo1->font().bold());
+    QVERIFY(ui.Combo1->isHidden());
+    QVERIFY(ui.Combo1->isEditable());
+    QCOMPARE(ui.Combo1->currentText(), QStringLiteral("Combo1"));
+    QCOMPARE(ui.Combo1->count(), 0);
+    QCOMPARE(ui.Combo1->palette().color(QPalette::Base), QColor(Qt::white));
+    QCOMPARE(ui.Combo1->palette().color(QPalette::Text), QColor(0, 0, 192));
+    QVERIFY(ui.Combo1->font().bold());
 
-    QVERIFY(window.Label1->isHidden());
-    QVERIFY(window.Label2->isHidden());
-    QCOMPARE(window.Label1->text(), QStringLiteral("Saved Game Filename :"));
-    QCOMPARE(window.Label2->text(), QStringLiteral("Label2"));
-    QVERIFY(!window.Label2->font().bold());
-    QVERIFY(!window.fileChosen());
+    QVERIFY(ui.Label1->isHidden());
+    QVERIFY(ui.Label2->isHidden());
+    QCOMPARE(ui.Label1->text(), QStringLiteral("Saved Game Filename :"));
+    QCOMPARE(ui.Label2->text(), QStringLiteral("Label2"));
+    QVERIFY(!ui.Label2->font().bold());
+    QVERIFY(!ui.fileChosen());
 
-    QCOMPARE(window.Command1->text(), QStringLiteral("Unlimited Cash"));
-    QCOMPARE(window.Command2->text(), QStringLiteral("Super Team"));
-    QCOMPARE(window.Command3->text(), QStringLiteral("Edit Manager"));
-    QCOMPARE(window.Label3->text(), QStringLiteral("Edit your money to  have total cash of ") + QChar(0x00A3) +
-                                        QStringLiteral("1,966,080,000 !"));
-    QCOMPARE(window.Label4->text(),
+    QCOMPARE(ui.Command1->text(), QStringLiteral("Unlimited Cash"));
+    QCOMPARE(ui.Command2->text(), QStringLiteral("Super Team"));
+    QCOMPARE(ui.Command3->text(), QStringLiteral("Edit Manager"));
+    QCOMPARE(ui.Label3->text(), QStringLiteral("Edit your money to  have total cash of ") + QChar(0x00A3) +
+                                    QStringLiteral("1,966,080,000 !"));
+    QCOMPARE(ui.Label4->text(),
              QStringLiteral("Edit the stats of your team  to have a team full with super players !"));
-    QCOMPARE(window.Label5->text(), QStringLiteral("Get a Managers rating of 10, Directors confidence of 10 and "
-                                                   "Supporters confidence of 10 ! "));
-    for (const QLabel* label : {window.Label3, window.Label4, window.Label5}) {
+    QCOMPARE(ui.Label5->text(), QStringLiteral("Get a Managers rating of 10, Directors confidence of 10 and "
+                                               "Supporters confidence of 10 ! "));
+    for (const QLabel* label : {ui.Label3, ui.Label4, ui.Label5}) {
         QCOMPARE(textColour(*label), QColor(255, 0, 0));
         QVERIFY(label->font().bold());
         QVERIFY(!label->autoFillBackground());
@@ -181,9 +183,8 @@ void MainWindowTest::controlsStartAsDrawn() {
 }
 
 void MainWindowTest::arialResolvesToArialOrItsMetricTwin() {
-    MainVerFrm window(kNoRoots);
-    for (const QWidget* widget :
-         std::initializer_list<const QWidget*>{window.Option1, window.Label2, window.Command1}) {
+    MainWindowUnderTest ui(kNoRoots);
+    for (const QWidget* widget : std::initializer_list<const QWidget*>{ui.Option1, ui.Label2, ui.Command1}) {
         const QFontInfo info(widget->font());
         QVERIFY2(info.family() == QStringLiteral("Arial") || info.family() == QStringLiteral("Liberation Sans"),
                  qPrintable(info.family()));
@@ -193,7 +194,8 @@ void MainWindowTest::arialResolvesToArialOrItsMetricTwin() {
 }
 
 void MainWindowTest::centresOnTheScreenWhenShown() {
-    MainVerFrm window(kNoRoots);
+    MainWindowUnderTest ui(kNoRoots);
+    QMainWindow& window = ui.window;
     window.move(0, 0);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -204,22 +206,23 @@ void MainWindowTest::centresOnTheScreenWhenShown() {
 }
 
 void MainWindowTest::menusAndShortcuts() {
-    MainVerFrm window(kNoRoots);
+    MainWindowUnderTest ui(kNoRoots);
+    QMainWindow& window = ui.window;
     QCOMPARE(window.menuBar()->actions().size(), 2);
-    QCOMPARE(window.mnuFile->title(), QStringLiteral("&File"));
-    QCOMPARE(window.mnuHlp->title(), QStringLiteral("&Help"));
-    const QList<QAction*> file = window.mnuFile->actions();
+    QCOMPARE(ui.mnuFile->title(), QStringLiteral("&File"));
+    QCOMPARE(ui.mnuHlp->title(), QStringLiteral("&Help"));
+    const QList<QAction*> file = ui.mnuFile->actions();
     QCOMPARE(file.size(), 3);
-    QCOMPARE(file[0], window.mnuFileOpen);
+    QCOMPARE(file[0], ui.mnuFileOpen);
     QVERIFY(file[1]->isSeparator());
     QCOMPARE(file[1]->objectName(), QStringLiteral("mnuSeparator"));
-    QCOMPARE(file[2], window.mnuFileExit);
-    QCOMPARE(window.mnuFileOpen->text(), QStringLiteral("&Open Saved Game"));
-    QCOMPARE(window.mnuFileOpen->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
-    QCOMPARE(window.mnuFileExit->text(), QStringLiteral("E&xit"));
-    QCOMPARE(window.mnuFileExit->shortcut(), QKeySequence(QStringLiteral("Ctrl+X")));
-    QCOMPARE(window.mnuHlp->actions(), QList<QAction*>{window.mnuHlpAbout});
-    QCOMPARE(window.mnuHlpAbout->text(), QStringLiteral("&About Talvane ..."));
+    QCOMPARE(file[2], ui.mnuFileExit);
+    QCOMPARE(ui.mnuFileOpen->text(), QStringLiteral("&Open Saved Game"));
+    QCOMPARE(ui.mnuFileOpen->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
+    QCOMPARE(ui.mnuFileExit->text(), QStringLiteral("E&xit"));
+    QCOMPARE(ui.mnuFileExit->shortcut(), QKeySequence(QStringLiteral("Ctrl+X")));
+    QCOMPARE(ui.mnuHlp->actions(), QList<QAction*>{ui.mnuHlpAbout});
+    QCOMPARE(ui.mnuHlpAbout->text(), QStringLiteral("&About Talvane ..."));
 
     window.show();
     window.activateWindow();
@@ -232,59 +235,60 @@ void MainWindowTest::menusAndShortcuts() {
 
     // Ctrl+X exits even while the club text has the focus, where a text box
     // would take it for Cut.
-    MainVerFrm typing(kNoRoots);
+    MainWindowUnderTest typingUi(kNoRoots);
+    QMainWindow& typing = typingUi.window;
     typing.show();
     typing.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&typing));
-    typing.Option1->click();
-    typing.Combo1->setEditText(QStringLiteral("Arsenal"));
-    typing.Combo1->lineEdit()->selectAll();
-    typing.Combo1->setFocus();
-    QTRY_VERIFY(typing.Combo1->hasFocus());
-    QTest::keyClick(typing.Combo1->lineEdit(), Qt::Key_X, Qt::ControlModifier);
+    typingUi.Option1->click();
+    typingUi.Combo1->setEditText(QStringLiteral("Arsenal"));
+    typingUi.Combo1->lineEdit()->selectAll();
+    typingUi.Combo1->setFocus();
+    QTRY_VERIFY(typingUi.Combo1->hasFocus());
+    QTest::keyClick(typingUi.Combo1->lineEdit(), Qt::Key_X, Qt::ControlModifier);
     QVERIFY(!typing.isVisible());
-    QCOMPARE(typing.Combo1->currentText(), QStringLiteral("Arsenal"));
+    QCOMPARE(typingUi.Combo1->currentText(), QStringLiteral("Arsenal"));
 }
 
 void MainWindowTest::openingASavedGame() {
-    MainVerFrm window(kNoRoots);
+    MainWindowUnderTest ui(kNoRoots);
     FileNameAnswerer answerer;
     // Cancelled: nothing changes.
-    window.mnuFileOpen->trigger();
+    ui.mnuFileOpen->trigger();
     QCOMPARE(answerer.asked, 1);
     QCOMPARE(answerer.filterAsked, QStringLiteral("Dugstone 97 Saved Game (*.00*)|*.00*|All Files (*.*)|*.*"));
     QCOMPARE(answerer.folderAsked, QDir::homePath());
-    QVERIFY(window.Label1->isHidden());
-    QVERIFY(!window.fileChosen());
+    QVERIFY(ui.Label1->isHidden());
+    QVERIFY(!ui.fileChosen());
 
     answerer.names = {QStringLiteral("/saves/GAME1.001"), QString(), QStringLiteral("/saves/GAME2.002")};
-    window.mnuFileOpen->trigger();
-    QVERIFY(window.fileChosen());
-    QVERIFY(!window.Label1->isHidden());
-    QCOMPARE(window.Label2->text(), QStringLiteral("/saves/GAME1.001"));
+    ui.mnuFileOpen->trigger();
+    QVERIFY(ui.fileChosen());
+    QVERIFY(!ui.Label1->isHidden());
+    QCOMPARE(ui.Label2->text(), QStringLiteral("/saves/GAME1.001"));
     // A later cancel keeps the chosen file; a later choice replaces it.
-    window.mnuFileOpen->trigger();
-    QCOMPARE(window.savedGame(), QStringLiteral("/saves/GAME1.001"));
-    window.mnuFileOpen->trigger();
-    QCOMPARE(window.savedGame(), QStringLiteral("/saves/GAME2.002"));
-    QVERIFY(window.fileChosen());
+    ui.mnuFileOpen->trigger();
+    QCOMPARE(ui.savedGame(), QStringLiteral("/saves/GAME1.001"));
+    ui.mnuFileOpen->trigger();
+    QCOMPARE(ui.savedGame(), QStringLiteral("/saves/GAME2.002"));
+    QVERIFY(ui.fileChosen());
 }
 
 void MainWindowTest::divisionClickColoursAndRefillsTheClubList() {
-    MainVerFrm window(kNoRoots);
-    QRadioButton* options[] = {window.Option1, window.Option2, window.Option3, window.Option4};
+    MainWindowUnderTest ui(kNoRoots);
+    QRadioButton* options[] = {ui.Option1, ui.Option2, ui.Option3, ui.Option4};
     const int sizes[] = {20, 24, 24, 24};
     for (int clicked = 0; clicked < 4; ++clicked) {
         // Twice: the list is refilled, never added to.
         for (int round = 0; round < 2; ++round) {
-            window.Combo1->setEditText(QStringLiteral("typed"));
+            ui.Combo1->setEditText(QStringLiteral("typed"));
             QTest::mouseClick(options[clicked], Qt::LeftButton);
-            QVERIFY(!window.Combo1->isHidden());
-            QCOMPARE(window.Combo1->currentText(), QString());
-            QCOMPARE(window.Combo1->count(), sizes[clicked]);
+            QVERIFY(!ui.Combo1->isHidden());
+            QCOMPARE(ui.Combo1->currentText(), QString());
+            QCOMPARE(ui.Combo1->count(), sizes[clicked]);
             QStringList names;
-            for (int i = 0; i < window.Combo1->count(); ++i) {
-                names << window.Combo1->itemText(i);
+            for (int i = 0; i < ui.Combo1->count(); ++i) {
+                names << ui.Combo1->itemText(i);
             }
             QStringList expected;
             for (const auto name : ClubCatalogue::clubsOf(kDivisions[static_cast<std::size_t>(clicked)])) {
@@ -299,14 +303,14 @@ void MainWindowTest::divisionClickColoursAndRefillsTheClubList() {
         }
     }
     // The list is in the catalogue's order and not sorted by the box.
-    QTest::mouseClick(window.Option1, Qt::LeftButton);
-    QCOMPARE(window.Combo1->itemText(0), QStringLiteral("Arsenal"));
-    QCOMPARE(window.Combo1->itemText(2), QStringLiteral("Blacburn Rovers"));
+    QTest::mouseClick(ui.Option1, Qt::LeftButton);
+    QCOMPARE(ui.Combo1->itemText(0), QStringLiteral("Arsenal"));
+    QCOMPARE(ui.Combo1->itemText(2), QStringLiteral("Blacburn Rovers"));
     // Typing a club and pressing Enter does not add it to the list.
-    window.Combo1->setEditText(QStringLiteral("Arsenal FC"));
-    QTest::keyClick(window.Combo1, Qt::Key_Return);
-    QCOMPARE(window.Combo1->count(), 20);
-    QCOMPARE(window.Combo1->currentText(), QStringLiteral("Arsenal FC"));
+    ui.Combo1->setEditText(QStringLiteral("Arsenal FC"));
+    QTest::keyClick(ui.Combo1, Qt::Key_Return);
+    QCOMPARE(ui.Combo1->count(), 20);
+    QCOMPARE(ui.Combo1->currentText(), QStringLiteral("Arsenal FC"));
 }
 
 // Each row: whether a file is chosen, whether a division was clicked, the club
@@ -351,16 +355,16 @@ void MainWindowTest::checksBeforeEachEdit() {
     QFETCH(QString, dialog);
 
     const SaveFile save(SampleSave::build(club("Arsenal")));
-    MainVerFrm window(kNoRoots);
+    MainWindowUnderTest ui(kNoRoots);
     if (file) {
-        chooseFile(window, save.path());
+        chooseFile(ui, save.path());
     }
     if (division) {
-        chooseClub(window, window.Option1, clubText);
+        chooseClub(ui, ui.Option1, clubText);
     }
     MessageRecorder messages;
     ModalWatcher watcher;  // closes whatever dialog opens through its close box
-    QPushButton* buttons[] = {window.Command1, window.Command2, window.Command3};
+    QPushButton* buttons[] = {ui.Command1, ui.Command2, ui.Command3};
     QTest::mouseClick(buttons[button - 1], Qt::LeftButton);
 
     if (messageTitle.isEmpty()) {
@@ -418,13 +422,13 @@ void MainWindowTest::unlimitedCash() {
     }
     const SaveFile save(bytes);
 
-    MainVerFrm window(kNoRoots);
-    chooseFile(window, save.path());
-    QTest::mouseClick(window.Option1, Qt::LeftButton);
-    QRadioButton* division = entry.division == Division::PremierLeague ? window.Option1 : window.Option2;
+    MainWindowUnderTest ui(kNoRoots);
+    chooseFile(ui, save.path());
+    QTest::mouseClick(ui.Option1, Qt::LeftButton);
+    QRadioButton* division = entry.division == Division::PremierLeague ? ui.Option1 : ui.Option2;
     QTest::mouseClick(division, Qt::LeftButton);
-    window.Combo1->setCurrentIndex(window.Combo1->findText(clubName));
-    QCOMPARE(window.Combo1->currentText(), clubName);
+    ui.Combo1->setCurrentIndex(ui.Combo1->findText(clubName));
+    QCOMPARE(ui.Combo1->currentText(), clubName);
 
     MessageRecorder messages;
     messages.answers = {answerYes};
@@ -436,10 +440,10 @@ void MainWindowTest::unlimitedCash() {
             press(dialog, "Command1");
         });
     }
-    QTest::mouseClick(window.Command1, Qt::LeftButton);
+    QTest::mouseClick(ui.Command1, Qt::LeftButton);
 
     QStringList order;
-    for (const Message& m : messages.shown) {
+    for (const auto& m : messages.shown) {
         order << m.title;
     }
     order << seen;
@@ -466,17 +470,17 @@ void MainWindowTest::unlimitedCash() {
         QVERIFY(p >= record && p < record + 7);
     }
     // The window keeps its state for the next edit.
-    QCOMPARE(window.savedGame(), save.path());
-    QCOMPARE(window.Combo1->currentText(), clubName);
+    QCOMPARE(ui.savedGame(), save.path());
+    QCOMPARE(ui.Combo1->currentText(), clubName);
 }
 
 void MainWindowTest::unlimitedCashRefusesAClubItDoesNotKnow() {
     const SaveFile save(SampleSave::build(club("Arsenal")));
-    MainVerFrm window(kNoRoots);
-    chooseFile(window, save.path());
-    chooseClub(window, window.Option1, QStringLiteral("arsenal"));
+    MainWindowUnderTest ui(kNoRoots);
+    chooseFile(ui, save.path());
+    chooseClub(ui, ui.Option1, QStringLiteral("arsenal"));
     MessageRecorder messages;
-    QTest::mouseClick(window.Command1, Qt::LeftButton);
+    QTest::mouseClick(ui.Command1, Qt::LeftButton);
     // Refused before the reminder and before the file is opened.
     QCOMPARE(messages.shown.size(), std::size_t{1});
     QCOMPARE(messages.shown[0].title, QStringLiteral("Edit Error"));
@@ -487,12 +491,12 @@ void MainWindowTest::unlimitedCashRefusesAClubItDoesNotKnow() {
 void MainWindowTest::unlimitedCashReportsAFileThatCannotBeOpened() {
     QTemporaryDir dir;
     const QString missing = dir.filePath(QStringLiteral("GONE.001"));
-    MainVerFrm window(kNoRoots);
-    chooseFile(window, missing);
-    chooseClub(window, window.Option1, QStringLiteral("Arsenal"));
+    MainWindowUnderTest ui(kNoRoots);
+    chooseFile(ui, missing);
+    chooseClub(ui, ui.Option1, QStringLiteral("Arsenal"));
     MessageRecorder messages;
     ModalWatcher watcher;
-    QTest::mouseClick(window.Command1, Qt::LeftButton);
+    QTest::mouseClick(ui.Command1, Qt::LeftButton);
     QCOMPARE(messages.shown.size(), std::size_t{1});
     QCOMPARE(messages.shown[0].title, QStringLiteral("File Error"));
     QCOMPARE(messages.shown[0].kind, Message::Kind::Exclamation);
@@ -502,23 +506,24 @@ void MainWindowTest::unlimitedCashReportsAFileThatCannotBeOpened() {
     QVERIFY(!QFile::exists(missing));
 
     // A folder in place of a saved game.
-    chooseFile(window, dir.path());
+    chooseFile(ui, dir.path());
     messages.shown.clear();
-    QTest::mouseClick(window.Command1, Qt::LeftButton);
+    QTest::mouseClick(ui.Command1, Qt::LeftButton);
     QCOMPARE(messages.shown.size(), std::size_t{1});
     QCOMPARE(messages.shown[0].title, QStringLiteral("File Error"));
     QVERIFY(messages.shown[0].text.contains(dir.path()));
 }
 
 void MainWindowTest::darkBackgroundKeepsCaptionsReadableWithoutThePicture() {
-    MainVerFrm window(kNoRoots);
-    QVERIFY(!window.hasBackground());
-    QVERIFY(window.Image1->pixmap(Qt::ReturnByValue).isNull());
+    MainWindowUnderTest ui(kNoRoots);
+    QMainWindow& window = ui.window;
+    QVERIFY(!ui.hasBackground());
+    QVERIFY(ui.Image1->pixmap(Qt::ReturnByValue).isNull());
     const QColor background = backColour(*window.centralWidget());
     QVERIFY(window.centralWidget()->autoFillBackground());
     QVERIFY(luminance(background) < 0.05);
     // Every caption drawn straight on the background is readable on it.
-    for (const QLabel* label : {window.Label1, window.Label2, window.Label3, window.Label4, window.Label5}) {
+    for (const QLabel* label : {ui.Label1, ui.Label2, ui.Label3, ui.Label4, ui.Label5}) {
         QVERIFY2(contrast(textColour(*label), background) >= 4.5, qPrintable(label->objectName()));
     }
     // The rendered window really is dark behind the captions.
@@ -537,11 +542,17 @@ void MainWindowTest::backgroundPictureFoundUnderWine() {
     QVERIFY(picture.save(wine.filePath(QStringLiteral("Program Files/Talvane/wallpapr1.bmp")), "BMP"));
 
     const LegacyRoots roots{QString(), wine.path()};
-    MainVerFrm window(roots);
-    QVERIFY(window.hasBackground());
-    QCOMPARE(window.Image1->pixmap(Qt::ReturnByValue).size(), QSize(428, 398));
-    QCOMPARE(window.CommonDialog1->initialFolder,
-             QDir(wine.path()).filePath(QStringLiteral("Program Files/Quarrow/Dugstone 97/Tactics/")));
+    MainWindowUnderTest ui(roots);
+    QMainWindow& window = ui.window;
+    QVERIFY(ui.hasBackground());
+    QCOMPARE(ui.Image1->pixmap(Qt::ReturnByValue).size(), QSize(428, 398));
+    {
+        // The file dialog starts in the saved-game folder under Wine.
+        FileNameAnswerer answerer;
+        ui.mnuFileOpen->trigger();
+        QCOMPARE(answerer.folderAsked,
+                 QDir(wine.path()).filePath(QStringLiteral("Program Files/Quarrow/Dugstone 97/Tactics/")));
+    }
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(window.centralWidget()->grab().toImage().pixelColor(200, 250), QColor(10, 120, 30));
@@ -551,19 +562,20 @@ void MainWindowTest::backgroundPictureFoundUnderWine() {
     QVERIFY(bad.open(QIODevice::WriteOnly | QIODevice::Truncate));
     bad.write("not a picture");
     bad.close();
-    MainVerFrm without(roots);
+    MainWindowUnderTest without(roots);
     QVERIFY(!without.hasBackground());
 }
 
 void MainWindowTest::aboutBoxFromTheHelpMenu() {
-    MainVerFrm window(kNoRoots);
+    MainWindowUnderTest ui(kNoRoots);
+    QMainWindow& window = ui.window;
     ModalWatcher watcher;
     QString parentName;
     watcher.on(QStringLiteral("AboutEditorV1"), [&parentName](QWidget& about) {
         parentName = about.parentWidget() != nullptr ? about.parentWidget()->objectName() : QString();
         press(about, "Command1");
     });
-    window.mnuHlpAbout->trigger();
+    ui.mnuHlpAbout->trigger();
     QCOMPARE(watcher.seen, QStringList{QStringLiteral("AboutEditorV1")});
     QCOMPARE(parentName, QStringLiteral("MainVerFrm"));
     QVERIFY(window.findChildren<QDialog*>().isEmpty());

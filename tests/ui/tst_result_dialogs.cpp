@@ -5,16 +5,20 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
 
 #include "core/messages.h"
+#include "ui/main_window.h"
 #include "ui/qt/file_open_dialog.h"
+#include "ui/qt/form.h"
 #include "ui/qt/message_box.h"
 #include "ui/qt/paths.h"
-#include "ui/qt/qt_result_dialogs.h"
+#include "ui/qt/qt_front.h"
+#include "ui/result_dialogs.h"
 #include "ui_test_support.h"
 
 using namespace talvane;
@@ -59,35 +63,41 @@ private slots:
 
 void ResultDialogsTest::resultDialogsLookAsDrawn() {
     QWidget owner;
-    SuccessFrm success(&owner);
-    CancelFrm cancelled(&owner);
-    AboutEditorV1 about(&owner);
+    QtFront front(LegacyRoots{});
+    OkDialogFlow successFlow(front, success_frm::kForm);
+    OkDialogFlow cancelledFlow(front, cancel_frm::kForm);
+    OkDialogFlow aboutFlow(front, about_editor::kForm);
+    FormDialog success(&owner, success_frm::kForm, successFlow);
+    FormDialog cancelled(&owner, cancel_frm::kForm, cancelledFlow);
+    FormDialog about(&owner, about_editor::kForm, aboutFlow);
 
     QCOMPARE(success.windowTitle(), QStringLiteral("Talvane"));
     QCOMPARE(success.size(), QSize(183, 87));
-    QCOMPARE(success.Image1->geometry(), QRect(8, 8, 32, 32));
-    QCOMPARE(success.Image1->pixmap(Qt::ReturnByValue).size(), QSize(32, 32));
-    QCOMPARE(success.Label1->text(), QStringLiteral("File edit is successful."));
-    QCOMPARE(success.Label1->pos(), QPoint(48, 16));
-    QCOMPARE(success.Label2->text(), QStringLiteral("Enjoy the game !!"));
-    QCOMPARE(success.Label2->pos(), QPoint(56, 32));
-    QCOMPARE(success.Command1->geometry(), QRect(56, 56, 73, 25));
+    QCOMPARE(child<QLabel>(success, "Image1")->geometry(), QRect(8, 8, 32, 32));
+    QCOMPARE(child<QLabel>(success, "Image1")->pixmap(Qt::ReturnByValue).size(), QSize(32, 32));
+    QCOMPARE(child<QLabel>(success, "Label1")->text(), QStringLiteral("File edit is successful."));
+    QCOMPARE(child<QLabel>(success, "Label1")->pos(), QPoint(48, 16));
+    QCOMPARE(child<QLabel>(success, "Label2")->text(), QStringLiteral("Enjoy the game !!"));
+    QCOMPARE(child<QLabel>(success, "Label2")->pos(), QPoint(56, 32));
+    QCOMPARE(child<QPushButton>(success, "Command1")->geometry(), QRect(56, 56, 73, 25));
 
     QCOMPARE(cancelled.windowTitle(), QStringLiteral("Talvane"));
     QCOMPARE(cancelled.size(), QSize(175, 78));
-    QCOMPARE(cancelled.Label1->text(), QStringLiteral("File edit cancelled."));
-    QCOMPARE(cancelled.Label1->pos(), QPoint(56, 16));
-    QCOMPARE(cancelled.Command1->geometry(), QRect(56, 40, 73, 25));
+    QCOMPARE(child<QLabel>(cancelled, "Label1")->text(), QStringLiteral("File edit cancelled."));
+    QCOMPARE(child<QLabel>(cancelled, "Label1")->pos(), QPoint(56, 16));
+    QCOMPARE(child<QPushButton>(cancelled, "Command1")->geometry(), QRect(56, 40, 73, 25));
 
     // "Arial" 9 bold, sized to the text.
-    for (const QLabel* label : {success.Label1, success.Label2, cancelled.Label1}) {
+    for (const QLabel* label :
+         {child<QLabel>(success, "Label1"), child<QLabel>(success, "Label2"), child<QLabel>(cancelled, "Label1")}) {
         const QFontInfo info(label->font());
         QVERIFY(info.family() == QStringLiteral("Arial") || info.family() == QStringLiteral("Liberation Sans"));
         QCOMPARE(info.pixelSize(), 12);
         QVERIFY(info.bold());
         QCOMPARE(label->size(), label->sizeHint());
     }
-    for (const QPushButton* ok : {success.Command1, cancelled.Command1, about.Command1}) {
+    for (const QWidget* form : std::initializer_list<const QWidget*>{&success, &cancelled, &about}) {
+        const auto* ok = child<QPushButton>(*form, "Command1");
         QCOMPARE(ok->text(), QStringLiteral("OK"));
         QVERIFY(ok->font().bold());
     }
@@ -95,15 +105,17 @@ void ResultDialogsTest::resultDialogsLookAsDrawn() {
     QCOMPARE(about.windowTitle(), QStringLiteral("About Talvane"));
     QCOMPARE(about.size(), QSize(267, 159));
     QVERIFY(!about.windowIcon().isNull());
-    QCOMPARE(about.Image1->geometry(), QRect(8, 8, 100, 100));
-    QCOMPARE(about.Label1->text(), QStringLiteral("Talvane Version 1.0"));
-    QCOMPARE(about.Label1->pos(), QPoint(120, 16));
-    QCOMPARE(about.Command1->geometry(), QRect(112, 128, 65, 25));
+    const QLabel* picture = child<QLabel>(about, "Image1");
+    QCOMPARE(picture->geometry(), QRect(8, 8, 100, 100));
+    QCOMPARE(child<QLabel>(about, "Label1")->text(), QStringLiteral("Talvane Version 1.0"));
+    QCOMPARE(child<QLabel>(about, "Label1")->pos(), QPoint(120, 16));
+    QCOMPARE(child<QPushButton>(about, "Command1")->geometry(), QRect(112, 128, 65, 25));
     // Credit and contact lines right of the picture, between 480 and 1320
     // twips from the top, within the box; the program, version and licence.
     QString credits;
-    for (const QLabel* line : {about.Label2, about.Label3, about.Label4, about.Label5}) {
-        QVERIFY(line->x() > about.Image1->geometry().right());
+    for (const char* name : {"Label2", "Label3", "Label4", "Label5"}) {
+        const QLabel* line = child<QLabel>(about, name);
+        QVERIFY(line->x() > picture->geometry().right());
         QVERIFY(line->y() >= 32 && line->geometry().bottom() < 88);
         QVERIFY(line->geometry().right() < about.width());
         credits += line->text() + QLatin1Char('\n');
@@ -111,7 +123,7 @@ void ResultDialogsTest::resultDialogsLookAsDrawn() {
     QVERIFY(credits.contains(QStringLiteral("Talvane 1.0.0")));
     QVERIFY(credits.contains(QStringLiteral("MIT licence")));
 
-    for (Form* form : std::initializer_list<Form*>{&success, &cancelled, &about}) {
+    for (QDialog* form : std::initializer_list<QDialog*>{&success, &cancelled, &about}) {
         QVERIFY(form->isModal());
         QCOMPARE(form->minimumSize(), form->maximumSize());
         QVERIFY(!form->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
@@ -128,18 +140,25 @@ void ResultDialogsTest::resultDialogsLookAsDrawn() {
 }
 
 void ResultDialogsTest::okClosesEachDialog() {
-    QWidget owner;
+    QtFront front(LegacyRoots{});
+    MainWindowFlow flow(front);
+    QMainWindow& window = front.openMain(flow);
     ModalWatcher watcher;
+    QStringList parents;
     for (const QString& name :
          {QStringLiteral("SuccessFrm"), QStringLiteral("CancelFrm"), QStringLiteral("AboutEditorV1")}) {
-        watcher.on(name, [](QWidget& dialog) { press(dialog, "Command1"); });
+        watcher.on(name, [&parents](QWidget& dialog) {
+            parents << (dialog.parentWidget() != nullptr ? dialog.parentWidget()->objectName() : QString());
+            press(dialog, "Command1");
+        });
     }
-    showSuccess(&owner);
-    showCancelled(&owner);
-    showAbout(&owner);
+    showSuccess(front);
+    showCancelled(front);
+    showAbout(front);
     QCOMPARE(watcher.seen, (QStringList{"SuccessFrm", "CancelFrm", "AboutEditorV1"}));
-    // Each was destroyed when it closed.
-    QVERIFY(owner.findChildren<QDialog*>().isEmpty());
+    // Each was modal over the main window, and destroyed when it closed.
+    QCOMPARE(parents, (QStringList{"MainVerFrm", "MainVerFrm", "MainVerFrm"}));
+    QVERIFY(window.findChildren<QDialog*>().isEmpty());
 }
 
 void ResultDialogsTest::messageBoxesCarryTheirTitleTextIconAndButtons_data() {
@@ -167,9 +186,9 @@ void ResultDialogsTest::messageBoxesCarryTheirTitleTextIconAndButtons() {
     QFETCH(int, buttons);
     QWidget owner;
     const auto box = MessageBox::build(&owner, message);
-    QCOMPARE(box->windowTitle(), message.title);
+    QCOMPARE(box->windowTitle(), QString::fromStdString(message.title));
     // Lines joined by carriage returns are shown as lines.
-    QCOMPARE(box->text(), QString(message.text).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+    QCOMPARE(box->text(), QString::fromStdString(message.text).replace(QLatin1Char('\r'), QLatin1Char('\n')));
     QCOMPARE(int(box->icon()), icon);
     QCOMPARE(int(box->standardButtons()), buttons);
     QCOMPARE(box->textFormat(), Qt::PlainText);
@@ -217,7 +236,7 @@ void ResultDialogsTest::carriageReturnsBreakLinesInTheBox() {
 void ResultDialogsTest::fileDialogOffersTheFilterAndFolder() {
     QTemporaryDir folder;
     FileOpenDialog common;
-    common.filter = qs(kSavedGameFilter);
+    common.filter = qs(main_window::kSavedGameFilter);
     common.initialFolder = folder.path();
     QWidget owner;
     const auto dialog = common.build(&owner);
@@ -239,7 +258,7 @@ void ResultDialogsTest::fileDialogReturnsTheChosenName() {
     QVERIFY(save.open(QIODevice::WriteOnly));
     save.close();
     FileOpenDialog common;
-    common.filter = qs(kSavedGameFilter);
+    common.filter = qs(main_window::kSavedGameFilter);
     common.initialFolder = folder.path();
     QWidget owner;
 
@@ -266,14 +285,14 @@ void ResultDialogsTest::windowsPathsFoundOnThisSystem() {
     QFile(dir.filePath(QStringLiteral("drive/Program Files/Talvane/wallpapr1.bmp"))).open(QIODevice::WriteOnly);
     const QString wine = dir.filePath(QStringLiteral("wine/drive_c"));
     const QString drive = dir.filePath(QStringLiteral("drive")) + QLatin1Char('/');
-    const QString picture = qs(kBackgroundPicture);
-    const QString folder = qs(kSavedGameFolder);
+    const QString picture = qs(main_window::kBackgroundPicture);
+    const QString folder = qs(main_window::kSavedGameFolder);
     const QString home = dir.filePath(QStringLiteral("home"));
 
     // Under Wine's drive_c.
     const LegacyRoots underWine{QString(), wine};
     QCOMPARE(locateWindowsPath(picture, underWine), wine + QStringLiteral("/Program Files/Talvane/wallpapr1.bmp"));
-    QCOMPARE(savedGameStartFolder(underWine, home),
+    QCOMPARE(startFolder(folder, underWine, home),
              wine + QStringLiteral("/Program Files/Quarrow/Dugstone 97/Tactics/"));
     // On the current drive of a Windows system; a path on another drive is
     // not looked for under Wine.
@@ -283,8 +302,8 @@ void ResultDialogsTest::windowsPathsFoundOnThisSystem() {
     // Neither: no picture, and the dialog starts at home.
     const LegacyRoots none{};
     QCOMPARE(locateWindowsPath(picture, none), QString());
-    QCOMPARE(savedGameStartFolder(none, home), home);
-    QCOMPARE(savedGameStartFolder(LegacyRoots{QString(), dir.filePath(QStringLiteral("empty"))}, home), home);
+    QCOMPARE(startFolder(folder, none, home), home);
+    QCOMPARE(startFolder(folder, LegacyRoots{QString(), dir.filePath(QStringLiteral("empty"))}, home), home);
 }
 
 void ResultDialogsTest::fileNamesReachTheCoreUnchanged() {

@@ -7,7 +7,15 @@
 #include <QWidget>
 #include <stdexcept>
 
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QRadioButton>
+
 #include "ui/qt/file_open_dialog.h"
+#include "ui/qt/message_box.h"
 
 namespace talvane::ui::test {
 
@@ -41,9 +49,39 @@ Bytes SaveFile::read() const {
     return Bytes(data.begin(), data.end());
 }
 
+MainWindowUnderTest::MainWindowUnderTest(const LegacyRoots& roots)
+    : front(roots),
+      flow(front),
+      window(front.openMain(flow)),
+      Image1(child<QLabel>(window, "Image1")),
+      Image2(child<QLabel>(window, "Image2")),
+      Image3(child<QLabel>(window, "Image3")),
+      Option1(child<QRadioButton>(window, "Option1")),
+      Option2(child<QRadioButton>(window, "Option2")),
+      Option3(child<QRadioButton>(window, "Option3")),
+      Option4(child<QRadioButton>(window, "Option4")),
+      Combo1(child<QComboBox>(window, "Combo1")),
+      Label1(child<QLabel>(window, "Label1")),
+      Label2(child<QLabel>(window, "Label2")),
+      Label3(child<QLabel>(window, "Label3")),
+      Label4(child<QLabel>(window, "Label4")),
+      Label5(child<QLabel>(window, "Label5")),
+      Command1(child<QPushButton>(window, "Command1")),
+      Command2(child<QPushButton>(window, "Command2")),
+      Command3(child<QPushButton>(window, "Command3")),
+      mnuFile(child<QMenu>(window, "mnuFile")),
+      mnuFileOpen(child<QAction>(window, "mnuFileOpen")),
+      mnuFileExit(child<QAction>(window, "mnuFileExit")),
+      mnuHlp(child<QMenu>(window, "mnuHlp")),
+      mnuHlpAbout(child<QAction>(window, "mnuHlpAbout")) {}
+
+QString MainWindowUnderTest::savedGame() const {
+    return flow.state().savedGame ? fromFsPath(*flow.state().savedGame) : QString();
+}
+
 MessageRecorder::MessageRecorder() {
     MessageBox::setResponder([this](const Message& message) {
-        shown.push_back(message);
+        shown.push_back({message.kind, QString::fromStdString(message.title), QString::fromStdString(message.text)});
         if (answers.empty()) {
             return true;
         }

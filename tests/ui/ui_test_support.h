@@ -13,14 +13,26 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <stdexcept>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/club_catalogue.h"
 #include "core/saved_game_file.h"
 #include "tests/test_support.h"
-#include "ui/qt/message_box.h"
+#include "ui/front.h"
+#include "ui/main_window.h"
+#include "ui/qt/paths.h"
+#include "ui/qt/qt_front.h"
 
+class QAction;
+class QComboBox;
+class QLabel;
+class QMainWindow;
+class QMenu;
+class QPushButton;
+class QRadioButton;
 class QWidget;
 
 namespace talvane::ui::test {
@@ -49,6 +61,59 @@ private:
 using talvane::testing::changedPositions;
 using talvane::testing::slice;
 
+// A form's control by its name; throws when there is none.
+template <class T>
+T* child(const QObject& form, const char* name) {
+    T* found = form.findChild<T*>(QString::fromLatin1(name));
+    if (found == nullptr) {
+        throw std::logic_error(std::string("no control ") + name + " on " + form.objectName().toStdString());
+    }
+    return found;
+}
+
+// The main window as the program makes it, not yet shown, with its controls
+// found by their names.
+struct MainWindowUnderTest {
+    explicit MainWindowUnderTest(const LegacyRoots& roots);
+
+    QtFront front;
+    MainWindowFlow flow;
+    QMainWindow& window;
+
+    QLabel* Image1;
+    QLabel* Image2;
+    QLabel* Image3;
+    QRadioButton* Option1;
+    QRadioButton* Option2;
+    QRadioButton* Option3;
+    QRadioButton* Option4;
+    QComboBox* Combo1;
+    QLabel* Label1;
+    QLabel* Label2;
+    QLabel* Label3;
+    QLabel* Label4;
+    QLabel* Label5;
+    QPushButton* Command1;
+    QPushButton* Command2;
+    QPushButton* Command3;
+    QMenu* mnuFile;
+    QAction* mnuFileOpen;
+    QAction* mnuFileExit;
+    QMenu* mnuHlp;
+    QAction* mnuHlpAbout;
+
+    [[nodiscard]] bool fileChosen() const { return flow.state().savedGame.has_value(); }
+    [[nodiscard]] QString savedGame() const;
+    [[nodiscard]] bool hasBackground() const { return flow.state().background; }
+};
+
+// A message as the window showed it.
+struct ShownMessage {
+    Message::Kind kind;
+    QString title;
+    QString text;
+};
+
 // While it lives, every message the window shows is recorded instead of put
 // on screen and answered from the queue (OK / Yes when it is empty).
 class MessageRecorder {
@@ -58,7 +123,7 @@ public:
     MessageRecorder(const MessageRecorder&) = delete;
     MessageRecorder& operator=(const MessageRecorder&) = delete;
 
-    std::vector<Message> shown;
+    std::vector<ShownMessage> shown;
     std::deque<bool> answers;
 };
 

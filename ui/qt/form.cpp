@@ -1,24 +1,270 @@
 #include "ui/qt/form.h"
 
-#include "ui/qt/qt_centre_on_screen.h"
+#include <QComboBox>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+
+#include "ui/centre_on_screen.h"
+#include "ui/front.h"
+#include "ui/qt/look.h"
+#include "ui/qt/pictures.h"
 
 namespace talvane::ui {
+namespace {
 
-Form::Form(QWidget* parent, const char* name, const QString& caption, QSize clientSize)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
-    setObjectName(QLatin1String(name));
-    setWindowTitle(caption);
-    setFixedSize(clientSize);
-    setModal(true);
+// The club list's text box would take Ctrl+X as Cut; the window's "E&xit"
+// keeps its shortcut there as everywhere else.
+class ExitShortcutKeeper final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ShortcutOverride) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_X && key->modifiers() == Qt::ControlModifier) {
+                // Not taken here: the shortcut goes to the menu.
+                event->ignore();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+QRect toQRect(const Rect& twips) {
+    const Rect p = pixels(twips);
+    return {p.left, p.top, p.width, p.height};
 }
 
-void Form::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (!centred_) {
-        centred_ = true;
-        centreOnScreen(*this);
+QString toQString(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
+}
+
+std::optional<Picture> ownPicture(PictureId id) {
+    switch (id) {
+        case PictureId::Logo: return Picture::Logo;
+        case PictureId::Title: return Picture::Title;
+        case PictureId::Small: return Picture::Small;
+        case PictureId::About: return Picture::About;
+        case PictureId::AppIcon: return Picture::AppIcon;
+        case PictureId::None:
+        case PictureId::Background: break;
     }
+    return std::nullopt;
+}
+
+QWidget* makeControl(QWidget* client, const Control& control, FormFlow& flow) {
+    const QString name = toQString(control.name);
+    const QRect geometry = toQRect(control.rect);
+    const QFont font = arialFont(control.font);
+    const QString text = toQString(control.text);
+    QWidget* widget = nullptr;
+    switch (control.kind) {
+        case ControlKind::Button: {
+            QPushButton* button = makeButton(client, name, geometry, text, font);
+            QObject::connect(button, &QPushButton::clicked, client, [&flow, n = control.name] { flow.click(n); });
+            widget = button;
+            break;
+        }
+        case ControlKind::OptionButton: {
+            auto* option = new QRadioButton(text, client);
+            option->setObjectName(name);
+            option->setGeometry(geometry);
+            option->setFont(font);
+            QObject::connect(option, &QRadioButton::clicked, client, [&flow, n = control.name] { flow.click(n); });
+            widget = option;
+            break;
+        }
+        case ControlKind::ComboBox: {
+            auto* combo = new QComboBox(client);
+            combo->setObjectName(name);
+            combo->setGeometry(geometry);
+            combo->setFont(font);
+            combo->setEditable(true);
+            // Typed text stays the club text; it is never added to the list.
+            combo->setInsertPolicy(QComboBox::NoInsert);
+            combo->setEditText(text);
+            QPalette palette = combo->palette();
+            if (control.background) {
+                palette.setColor(QPalette::Base, toQColor(*control.background));
+            }
+            if (control.foreground) {
+                palette.setColor(QPalette::Text, toQColor(*control.foreground));
+            }
+            combo->setPalette(palette);
+            // The list and its text box both see the shortcut before the menu
+            // does.
+            auto* keeper = new ExitShortcutKeeper(combo);
+            combo->installEventFilter(keeper);
+            combo->lineEdit()->installEventFilter(keeper);
+            QObject::connect(combo, &QComboBox::currentTextChanged, client,
+                             [&flow, n = control.name](const QString& changed) {
+                                 flow.textChanged(n, changed.toUtf8().toStdString());
+                             });
+            widget = combo;
+            break;
+        }
+        case ControlKind::Label: {
+            QLabel* label = makeLabel(client, name, geometry, text, font, control.fit);
+            if (control.foreground) {
+                setTextColour(*label, toQColor(*control.foreground));
+            }
+            widget = label;
+            break;
+        }
+        case ControlKind::Picture: {
+            QLabel* box = makePictureBox(client, name, geometry);
+            if (const auto picture = ownPicture(control.picture)) {
+                showPicture(*box, *picture);
+            }
+            widget = box;
+            break;
+        }
+        case ControlKind::ProgressBar: {
+            auto* bar = new QProgressBar(client);
+            bar->setObjectName(name);
+            bar->setGeometry(geometry);
+            bar->setTextVisible(false);
+            bar->setValue(0);
+            widget = bar;
+            break;
+        }
+        case ControlKind::FileOpenDialog: return nullptr;
+    }
+    if (control.kind != ControlKind::ComboBox && control.background && control.foreground) {
+        setColours(*widget, toQColor(*control.background), toQColor(*control.foreground));
+    }
+    if (!control.visible) {
+        widget->hide();
+    }
+    return widget;
+}
+
+void makeControls(QWidget* client, const Form& form, FormFlow& flow) {
+    QWidget* background = nullptr;
+    for (const Control& control : form.controls) {
+        QWidget* widget = makeControl(client, control, flow);
+        if (control.picture == PictureId::Background) {
+            background = widget;
+        }
+    }
+    // The background lies behind everything and is clipped by the client
+    // area.
+    if (background != nullptr) {
+        background->lower();
+    }
+}
+
+void describeWindow(QWidget& window, const Form& form) {
+    window.setObjectName(toQString(form.name));
+    window.setWindowTitle(toQString(form.caption));
+    if (const auto icon = ownPicture(form.icon); icon == Picture::AppIcon) {
+        window.setWindowIcon(appIcon());
+    }
+}
+
+Qt::WindowFlags flagsOf(const Form& form, Qt::WindowFlags kind) {
+    Qt::WindowFlags flags = kind | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                            Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
+    if (form.minimizeButton) {
+        flags |= Qt::WindowMinimizeButtonHint;
+    }
+    if (form.maximizeButton) {
+        flags |= Qt::WindowMaximizeButtonHint;
+    }
+    return flags;
+}
+
+QSize clientSize(const Form& form) {
+    return {pixels(form.clientSize.width), pixels(form.clientSize.height)};
+}
+
+}  // namespace
+
+Centring::Centring(QWidget& window) : QObject(&window), window_(window) {
+    window.installEventFilter(this);
+}
+
+bool Centring::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &window_ && !done_) {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Show && centredFor_.isEmpty()) {
+            centre();
+        } else if ((type == QEvent::Move || type == QEvent::Resize) && !centredFor_.isEmpty() &&
+                   window_.frameGeometry().size() != centredFor_) {
+            // The window manager has framed the window since.
+            centre();
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void Centring::centre() {
+    const QScreen* screen = window_.screen();
+    if (screen == nullptr) {
+        screen = QGuiApplication::primaryScreen();
+    }
+    if (screen == nullptr) {
+        return;
+    }
+    const QRect area = screen->geometry();
+    // Before the window system has framed the window its frame is the window
+    // itself.
+    const QSize outer = window_.frameGeometry().size();
+    centredFor_ = outer;
+    if (outer != window_.size()) {
+        // Framed: this is where the window stays.
+        done_ = true;
+    }
+    const Point at = centreOnScreen({area.x(), area.y(), area.width(), area.height()}, {outer.width(), outer.height()});
+    // move() places the frame's top-left corner.
+    window_.move(at.x, at.y);
+}
+
+FormDialog::FormDialog(QWidget* parent, const Form& form, FormFlow& flow) : QDialog(parent, flagsOf(form, Qt::Dialog)) {
+    describeWindow(*this, form);
+    setFixedSize(clientSize(form));
+    setModal(true);
+    makeControls(this, form, flow);
+    new Centring(*this);
+}
+
+FormWindow::FormWindow(const Form& form, FormFlow& flow) : QMainWindow(nullptr, flagsOf(form, Qt::Window)) {
+    describeWindow(*this, form);
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    client->setFixedSize(clientSize(form));
+    setCentralWidget(client);
+    makeControls(client, form, flow);
+
+    for (const Menu& menu : form.menus) {
+        QMenu* qmenu = menuBar()->addMenu(toQString(menu.text));
+        qmenu->setObjectName(toQString(menu.name));
+        for (const MenuItem& item : menu.items) {
+            QAction* action = item.separator() ? qmenu->addSeparator() : qmenu->addAction(toQString(item.text));
+            action->setObjectName(toQString(item.name));
+            if (!item.shortcut.empty()) {
+                action->setShortcut(QKeySequence(toQString(item.shortcut)));
+            }
+            if (!item.separator()) {
+                connect(action, &QAction::triggered, this, [&flow, n = item.name] { flow.click(n); });
+            }
+        }
+    }
+    // The client area keeps its size; the window is exactly the menu bar and
+    // the client area.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    new Centring(*this);
 }
 
 }  // namespace talvane::ui

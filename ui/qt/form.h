@@ -1,22 +1,50 @@
-// The program's dialogs: a fixed client area with a close box and no minimize
-// or maximize button, modal, centred on the screen when first shown.
+// Drawing a form's data with Qt Widgets.
 #pragma once
 
 #include <QDialog>
-#include <QSize>
+#include <QMainWindow>
+
+#include "ui/forms.h"
 
 namespace talvane::ui {
 
-class Form : public QDialog {
-    Q_OBJECT
+class FormFlow;
+
+// Moves the window so that its outer rectangle (frame, caption and menu bar
+// included) lies in the middle of its screen. A window manager frames a new
+// window only once it is shown; until then the window's own rectangle stands
+// for it, and the window is centred again as soon as its frame is known.
+class Centring : public QObject {
 public:
-    Form(QWidget* parent, const char* name, const QString& caption, QSize clientSize);
+    explicit Centring(QWidget& window);
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    bool centred_ = false;
+    void centre();
+
+    QWidget& window_;
+    // The outer size the window was last centred for; empty before the first
+    // showing.
+    QSize centredFor_;
+    bool done_ = false;
+};
+
+// A dialog: a fixed client area with a close box and no minimize or maximize
+// button, modal, centred on the screen when first shown.
+class FormDialog final : public QDialog {
+    Q_OBJECT
+public:
+    FormDialog(QWidget* parent, const Form& form, FormFlow& flow);
+};
+
+// The top-level window: menus from the form's data above a fixed client
+// area.
+class FormWindow final : public QMainWindow {
+    Q_OBJECT
+public:
+    FormWindow(const Form& form, FormFlow& flow);
 };
 
 }  // namespace talvane::ui

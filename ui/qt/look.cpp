@@ -8,17 +8,13 @@
 
 namespace talvane::ui {
 
-QFont arialFont(ArialSize size, bool bold) {
-    QFont font(QStringLiteral("Arial"));
-    font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
-    font.setPixelSize(size == ArialSize::Small ? 11 : 12);
-    font.setBold(bold);
-    font.setStyleHint(QFont::SansSerif);
-    return font;
-}
-
-void useArial(QWidget& widget, ArialSize size, bool bold) {
-    widget.setFont(arialFont(size, bold));
+QFont arialFont(Font font) {
+    QFont qfont(QString::fromLatin1(kFontFace.data(), static_cast<int>(kFontFace.size())));
+    qfont.setFamilies({qfont.family(), QStringLiteral("Liberation Sans")});
+    qfont.setPixelSize(fontPixels(font.size));
+    qfont.setBold(font.bold);
+    qfont.setStyleHint(QFont::SansSerif);
+    return qfont;
 }
 
 void setColours(QWidget& widget, const QColor& background, const QColor& text) {
@@ -42,36 +38,36 @@ void setTextColour(QWidget& widget, const QColor& text) {
     widget.setPalette(palette);
 }
 
-QLabel* makeLabel(QWidget* parent, const char* name, const QRect& geometry, const QString& text, const QFont& font,
+QLabel* makeLabel(QWidget* parent, const QString& name, const QRect& geometry, const QString& text, const QFont& font,
                   LabelFit fit) {
     auto* label = new QLabel(parent);
-    label->setObjectName(QLatin1String(name));
+    label->setObjectName(name);
     label->setFont(font);
     // The captions are plain text; spaces are kept as they are.
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setText(text);
     label->setGeometry(geometry);
-    if (fit == LabelFit::WordWrap) {
-        label->setWordWrap(true);
-    } else {
-        label->adjustSize();
+    switch (fit) {
+        case LabelFit::WordWrap: label->setWordWrap(true); break;
+        case LabelFit::ToText: label->adjustSize(); break;
+        case LabelFit::Rectangle: break;
     }
     return label;
 }
 
-QPushButton* makeButton(QWidget* parent, const char* name, const QRect& geometry, const QString& text,
+QPushButton* makeButton(QWidget* parent, const QString& name, const QRect& geometry, const QString& text,
                         const QFont& font) {
     auto* button = new QPushButton(text, parent);
-    button->setObjectName(QLatin1String(name));
+    button->setObjectName(name);
     button->setFont(font);
     button->setGeometry(geometry);
     return button;
 }
 
-QLabel* makePictureBox(QWidget* parent, const char* name, const QRect& geometry) {
+QLabel* makePictureBox(QWidget* parent, const QString& name, const QRect& geometry) {
     auto* box = new QLabel(parent);
-    box->setObjectName(QLatin1String(name));
+    box->setObjectName(name);
     box->setGeometry(geometry);
     box->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return box;

@@ -1,8 +1,10 @@
 // Talvane: edits saved games of Dugstone '97 in place.
 #include <QApplication>
+#include <QMainWindow>
 
+#include "ui/main_window.h"
 #include "ui/qt/pictures.h"
-#include "ui/qt/qt_main_window.h"
+#include "ui/qt/qt_front.h"
 
 int main(int argc, char* argv[]) {
 #if QT_VERSION < QT_VERSION_CHECK(6, 0, 0) && defined(Q_OS_WIN)
@@ -19,7 +21,8 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Talvane"));
     QApplication::setWindowIcon(talvane::ui::appIcon());
 
-    talvane::ui::MainVerFrm window;
-    window.show();
+    talvane::ui::QtFront front;
+    talvane::ui::MainWindowFlow flow(front);
+    front.openMain(flow).show();
     return QApplication::exec();
 }

@@ -3,8 +3,6 @@
 #include <QMessageBox>
 #include <utility>
 
-#include "ui/qt/paths.h"
-
 namespace talvane::ui {
 namespace {
 
@@ -15,22 +13,14 @@ MessageBox::Responder& responder() {
 
 }  // namespace
 
-Message Message::exclamation(std::string_view title, std::string_view text) {
-    return {Kind::Exclamation, qs(title), qs(text)};
-}
-
-Message Message::yesNo(std::string_view title, std::string_view text) {
-    return {Kind::YesNo, qs(title), qs(text)};
-}
-
 std::unique_ptr<QMessageBox> MessageBox::build(QWidget* parent, const Message& message) {
     const bool yesNo = message.kind == Message::Kind::YesNo;
     // The program's texts join their lines with carriage returns; some styles
     // draw a bare carriage return as a space, so the box gets line feeds.
-    const QString shown = QString(message.text).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    auto box =
-        std::make_unique<QMessageBox>(yesNo ? QMessageBox::Information : QMessageBox::Warning, message.title, shown,
-                                      yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, parent);
+    const QString shown = QString::fromStdString(message.text).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    auto box = std::make_unique<QMessageBox>(yesNo ? QMessageBox::Information : QMessageBox::Warning,
+                                             QString::fromStdString(message.title), shown,
+                                             yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, parent);
     // The texts are plain: nothing in them is markup.
     box->setTextFormat(Qt::PlainText);
     box->setDefaultButton(yesNo ? QMessageBox::Yes : QMessageBox::Ok);

@@ -2,29 +2,15 @@
 // information icon and Yes and No.
 #pragma once
 
-#include <QString>
 #include <functional>
 #include <memory>
-#include <string_view>
+
+#include "ui/front.h"
 
 class QMessageBox;
 class QWidget;
 
 namespace talvane::ui {
-
-struct Message {
-    enum class Kind {
-        Exclamation,  // exclamation icon; OK
-        YesNo,        // information icon; Yes and No
-    };
-    Kind kind = Kind::Exclamation;
-    QString title;
-    // Lines are joined by a carriage return, as the program's texts are.
-    QString text;
-
-    static Message exclamation(std::string_view title, std::string_view text);
-    static Message yesNo(std::string_view title, std::string_view text);
-};
 
 class MessageBox {
 public:

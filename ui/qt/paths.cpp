@@ -83,8 +83,8 @@ QString locateWindowsPath(const QString& windowsPath, const LegacyRoots& roots) 
     return {};
 }
 
-QString savedGameStartFolder(const LegacyRoots& roots, const QString& home) {
-    const QString folder = locateWindowsPath(qs(kSavedGameFolder), roots);
+QString startFolder(const QString& windowsFolder, const LegacyRoots& roots, const QString& home) {
+    const QString folder = locateWindowsPath(windowsFolder, roots);
     return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : home;
 }
 

@@ -19,13 +19,6 @@ inline QString qs(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
 }
 
-// The background picture, on the current drive.
-inline constexpr std::string_view kBackgroundPicture = "\\Program Files\\Talvane\\wallpapr1.bmp";
-// Where the file-open dialog starts, and what it offers: pairs of a label and
-// its pattern, separated by "|".
-inline constexpr std::string_view kSavedGameFolder = "C:\\Program Files\\Quarrow\\Dugstone 97\\Tactics\\";
-inline constexpr std::string_view kSavedGameFilter = "Dugstone 97 Saved Game (*.00*)|*.00*|All Files (*.*)|*.*";
-
 // The file dialog's filter list for a "label|pattern|label|pattern" filter;
 // a label that does not already end with its pattern in brackets gets it.
 QStringList nameFilters(const QString& pairs);
@@ -45,8 +38,8 @@ struct LegacyRoots {
 // same path under Wine's drive_c. Empty when neither exists.
 QString locateWindowsPath(const QString& windowsPath, const LegacyRoots& roots);
 
-// The file dialog's starting folder: the saved-game folder where it exists,
+// The file dialog's starting folder: the Windows folder where it exists here,
 // else the user's home folder.
-QString savedGameStartFolder(const LegacyRoots& roots, const QString& home);
+QString startFolder(const QString& windowsFolder, const LegacyRoots& roots, const QString& home);
 
 }  // namespace talvane::ui

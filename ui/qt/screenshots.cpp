@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QProgressBar>
@@ -15,15 +16,18 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QTextStream>
+#include <QTimer>
 #include <QWidget>
+#include <functional>
 
 #include "core/messages.h"
+#include "ui/edit_dialogs.h"
+#include "ui/main_window.h"
 #include "ui/qt/file_open_dialog.h"
 #include "ui/qt/message_box.h"
 #include "ui/qt/pictures.h"
-#include "ui/qt/qt_edit_dialogs.h"
-#include "ui/qt/qt_main_window.h"
-#include "ui/qt/qt_result_dialogs.h"
+#include "ui/qt/qt_front.h"
+#include "ui/result_dialogs.h"
 
 namespace {
 
@@ -41,6 +45,34 @@ bool save(QWidget& widget, const QDir& folder, const QString& name) {
     widget.hide();
     return true;
 }
+
+// Opens a form modally, sets it up, pictures it and closes it.
+class Snapshot final : public FormFlow {
+public:
+    Snapshot(QtFront& front, const Form& form, const QDir& folder, QString name, bool& ok,
+             std::function<void(QtFront&)> setUp = {})
+        : FormFlow(form), front_(front), folder_(folder), name_(std::move(name)), ok_(ok), setUp_(std::move(setUp)) {
+        front.showModal(*this);
+    }
+
+    void load() override {
+        if (setUp_) {
+            setUp_(front_);
+        }
+        QTimer::singleShot(0, [this] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            ok_ = dialog != nullptr && save(*dialog, folder_, name_) && ok_;
+            front_.close(form().name);
+        });
+    }
+
+private:
+    QtFront& front_;
+    const QDir& folder_;
+    QString name_;
+    bool& ok_;
+    std::function<void(QtFront&)> setUp_;
+};
 
 }  // namespace
 
@@ -62,32 +94,34 @@ int main(int argc, char* argv[]) {
     }
 
     bool ok = true;
-    MainVerFrm window;
+    QtFront front;
+    MainWindowFlow flow(front);
+    QMainWindow& window = front.openMain(flow);
     FileOpenDialog::setResponder(
         [](const FileOpenDialog&) { return QStringLiteral("/home/player/Dugstone 97/Tactics/GAME1.001"); });
-    window.mnuFileOpen->trigger();
-    window.Option1->click();
-    window.Combo1->setCurrentIndex(window.Combo1->findText(QStringLiteral("Arsenal")));
+    flow.openSavedGame();
+    flow.divisionClicked(talvane::Division::PremierLeague);
+    window.findChild<QRadioButton*>(QStringLiteral("Option1"))->setChecked(true);
+    auto* combo = window.findChild<QComboBox*>(QStringLiteral("Combo1"));
+    combo->setCurrentIndex(combo->findText(QStringLiteral("Arsenal")));
     ok = save(window, folder, QStringLiteral("main-window")) && ok;
+    window.show();
 
-    ManagerFrm manager(&window, window.savedGame());
-    ok = save(manager, folder, QStringLiteral("edit-manager")) && ok;
-
-    PlayersFrm players(&window, window.savedGame(), window.Combo1->currentText());
-    ok = save(players, folder, QStringLiteral("super-team")) && ok;
+    Snapshot(front, manager_frm::kForm, folder, QStringLiteral("edit-manager"), ok);
+    Snapshot(front, players_frm::kForm, folder, QStringLiteral("super-team"), ok);
     // The same dialog while its edit runs: buttons disabled, bar showing.
-    players.Command1->setEnabled(false);
-    players.Command2->setEnabled(false);
-    players.ProgressBar1->show();
-    players.ProgressBar1->setValue(12);
-    ok = save(players, folder, QStringLiteral("super-team-running")) && ok;
-
-    SuccessFrm success(&window);
-    ok = save(success, folder, QStringLiteral("success")) && ok;
-    CancelFrm cancelled(&window);
-    ok = save(cancelled, folder, QStringLiteral("cancelled")) && ok;
-    AboutEditorV1 about(&window);
-    ok = save(about, folder, QStringLiteral("about")) && ok;
+    Snapshot(front, players_frm::kForm, folder, QStringLiteral("super-team-running"), ok, [](QtFront& f) {
+        const auto ref = [](std::string_view control) { return ControlRef{players_frm::kName, control}; };
+        f.setEnabled(ref("Command1"), false);
+        f.setEnabled(ref("Command2"), false);
+        f.setVisible(ref("ProgressBar1"), true);
+        f.setRange(ref("ProgressBar1"), 0, players_frm::kProgressMaximum);
+        f.setValue(ref("ProgressBar1"), 12);
+        f.progressFinished(ref("ProgressBar1"));
+    });
+    Snapshot(front, success_frm::kForm, folder, QStringLiteral("success"), ok);
+    Snapshot(front, cancel_frm::kForm, folder, QStringLiteral("cancelled"), ok);
+    Snapshot(front, about_editor::kForm, folder, QStringLiteral("about"), ok);
 
     const auto reminder =
         MessageBox::build(&window, Message::yesNo(talvane::messages::kReminderTitle, talvane::messages::kReminderText));

@@ -1,0 +1,645 @@
+// The window's flows with a front that has no toolkit: the checks before each
+// edit and their order, the message or dialog that each outcome brings, the
+// edit dialogs' Start, Cancel and close box, and the saved game's bytes
+// afterwards.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "core/manager_ratings_edit.h"
+#include "core/messages.h"
+#include "core/sample_save.h"
+#include "core/super_team_edit.h"
+#include "core/unlimited_cash_edit.h"
+#include "fake_front.h"
+#include "tests/test_support.h"
+#include "ui/edit_dialogs.h"
+#include "ui/main_window.h"
+#include "ui/result_dialogs.h"
+#include "ui/text_fit.h"
+
+namespace talvane::ui {
+namespace {
+
+namespace fs = std::filesystem;
+using talvane::testing::Bytes;
+using talvane::testing::readFile;
+using talvane::testing::TempDir;
+using talvane::testing::writeFile;
+using testing::ControlState;
+using testing::FakeFront;
+
+ClubEntry clubNamed(std::string_view name) {
+    return ClubCatalogue::findClub(name).value();
+}
+
+Bytes applied(Bytes bytes, const std::vector<ByteWrite>& writes) {
+    for (const ByteWrite& w : writes) {
+        bytes.at(w.position - 1) = w.newValue;
+    }
+    return bytes;
+}
+
+EditOptions dryRun() {
+    EditOptions options;
+    options.mode = AccessMode::DryRun;
+    return options;
+}
+
+// The log from entry `from` on.
+std::vector<std::string> logFrom(const FakeFront& front, std::size_t from) {
+    return {front.log.begin() + static_cast<std::ptrdiff_t>(from), front.log.end()};
+}
+
+void pressOk(FormFlow& flow, FakeFront& /*front*/) {
+    flow.click("Command1");
+}
+
+// A sample saved game for Arsenal in a folder of its own.
+class WindowFlowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        original_ = SampleSave::build(clubNamed("Arsenal"));
+        writeFile(save_, original_);
+        front_.openMain(flow_);
+        front_.on(success_frm::kName, pressOk);
+        front_.on(cancel_frm::kName, pressOk);
+        front_.on(about_editor::kName, pressOk);
+    }
+
+    void choose(const fs::path& path) {
+        front_.files.emplace_back(path);
+        flow_.openSavedGame();
+    }
+    void chooseClub(std::string_view option, std::string_view text) {
+        flow_.click(option);
+        flow_.textChanged("Combo1", text);
+    }
+    void replaceSave(const Bytes& bytes) {
+        original_ = bytes;
+        writeFile(save_, bytes);
+    }
+    [[nodiscard]] Bytes saved() const { return readFile(save_); }
+
+    TempDir dir_;
+    fs::path save_ = dir_ / "GAME1.001";
+    Bytes original_;
+    FakeFront front_;
+    MainWindowFlow flow_{front_};
+};
+
+TEST(WindowForms, EveryControlLiesInItsFormAndIsNamedOnce) {
+    for (const Form* form : {&main_window::kForm, &manager_frm::kForm, &players_frm::kForm, &success_frm::kForm,
+                             &cancel_frm::kForm, &about_editor::kForm}) {
+        std::set<std::string_view> names;
+        for (const Control& c : form->controls) {
+            EXPECT_TRUE(names.insert(c.name).second) << form->name << "." << c.name;
+            if (c.kind == ControlKind::Picture) {
+                continue;  // the background and the title reach beyond it, clipped
+            }
+            EXPECT_LE(c.rect.left + c.rect.width, form->clientSize.width) << form->name << "." << c.name;
+            EXPECT_LE(c.rect.top + c.rect.height, form->clientSize.height) << form->name << "." << c.name;
+        }
+    }
+    for (const ControlRef& ref : {main_window::kImage1, main_window::kCombo1, main_window::kLabel1,
+                                  main_window::kLabel2, main_window::kOptions[0], main_window::kOptions[3]}) {
+        EXPECT_NE(main_window::kForm.control(ref.control), nullptr) << ref.control;
+    }
+}
+
+// Which check answers first, for each button, by what was chosen before.
+struct CheckCase {
+    const char* what;
+    bool fileChosen;
+    const char* option;  // clicked before, or null
+    const char* typed;   // club text typed last, or null
+    const char* button;
+    std::string first;  // what follows the click first
+    bool onlyThat;      // and nothing else follows
+};
+
+class ChecksBeforeEachEdit : public WindowFlowTest, public ::testing::WithParamInterface<CheckCase> {};
+
+TEST_P(ChecksBeforeEachEdit, InTheirOrder) {
+    const CheckCase& c = GetParam();
+    if (c.fileChosen) {
+        choose(save_);
+    }
+    if (c.option != nullptr) {
+        flow_.click(c.option);
+    }
+    if (c.typed != nullptr) {
+        flow_.textChanged("Combo1", c.typed);
+    }
+    front_.answers = {false};  // No to the reminder
+    const std::size_t before = front_.log.size();
+    flow_.click(c.button);
+    const std::vector<std::string> after = logFrom(front_, before);
+    ASSERT_FALSE(after.empty());
+    EXPECT_EQ(after.front(), c.first);
+    if (c.onlyThat) {
+        EXPECT_EQ(after.size(), 1U);
+    }
+    EXPECT_EQ(saved(), original_);
+}
+
+const std::string kFileOpenError = "message File Open Error";
+const std::string kEditError = "message Edit Error";
+
+INSTANTIATE_TEST_SUITE_P(
+    MainWindow, ChecksBeforeEachEdit,
+    ::testing::Values(CheckCase{"NoFileCash", false, nullptr, nullptr, "Command1", kFileOpenError, true},
+                      CheckCase{"NoFileTeam", false, nullptr, nullptr, "Command2", kFileOpenError, true},
+                      CheckCase{"NoFileManager", false, nullptr, nullptr, "Command3", kFileOpenError, true},
+                      CheckCase{"NoFileWithClubCash", false, "Option1", "Arsenal", "Command1", kFileOpenError, true},
+                      CheckCase{"NoFileWithClubTeam", false, "Option1", "Arsenal", "Command2", kFileOpenError, true},
+                      // The hidden list still holds "Combo1", which is no choice.
+                      CheckCase{"NoDivisionCash", true, nullptr, nullptr, "Command1", kEditError, true},
+                      CheckCase{"NoDivisionTeam", true, nullptr, nullptr, "Command2", kEditError, true},
+                      CheckCase{"TypedBeforeAnyDivision", true, nullptr, "Arsenal", "Command1", kEditError, true},
+                      CheckCase{"NoDivisionManager", true, nullptr, nullptr, "Command3", "open ManagerFrm", false},
+                      // A division click empties the club text.
+                      CheckCase{"EmptiedByDivisionCash", true, "Option2", nullptr, "Command1", kEditError, true},
+                      CheckCase{"EmptiedByDivisionTeam", true, "Option2", nullptr, "Command2", kEditError, true},
+                      CheckCase{"EmptyClubManager", true, "Option2", nullptr, "Command3", "open ManagerFrm", false},
+                      CheckCase{"ClubCash", true, "Option1", "Arsenal", "Command1", "message IMPORTANT REMINDER!!",
+                                false},
+                      CheckCase{"ClubTeam", true, "Option1", "Arsenal", "Command2", "open PlayersFrm", false}),
+    [](const auto& p) { return std::string(p.param.what); });
+
+TEST_F(WindowFlowTest, CheckMessagesAreExclamationsWithTheirTexts) {
+    flow_.click("Command3");
+    choose(save_);
+    flow_.click("Command1");
+    ASSERT_EQ(front_.messages.size(), 2U);
+    EXPECT_EQ(front_.messages[0], Message::exclamation(messages::kFileOpenErrorTitle, "Please open saved game first"));
+    EXPECT_EQ(front_.messages[1],
+              Message::exclamation(messages::kEditErrorTitle, "Please select the team you want to edit"));
+}
+
+TEST_F(WindowFlowTest, OpeningASavedGame) {
+    // Cancelled: nothing changes.
+    flow_.openSavedGame();
+    EXPECT_FALSE(flow_.state().savedGame);
+    EXPECT_FALSE(front_.control("MainVerFrm", "Label2").visible);
+    ASSERT_EQ(front_.fileRequests.size(), 1U);
+    EXPECT_EQ(front_.fileRequests[0].filter, "Dugstone 97 Saved Game (*.00*)|*.00*|All Files (*.*)|*.*");
+    EXPECT_EQ(front_.fileRequests[0].initialFolder, "C:\\Program Files\\Quarrow\\Dugstone 97\\Tactics\\");
+
+    choose(save_);
+    EXPECT_EQ(flow_.state().savedGame, save_);
+    EXPECT_TRUE(front_.control("MainVerFrm", "Label1").visible);
+    EXPECT_TRUE(front_.control("MainVerFrm", "Label2").visible);
+    EXPECT_EQ(front_.control("MainVerFrm", "Label2").text, pathText(save_));
+    EXPECT_EQ(front_.control("MainVerFrm", "Label2").toolTip, "");
+
+    // A later choice replaces it; a cancelled one keeps it.
+    const fs::path other = dir_ / "GAME2.002";
+    choose(other);
+    flow_.openSavedGame();
+    EXPECT_EQ(flow_.state().savedGame, other);
+    EXPECT_EQ(front_.control("MainVerFrm", "Label2").text, pathText(other));
+    EXPECT_TRUE(front_.control("MainVerFrm", "Label2").visible);
+}
+
+TEST_F(WindowFlowTest, ALongPathIsShortenedInTheMiddleWithTheWholeInItsToolTip) {
+    fs::path deep = dir_.path();
+    for (int i = 0; i < 12; ++i) {
+        deep /= "Dugstone 97 saved games, folder " + std::to_string(i);
+    }
+    deep /= "GAME1.001";
+    choose(deep);
+    const ControlState& label = front_.control("MainVerFrm", "Label2");
+    const std::string whole = pathText(deep);
+    EXPECT_EQ(label.toolTip, whole);
+    EXPECT_NE(label.text.find("\xE2\x80\xA6"), std::string::npos);
+    EXPECT_TRUE(label.text.ends_with("GAME1.001"));
+    EXPECT_EQ(label.text.substr(0, 8), whole.substr(0, 8));
+    // Two lines, each within Label2's 409 pixels (6 pixels a character here).
+    const auto lines = std::count(label.text.begin(), label.text.end(), '\n') + 1;
+    EXPECT_EQ(lines, 2);
+    std::size_t start = 0;
+    for (std::size_t end = 0; end != std::string::npos; start = end + 1) {
+        end = label.text.find('\n', start);
+        EXPECT_LE(front_.textWidth(kRegular, label.text.substr(start, end - start)), 6135 / 15);
+    }
+}
+
+TEST_F(WindowFlowTest, DivisionClickColoursTheButtonsAndRefillsTheList) {
+    for (std::size_t clicked = 0; clicked < 4; ++clicked) {
+        flow_.textChanged("Combo1", "Arsenal");
+        // Twice: the list holds each club once.
+        for (int twice = 0; twice < 2; ++twice) {
+            flow_.click(main_window::kOptions[clicked].control);
+        }
+        for (std::size_t i = 0; i < 4; ++i) {
+            const ControlState& option = front_.control("MainVerFrm", main_window::kOptions[i].control);
+            EXPECT_EQ(option.background, i == clicked ? kLavender : kBlack);
+            EXPECT_EQ(option.foreground, i == clicked ? kBlack : kLavender);
+        }
+        const ControlState& combo = front_.control("MainVerFrm", "Combo1");
+        EXPECT_TRUE(combo.visible);
+        EXPECT_EQ(combo.text, "");
+        EXPECT_EQ(flow_.state().clubText, "");
+        EXPECT_EQ(flow_.state().division, kDivisions[clicked]);
+        const auto clubs = ClubCatalogue::clubsOf(kDivisions[clicked]);
+        EXPECT_EQ(combo.items, std::vector<std::string>(clubs.begin(), clubs.end()));
+        EXPECT_EQ(combo.items.size(), clicked == 0 ? 20U : 24U);
+    }
+}
+
+TEST_F(WindowFlowTest, LoadsTheBackgroundOrDarkensTheWindowWithout) {
+    // Without the picture (as the fixture loaded it).
+    EXPECT_EQ(front_.formColour, kNightBlue);
+    EXPECT_EQ(front_.control("MainVerFrm", "Label1").foreground, kLavender);
+    EXPECT_FALSE(flow_.state().background);
+
+    FakeFront withPicture;
+    withPicture.pictureExists = true;
+    MainWindowFlow flow(withPicture);
+    withPicture.openMain(flow);
+    EXPECT_FALSE(withPicture.formColour);
+    EXPECT_TRUE(flow.state().background);
+    EXPECT_EQ(withPicture.control("MainVerFrm", "Label1").foreground, std::nullopt);
+}
+
+TEST_F(WindowFlowTest, MenuExitClosesTheWindowAndAboutOpensTheBox) {
+    flow_.click("mnuHlpAbout");
+    EXPECT_EQ(logFrom(front_, 1), (std::vector<std::string>{"open AboutEditorV1", "close AboutEditorV1"}));
+    EXPECT_TRUE(front_.isOpen("MainVerFrm"));
+    flow_.click("mnuFileExit");
+    EXPECT_FALSE(front_.isOpen("MainVerFrm"));
+}
+
+// "Unlimited Cash": what follows the reminder, and what the file holds.
+struct CashCase {
+    const char* what;
+    bool answer;  // to the reminder
+    enum { Sample, NoRecord, Short, Missing } file;
+    std::vector<std::string> shown;
+    bool patched;
+};
+
+class UnlimitedCash : public WindowFlowTest, public ::testing::WithParamInterface<CashCase> {};
+
+TEST_P(UnlimitedCash, ShowsWhatTheOutcomeCallsFor) {
+    const CashCase& c = GetParam();
+    const ClubEntry arsenal = clubNamed("Arsenal");
+    const FilePosition record = arsenal.moneyStart + SampleSave::kMoneyOffset;
+    Bytes bytes = original_;
+    if (c.file == CashCase::NoRecord) {
+        std::fill_n(bytes.begin() + record - 1, 7, std::uint8_t{0});
+    } else if (c.file == CashCase::Short) {
+        bytes.resize(record - 20);
+    }
+    replaceSave(bytes);
+    choose(c.file == CashCase::Missing ? dir_ / "GONE.001" : save_);
+    chooseClub("Option1", "Arsenal");
+    front_.answers = {c.answer};
+    const std::size_t before = front_.log.size();
+
+    flow_.click("Command1");
+
+    EXPECT_EQ(logFrom(front_, before), c.shown);
+    if (c.file != CashCase::Missing) {
+        EXPECT_EQ(front_.messages.front(), Message::yesNo(messages::kReminderTitle, messages::kReminderText));
+    }
+    Bytes expected = original_;
+    if (c.patched) {
+        std::ranges::copy(UnlimitedCashEdit::kPatchedRecord, expected.begin() + record - 1);
+    }
+    if (c.file != CashCase::Missing) {
+        EXPECT_EQ(saved(), expected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MainWindow, UnlimitedCash,
+    ::testing::Values(
+        CashCase{"Patched",
+                 true,
+                 CashCase::Sample,
+                 {"message IMPORTANT REMINDER!!", "open SuccessFrm", "close SuccessFrm"},
+                 true},
+        CashCase{"Declined",
+                 false,
+                 CashCase::Sample,
+                 {"message IMPORTANT REMINDER!!", "open CancelFrm", "close CancelFrm"},
+                 false},
+        CashCase{
+            "NotFound", true, CashCase::NoRecord, {"message IMPORTANT REMINDER!!", "message Money Not Found"}, false},
+        CashCase{"EndOfFile", true, CashCase::Short, {"message IMPORTANT REMINDER!!"}, false},
+        CashCase{"FileGone", true, CashCase::Missing, {"message File Error"}, false}),
+    [](const auto& p) { return std::string(p.param.what); });
+
+TEST_F(WindowFlowTest, UnlimitedCashRefusesAClubItDoesNotKnowBeforeAsking) {
+    choose(save_);
+    chooseClub("Option1", "arsenal");
+    flow_.click("Command1");
+    ASSERT_EQ(front_.messages.size(), 1U);
+    EXPECT_EQ(front_.messages[0], Message::exclamation("Edit Error", "No club of this name is known: \"arsenal\""));
+    EXPECT_EQ(saved(), original_);
+}
+
+void pressStart(FormFlow& flow, FakeFront& /*front*/) {
+    flow.click("Command1");
+}
+
+// The sample with more player records of Arsenal than PlayersFrm's bar holds.
+Bytes withRecords(Bytes bytes, std::uint32_t records) {
+    const ClubEntry arsenal = clubNamed("Arsenal");
+    const auto first = bytes.begin() + (arsenal.squad.start + SampleSave::kFirstRecordOffset - 1);
+    const Bytes record(first, first + 16);
+    for (std::uint32_t i = SampleSave::kPlayerRecords; i < records; ++i) {
+        std::ranges::copy(record, first + i * SampleSave::kRecordSpacing);
+    }
+    return bytes;
+}
+
+TEST_F(WindowFlowTest, EditManagerStartPatchesClosesItsDialogThenShowsSuccess) {
+    NoProgress none;
+    const Bytes expected = applied(original_, ManagerRatingsEdit::run(save_, none, dryRun()).writes);
+    ASSERT_NE(expected, original_);
+    choose(save_);
+    front_.on(manager_frm::kName, pressStart);
+    const std::size_t before = front_.log.size();
+
+    flow_.click("Command3");
+
+    EXPECT_EQ(logFrom(front_, before),
+              (std::vector<std::string>{"open ManagerFrm", "close ManagerFrm", "open SuccessFrm", "close SuccessFrm"}));
+    EXPECT_FALSE(front_.control("ManagerFrm", "Command1").enabled);
+    EXPECT_FALSE(front_.control("ManagerFrm", "Command2").enabled);
+    const ControlState& bar = front_.control("ManagerFrm", "ProgressBar1");
+    EXPECT_TRUE(bar.visible);
+    EXPECT_EQ(bar.minimum, 0);
+    EXPECT_EQ(bar.maximum, 2000);
+    ASSERT_FALSE(bar.values.empty());
+    EXPECT_TRUE(std::ranges::is_sorted(bar.values));
+    EXPECT_EQ(saved(), expected);
+}
+
+TEST_F(WindowFlowTest, SuperTeamStartPatchesEveryRecordWithTheBarAtTheirCount) {
+    NoProgress none;
+    const EditOutcome dry = SuperTeamEdit::run(save_, clubNamed("Arsenal"), none, dryRun());
+    ASSERT_EQ(dry.patchedRecords, SampleSave::kPlayerRecords);
+    choose(save_);
+    chooseClub("Option1", "Arsenal");
+    int rangeAtLoad = 0;
+    front_.on(players_frm::kName, [&rangeAtLoad](FormFlow& flow, FakeFront& front) {
+        rangeAtLoad = front.control("PlayersFrm", "ProgressBar1").maximum;
+        flow.click("Command1");
+    });
+    const std::size_t before = front_.log.size();
+
+    flow_.click("Command2");
+
+    EXPECT_EQ(logFrom(front_, before),
+              (std::vector<std::string>{"open PlayersFrm", "close PlayersFrm", "open SuccessFrm", "close SuccessFrm"}));
+    EXPECT_EQ(rangeAtLoad, 30);
+    EXPECT_EQ(front_.control("PlayersFrm", "ProgressBar1").value, 16);
+    EXPECT_EQ(saved(), applied(original_, dry.writes));
+}
+
+TEST_F(WindowFlowTest, SuperTeamBarStopsAtThirtyWhenMoreRecordsArePatched) {
+    replaceSave(withRecords(original_, 40));
+    NoProgress none;
+    const EditOutcome dry = SuperTeamEdit::run(save_, clubNamed("Arsenal"), none, dryRun());
+    ASSERT_EQ(dry.patchedRecords, 40U);
+    choose(save_);
+    chooseClub("Option1", "Arsenal");
+    front_.on(players_frm::kName, pressStart);
+
+    flow_.click("Command2");
+
+    const ControlState& bar = front_.control("PlayersFrm", "ProgressBar1");
+    ASSERT_EQ(bar.values.size(), 40U);
+    EXPECT_EQ(bar.values[28], 29);
+    EXPECT_EQ(bar.values[29], 30);
+    EXPECT_EQ(bar.values.back(), 30);
+    EXPECT_EQ(*std::ranges::max_element(bar.values), 30);
+    EXPECT_TRUE(front_.isOpen("MainVerFrm"));
+    EXPECT_EQ(front_.log.back(), "close SuccessFrm");
+    EXPECT_EQ(saved(), applied(original_, dry.writes));
+}
+
+// What Start brings when the edit does not patch.
+struct StartCase {
+    const char* what;
+    const char* button;  // on the main window
+    const char* club;
+    enum { Sample, Zeros, Short, Missing } file;
+    std::vector<std::string> shown;  // from the dialog's opening on
+    std::optional<Message> message;
+};
+
+class EditDialogStart : public WindowFlowTest, public ::testing::WithParamInterface<StartCase> {};
+
+TEST_P(EditDialogStart, ShowsWhatTheOutcomeCallsForAndWritesNothing) {
+    const StartCase& c = GetParam();
+    if (c.file == StartCase::Zeros) {
+        replaceSave(Bytes(SampleSave::kLength, 0));
+    } else if (c.file == StartCase::Short) {
+        replaceSave(Bytes(1000, 7));
+    }
+    const fs::path gone = dir_ / "GONE.001";
+    choose(c.file == StartCase::Missing ? gone : save_);
+    chooseClub("Option1", c.club);
+    const std::string_view dialog = std::string_view(c.button) == "Command3" ? manager_frm::kName : players_frm::kName;
+    front_.on(dialog, pressStart);
+    const std::size_t before = front_.log.size();
+
+    flow_.click(c.button);
+
+    EXPECT_EQ(logFrom(front_, before), c.shown);
+    if (c.message) {
+        ASSERT_EQ(front_.messages.size(), 1U);
+        EXPECT_EQ(front_.messages[0], *c.message);
+    }
+    if (c.file == StartCase::Missing) {
+        ASSERT_EQ(front_.messages.size(), 1U);
+        EXPECT_NE(front_.messages[0].text.find(pathText(gone)), std::string::npos) << front_.messages[0].text;
+        EXPECT_NE(front_.messages[0].text.find("does not exist"), std::string::npos) << front_.messages[0].text;
+        EXPECT_FALSE(fs::exists(gone));
+    } else {
+        EXPECT_EQ(saved(), original_);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EditDialogs, EditDialogStart,
+    ::testing::Values(StartCase{"ManagerNotFound",
+                                "Command3",
+                                "Arsenal",
+                                StartCase::Zeros,
+                                {"open ManagerFrm", "message Edit Manager Error", "close ManagerFrm"},
+                                Message::exclamation("Edit Manager Error", "Managers rating not found")},
+                      // The file ends before the search window: nothing shown; the dialog
+                      // stays until its close box is used.
+                      StartCase{"ManagerEndOfFile",
+                                "Command3",
+                                "Arsenal",
+                                StartCase::Short,
+                                {"open ManagerFrm", "close box ManagerFrm"},
+                                std::nullopt},
+                      StartCase{"ManagerFileGone",
+                                "Command3",
+                                "Arsenal",
+                                StartCase::Missing,
+                                {"open ManagerFrm", "message File Error", "close ManagerFrm"},
+                                std::nullopt},
+                      StartCase{
+                          "TeamNotManager",
+                          "Command2",
+                          "Chelsea",
+                          StartCase::Sample,
+                          {"open PlayersFrm", "message Edit Players Error", "close PlayersFrm"},
+                          Message::exclamation("Edit Players Error", "You are not the manager\rof the selected team.")},
+                      StartCase{"TeamUnknownClub",
+                                "Command2",
+                                "arsenal",
+                                StartCase::Sample,
+                                {"open PlayersFrm", "message Edit Error", "close PlayersFrm"},
+                                Message::exclamation("Edit Error", "No club of this name is known: \"arsenal\"")},
+                      StartCase{"TeamFileGone",
+                                "Command2",
+                                "Arsenal",
+                                StartCase::Missing,
+                                {"open PlayersFrm", "message File Error", "close PlayersFrm"},
+                                std::nullopt}),
+    [](const auto& p) { return std::string(p.param.what); });
+
+TEST_F(WindowFlowTest, EditManagerOnAShortFileLeavesTheDialogDisabledWithTheBarAtZero) {
+    replaceSave(Bytes(1000, 7));
+    choose(save_);
+    bool stillOpen = false;
+    front_.on(manager_frm::kName, [&stillOpen](FormFlow& flow, FakeFront& front) {
+        flow.click("Command1");
+        stillOpen = front.isOpen("ManagerFrm");
+        // Start runs once: a second press does nothing more.
+        flow.click("Command1");
+    });
+    flow_.click("Command3");
+    EXPECT_TRUE(stillOpen);
+    EXPECT_FALSE(front_.control("ManagerFrm", "Command1").enabled);
+    EXPECT_FALSE(front_.control("ManagerFrm", "Command2").enabled);
+    EXPECT_TRUE(front_.control("ManagerFrm", "ProgressBar1").visible);
+    EXPECT_EQ(front_.control("ManagerFrm", "ProgressBar1").value, 0);
+    EXPECT_TRUE(front_.messages.empty());
+}
+
+// Cancel shows "File edit cancelled."; the close box shows nothing.
+struct LeaveCase {
+    const char* what;
+    const char* button;
+    bool cancel;
+    std::vector<std::string> shown;
+};
+
+class EditDialogLeave : public WindowFlowTest, public ::testing::WithParamInterface<LeaveCase> {};
+
+TEST_P(EditDialogLeave, WritesNothing) {
+    const LeaveCase& c = GetParam();
+    choose(save_);
+    chooseClub("Option1", "Arsenal");
+    for (const std::string_view dialog : {manager_frm::kName, players_frm::kName}) {
+        front_.on(dialog, [&c](FormFlow& flow, FakeFront&) {
+            if (c.cancel) {
+                flow.click("Command2");
+            }
+        });
+    }
+    const std::size_t before = front_.log.size();
+    flow_.click(c.button);
+    EXPECT_EQ(logFrom(front_, before), c.shown);
+    EXPECT_TRUE(front_.messages.empty());
+    EXPECT_EQ(saved(), original_);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EditDialogs, EditDialogLeave,
+    ::testing::Values(LeaveCase{"ManagerCancel",
+                                "Command3",
+                                true,
+                                {"open ManagerFrm", "close ManagerFrm", "open CancelFrm", "close CancelFrm"}},
+                      LeaveCase{"TeamCancel",
+                                "Command2",
+                                true,
+                                {"open PlayersFrm", "close PlayersFrm", "open CancelFrm", "close CancelFrm"}},
+                      LeaveCase{"ManagerCloseBox", "Command3", false, {"open ManagerFrm", "close box ManagerFrm"}},
+                      LeaveCase{"TeamCloseBox", "Command2", false, {"open PlayersFrm", "close box PlayersFrm"}}),
+    [](const auto& p) { return std::string(p.param.what); });
+
+TEST_F(WindowFlowTest, TheWindowKeepsItsChoicesFromOneEditToTheNext) {
+    NoProgress none;
+    const ClubEntry arsenal = clubNamed("Arsenal");
+    Bytes expected = applied(original_, SuperTeamEdit::run(save_, arsenal, none, dryRun()).writes);
+    expected = applied(expected, ManagerRatingsEdit::run(save_, none, dryRun()).writes);
+    std::ranges::copy(UnlimitedCashEdit::kPatchedRecord,
+                      expected.begin() + (arsenal.moneyStart + SampleSave::kMoneyOffset - 1));
+    choose(save_);
+    chooseClub("Option1", "Arsenal");
+    front_.on(manager_frm::kName, pressStart);
+    front_.on(players_frm::kName, pressStart);
+
+    for (const char* button : {"Command1", "Command2", "Command3"}) {
+        flow_.click(button);
+        EXPECT_EQ(front_.log.back(), "close SuccessFrm") << button;
+        EXPECT_EQ(flow_.state().savedGame, save_);
+        EXPECT_EQ(flow_.state().clubText, "Arsenal");
+        EXPECT_EQ(flow_.state().division, Division::PremierLeague);
+        EXPECT_TRUE(front_.isOpen("MainVerFrm"));
+    }
+    EXPECT_EQ(std::ranges::count(front_.log, std::string("open SuccessFrm")), 3);
+    EXPECT_EQ(saved(), expected);
+}
+
+// Lines of at most 10 characters of 6 pixels.
+struct FitCase {
+    const char* what;
+    std::string text;
+    int width;
+    int lines;
+    std::string fitted;
+    bool elided;
+};
+
+class FitToLines : public ::testing::TestWithParam<FitCase> {};
+
+TEST_P(FitToLines, BreaksOrShortensInTheMiddle) {
+    const FitCase& c = GetParam();
+    const auto measure = [](std::string_view text) {
+        return 6 * static_cast<int>(std::ranges::count_if(
+                       text, [](char ch) { return (static_cast<unsigned char>(ch) & 0xC0) != 0x80; }));
+    };
+    const FittedText fitted = fitToLines(c.text, c.width, c.lines, measure);
+    EXPECT_EQ(fitted.text, c.fitted);
+    EXPECT_EQ(fitted.elided, c.elided);
+}
+
+const std::string kA8 = "\xC3\x84";  // Ä, two bytes in UTF-8
+std::string repeated(const std::string& piece, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) {
+        text += piece;
+    }
+    return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TextFit, FitToLines,
+    ::testing::Values(FitCase{"FitsOnOneLine", "GAME1.001", 60, 2, "GAME1.001", false},
+                      FitCase{"BreaksAfterSeparators", "abc/defghij\\klm", 60, 3, "abc/\ndefghij\\\nklm", false},
+                      FitCase{"BreaksAfterSpaces", "Saved Game Filename", 60, 3, "Saved \nGame \nFilename", false},
+                      FitCase{"BreaksWithinAWordThatIsTooLong", "ABCDEFGHIJKLMNO", 60, 2, "ABCDEFGHIJ\nKLMNO", false},
+                      // Seven characters before the ellipsis, twelve after: two full lines.
+                      FitCase{"ShortensInTheMiddle", "ABCDEFGHIJKLMNOPQRSTUVWXY", 60, 2,
+                              "ABCDEFG\xE2\x80\xA6NO\nPQRSTUVWXY", true},
+                      FitCase{"KeepsCharactersWhole", repeated(kA8, 25), 60, 2,
+                              repeated(kA8, 7) + "\xE2\x80\xA6" + repeated(kA8, 2) + "\n" + repeated(kA8, 10), true},
+                      FitCase{"NarrowerThanOneCharacter", "abcdef", 1, 1, "\xE2\x80\xA6", true}),
+    [](const auto& p) { return std::string(p.param.what); });
+
+}  // namespace
+}  // namespace talvane::ui

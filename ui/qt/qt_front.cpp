@@ -1,0 +1,212 @@
+#include "ui/qt/qt_front.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDir>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QMainWindow>
+#include <QPixmap>
+#include <QProgressBar>
+#include <stdexcept>
+#include <string>
+
+#include "ui/qt/file_open_dialog.h"
+#include "ui/qt/form.h"
+#include "ui/qt/look.h"
+#include "ui/qt/message_box.h"
+#include "ui/qt/progress_bar_sink.h"
+
+namespace talvane::ui {
+namespace {
+
+QString toQString(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
+}
+
+}  // namespace
+
+QtFront::QtFront(LegacyRoots roots) : roots_(std::move(roots)) {}
+
+QtFront::~QtFront() = default;
+
+QMainWindow& QtFront::openMain(FormFlow& flow) {
+    main_ = std::make_unique<FormWindow>(flow.form(), flow);
+    open_.push_back({flow.form().name, main_.get(), main_->centralWidget()});
+    flow.load();
+    return *main_;
+}
+
+QtFront::OpenForm* QtFront::find(std::string_view form) {
+    for (auto it = open_.rbegin(); it != open_.rend(); ++it) {
+        if (it->name == form && it->window) {
+            return &*it;
+        }
+    }
+    return nullptr;
+}
+
+QWidget& QtFront::widget(ControlRef control) {
+    const OpenForm* form = find(control.form);
+    QWidget* found = form != nullptr ? form->client->findChild<QWidget*>(toQString(control.control)) : nullptr;
+    if (found == nullptr) {
+        throw std::logic_error("no such control on an open form: " + std::string(control.form) + "." +
+                               std::string(control.control));
+    }
+    return *found;
+}
+
+QWidget* QtFront::top() const {
+    for (auto it = open_.rbegin(); it != open_.rend(); ++it) {
+        if (!it->closing && it->window) {
+            return it->window;
+        }
+    }
+    return nullptr;
+}
+
+bool QtFront::showMessage(const Message& message) {
+    return MessageBox::show(top(), message);
+}
+
+std::optional<std::filesystem::path> QtFront::askOpenFile(const FileRequest& request) {
+    FileOpenDialog dialog;
+    dialog.filter = toQString(request.filter);
+    dialog.initialFolder = startFolder(toQString(request.initialFolder), roots_, QDir::homePath());
+    dialog.showOpen(top());
+    if (dialog.fileName.isEmpty()) {
+        return std::nullopt;
+    }
+    return toFsPath(dialog.fileName);
+}
+
+void QtFront::showModal(FormFlow& flow) {
+    FormDialog dialog(top(), flow.form(), flow);
+    open_.push_back({flow.form().name, &dialog, &dialog});
+    flow.load();
+    dialog.exec();
+    for (auto it = open_.begin(); it != open_.end(); ++it) {
+        if (it->window == &dialog) {
+            open_.erase(it);
+            break;
+        }
+    }
+    // The dialog's bars go with it.
+    for (auto it = sinks_.begin(); it != sinks_.end();) {
+        it = dialog.isAncestorOf(it->first) ? sinks_.erase(it) : std::next(it);
+    }
+}
+
+void QtFront::close(std::string_view form) {
+    OpenForm* open = find(form);
+    if (open == nullptr) {
+        return;
+    }
+    open->closing = true;
+    if (auto* dialog = qobject_cast<QDialog*>(open->window.data())) {
+        dialog->done(QDialog::Accepted);
+    } else {
+        open->window->close();
+    }
+}
+
+void QtFront::setText(ControlRef control, std::string_view text) {
+    QWidget& target = widget(control);
+    const QString qtext = toQString(text);
+    if (auto* label = qobject_cast<QLabel*>(&target)) {
+        label->setText(qtext);
+    } else if (auto* combo = qobject_cast<QComboBox*>(&target)) {
+        combo->setEditText(qtext);
+    } else if (auto* button = qobject_cast<QAbstractButton*>(&target)) {
+        button->setText(qtext);
+    }
+}
+
+void QtFront::setToolTip(ControlRef control, std::string_view text) {
+    widget(control).setToolTip(toQString(text));
+}
+
+void QtFront::setVisible(ControlRef control, bool visible) {
+    widget(control).setVisible(visible);
+}
+
+void QtFront::setEnabled(ControlRef control, bool enabled) {
+    widget(control).setEnabled(enabled);
+}
+
+void QtFront::setColours(ControlRef control, Colour background, Colour text) {
+    ui::setColours(widget(control), toQColor(background), toQColor(text));
+}
+
+void QtFront::setTextColour(ControlRef control, Colour text) {
+    ui::setTextColour(widget(control), toQColor(text));
+}
+
+void QtFront::setFormColour(std::string_view form, Colour background) {
+    const OpenForm* open = find(form);
+    if (open == nullptr) {
+        return;
+    }
+    QPalette palette = open->client->palette();
+    palette.setColor(QPalette::Window, toQColor(background));
+    open->client->setPalette(palette);
+    open->client->setAutoFillBackground(true);
+}
+
+void QtFront::setItems(ControlRef control, std::span<const std::string_view> items) {
+    auto* combo = qobject_cast<QComboBox*>(&widget(control));
+    if (combo == nullptr) {
+        return;
+    }
+    combo->clear();
+    for (const std::string_view item : items) {
+        combo->addItem(toQString(item));
+    }
+    // Filling the list picks no entry.
+    combo->setCurrentIndex(-1);
+    combo->clearEditText();
+}
+
+void QtFront::setRange(ControlRef control, int minimum, int maximum) {
+    if (auto* bar = qobject_cast<QProgressBar*>(&widget(control))) {
+        bar->setRange(minimum, maximum);
+    }
+}
+
+void QtFront::setValue(ControlRef control, int value) {
+    auto* bar = qobject_cast<QProgressBar*>(&widget(control));
+    if (bar == nullptr) {
+        return;
+    }
+    auto& sink = sinks_[bar];
+    if (!sink) {
+        sink = std::make_unique<ProgressBarSink>(*bar, paintProgress_);
+    }
+    sink->report(static_cast<std::uint32_t>(value < 0 ? 0 : value));
+}
+
+void QtFront::progressFinished(ControlRef control) {
+    auto* bar = qobject_cast<QProgressBar*>(&widget(control));
+    const auto sink = sinks_.find(bar);
+    if (sink != sinks_.end()) {
+        sink->second->finish();
+        sinks_.erase(sink);
+    }
+}
+
+bool QtFront::loadPicture(ControlRef control, std::string_view windowsPath) {
+    auto* label = qobject_cast<QLabel*>(&widget(control));
+    const QString file = locateWindowsPath(toQString(windowsPath), roots_);
+    QPixmap pixmap;
+    if (label == nullptr || file.isEmpty() || !pixmap.load(file)) {
+        return false;
+    }
+    label->setPixmap(pixmap);
+    return true;
+}
+
+int QtFront::textWidth(Font font, std::string_view text) const {
+    return QFontMetrics(arialFont(font)).horizontalAdvance(toQString(text));
+}
+
+}  // namespace talvane::ui
