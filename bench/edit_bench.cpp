@@ -6,7 +6,9 @@
 //   dry_run:       the same edit as a dry run: the same walk and reads, no
 //                  writes (the difference to edit is what the writes cost);
 //   floor:         opening the file for reading and writing, one read of the
-//                  bytes of each window the edit searches, and closing it.
+//                  bytes of each window the edit searches, the bytes the edit
+//                  writes as one write (from its first to its last
+//                  position), a flush to the disk, and closing it.
 // After the run it prints the ratios: byte_per_read / edit, edit / floor and
 // dry_run / floor.
 //   talvane-bench [--benchmark_... options]
@@ -16,6 +18,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -36,48 +39,6 @@ using namespace talvane;
 namespace fs = std::filesystem;
 
 constexpr std::size_t kSaveLength = 2'500'000;
-
-// The plainest file layer: every read and every write is one system call.
-class PreadBackend final : public FileBackend {
-public:
-    PreadBackend(int fd, std::uint64_t length) : fd_(fd), length_(length) {}
-    ~PreadBackend() override {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    [[nodiscard]] std::uint64_t length() const override { return length_; }
-    [[nodiscard]] std::string read(std::uint64_t offset, std::span<std::uint8_t> into) override {
-        const ssize_t n = ::pread(fd_, into.data(), into.size(), static_cast<off_t>(offset));
-        return n == static_cast<ssize_t>(into.size()) ? std::string{} : std::string("cannot be read");
-    }
-    [[nodiscard]] std::string write(std::uint64_t offset, std::uint8_t value) override {
-        return ::pwrite(fd_, &value, 1, static_cast<off_t>(offset)) == 1 ? std::string{}
-                                                                         : std::string("cannot be written");
-    }
-    [[nodiscard]] std::string close() override {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0 ? std::string{} : std::string("cannot be closed");
-    }
-
-private:
-    int fd_;
-    std::uint64_t length_;
-};
-
-OpenedBackend openPread(const fs::path& path, AccessMode mode) {
-    const int fd = ::open(path.c_str(), (mode == AccessMode::ReadWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC);
-    if (fd < 0) {
-        return std::string("cannot be opened");
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        ::close(fd);
-        return std::string("cannot be measured");
-    }
-    return std::make_unique<PreadBackend>(fd, static_cast<std::uint64_t>(info.st_size));
-}
 
 enum class Edit { Manager, Cash, Team };
 
@@ -146,6 +107,7 @@ public:
 
     [[nodiscard]] const fs::path& path() const { return path_; }
     [[nodiscard]] const ClubEntry& club() const { return club_; }
+    [[nodiscard]] const std::vector<std::uint8_t>& bytes() const { return bytes_; }
 
 private:
     ClubEntry club_;
@@ -159,7 +121,7 @@ SampleFile& sample() {
     return file;
 }
 
-EditOutcome runEdit(Edit edit, const EditOptions& options) {
+Result<EditOutcome> runEdit(Edit edit, const EditOptions& options) {
     const SampleFile& file = sample();
     NoProgress progress;
     switch (edit) {
@@ -169,21 +131,21 @@ EditOutcome runEdit(Edit edit, const EditOptions& options) {
                 file.path(), file.club(), [] { return true; }, options);
         case Edit::Team: return SuperTeamEdit::run(file.path(), file.club(), progress, options);
     }
-    return {};
+    return FileFailure{file.path(), "no such edit", false};
 }
 
 void timeEdit(benchmark::State& state, Edit edit, const EditOptions& options) {
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        const EditOutcome outcome = runEdit(edit, options);
+        const Result<EditOutcome> outcome = runEdit(edit, options);
         const auto took = std::chrono::steady_clock::now() - start;
         state.SetIterationTime(std::chrono::duration<double>(took).count());
-        if (!outcome.patched()) {
+        if (!outcome || !outcome->patched()) {
             state.SkipWithError("the edit did not patch the sample");
             break;
         }
         if (options.mode == AccessMode::ReadWrite) {
-            sample().restore(outcome.writes);
+            sample().restore(outcome->writes);
         }
     }
 }
@@ -192,6 +154,28 @@ void timeFloor(benchmark::State& state, Edit edit) {
     const SampleFile& file = sample();
     const std::vector<Window> windows = windowsOf(edit, file.club());
     std::vector<std::uint8_t> buffer(64 * 1024);
+
+    // The edit's writes, from a dry run, laid into the bytes between its
+    // first and last position.
+    EditOptions dry;
+    dry.mode = AccessMode::DryRun;
+    const Result<EditOutcome> planned = runEdit(edit, dry);
+    if (!planned || planned->writes.empty()) {
+        state.SkipWithError("the edit plans no writes on the sample");
+        return;
+    }
+    const std::vector<ByteWrite>& writes = planned->writes;
+    FilePosition first = writes.front().position;
+    FilePosition last = first;
+    for (const ByteWrite& w : writes) {
+        first = std::min(first, w.position);
+        last = std::max(last, w.position);
+    }
+    std::vector<std::uint8_t> span(file.bytes().begin() + (first - 1), file.bytes().begin() + last);
+    for (const ByteWrite& w : writes) {
+        span[w.position - first] = w.newValue;
+    }
+
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         const int fd = ::open(file.path().c_str(), O_RDWR | O_CLOEXEC);
@@ -199,10 +183,13 @@ void timeFloor(benchmark::State& state, Edit edit) {
             const std::size_t count = w.end - w.start + 1;
             benchmark::DoNotOptimize(::pread(fd, buffer.data(), count, static_cast<off_t>(w.start - 1)));
         }
+        benchmark::DoNotOptimize(::pwrite(fd, span.data(), span.size(), static_cast<off_t>(first - 1)));
+        benchmark::DoNotOptimize(::fdatasync(fd));
         ::close(fd);
         const auto took = std::chrono::steady_clock::now() - start;
         state.SetIterationTime(std::chrono::duration<double>(took).count());
         benchmark::ClobberMemory();
+        file.restore(writes);
     }
 }
 
@@ -258,7 +245,6 @@ int main(int argc, char** argv) {
     EditOptions plain;
     EditOptions bytePerRead;
     bytePerRead.readChunk = 1;
-    bytePerRead.opener = openPread;
     EditOptions dryRun;
     dryRun.mode = AccessMode::DryRun;
     for (Edit edit : {Edit::Manager, Edit::Cash, Edit::Team}) {

@@ -101,19 +101,19 @@ int exitStatusOf(EditOutcome::Kind kind) {
         case EditOutcome::Kind::NotManager: return kExitNotManager;
         case EditOutcome::Kind::Declined: return kExitDeclined;
         case EditOutcome::Kind::EndOfFile: return kExitEndOfFile;
-        case EditOutcome::Kind::Failed: return kExitFileError;
     }
     return kExitFileError;
 }
 
 // Prints the outcome as the contract of this command line gives it and
 // returns the exit status.
-int report(const EditOutcome& outcome, std::string_view notFoundText, bool dryRun, bool countRecords, std::ostream& out,
-           std::ostream& err) {
-    if (outcome.kind == EditOutcome::Kind::Failed) {
-        err << "talvane-cli: " << describe(*outcome.failure) << '\n';
+int report(const Result<EditOutcome>& result, std::string_view notFoundText, bool dryRun, bool countRecords,
+           std::ostream& out, std::ostream& err) {
+    if (!result) {
+        err << "talvane-cli: " << describe(result.failure()) << '\n';
         return kExitFileError;
     }
+    const EditOutcome& outcome = *result;
     out << outcomeName(outcome.kind);
     if (countRecords && outcome.patched()) {
         out << ' ' << outcome.patchedRecords;
@@ -138,7 +138,6 @@ int report(const EditOutcome& outcome, std::string_view notFoundText, bool dryRu
         case EditOutcome::Kind::NotManager: printMessage(out, messages::kNotManagerText); break;
         case EditOutcome::Kind::Declined: printMessage(out, messages::kCancelled); break;
         case EditOutcome::Kind::EndOfFile: printMessage(out, messages::kEndOfFileText); break;
-        case EditOutcome::Kind::Failed: break;
     }
     return exitStatusOf(outcome.kind);
 }
@@ -256,8 +255,8 @@ int dispatch(std::string_view command, std::span<const std::string> rest, std::i
         if (!club) {
             return kExitUsage;
         }
-        if (auto failure = SampleSave::write(pathFromUtf8(args.positional[0]), *club)) {
-            err << "talvane-cli: " << describe(*failure) << '\n';
+        if (auto written = SampleSave::write(pathFromUtf8(args.positional[0]), *club); !written) {
+            err << "talvane-cli: " << describe(written.failure()) << '\n';
             return kExitFileError;
         }
         out << "Wrote a sample saved game for \"" << club->name << "\" to \"" << args.positional[0] << "\"\n";

@@ -199,8 +199,8 @@ std::string firstDifference(const std::vector<T>& got, const std::vector<T>& wan
 
 }  // namespace
 
-EditOutcome runRealEdit(Edit edit, const std::filesystem::path& path, const ClubEntry& club, bool userSaysYes,
-                        ProgressSink& progress, const EditOptions& options) {
+Result<EditOutcome> runRealEdit(Edit edit, const std::filesystem::path& path, const ClubEntry& club, bool userSaysYes,
+                                ProgressSink& progress, const EditOptions& options) {
     switch (edit) {
         case Edit::ManagerRatings: return ManagerRatingsEdit::run(path, progress, options);
         case Edit::UnlimitedCash:
@@ -208,7 +208,7 @@ EditOutcome runRealEdit(Edit edit, const std::filesystem::path& path, const Club
                 path, club, [userSaysYes] { return userSaysYes; }, options);
         case Edit::SuperTeam: return SuperTeamEdit::run(path, club, progress, options);
     }
-    return {};
+    return FileFailure{path, "no such edit", false};
 }
 
 std::vector<FilePosition> anchorsOf(Edit edit, const ClubEntry& club) {
@@ -481,16 +481,14 @@ std::string Harness::checkRun(const Scenario& s, const SavedGameImage& before, A
     RecordingProgress progress;
     EditOptions options;
     options.mode = mode;
-    const EditOutcome got = run(s.edit, file_, s.club, s.userSaysYes, progress, options);
+    const Result<EditOutcome> result = run(s.edit, file_, s.club, s.userSaysYes, progress, options);
+    if (!result) {
+        verdict.kind.reset();
+        return label + "the edit failed: " + describe(result.failure());
+    }
+    const EditOutcome& got = *result;
     verdict.kind = got.kind;
     verdict.patchedRecords = got.patchedRecords;
-
-    if (got.kind == EditOutcome::Kind::Failed) {
-        return label + "the edit failed: " + (got.failure ? describe(*got.failure) : "no reason given");
-    }
-    if (got.failure) {
-        return label + kindName(got.kind) + " with a failure: " + describe(*got.failure);
-    }
 
     // The file keeps its length, and differs from before exactly by the
     // outcome's writes (none at all in a dry run).

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -22,12 +23,13 @@ namespace talvane::fuzzing {
 enum class Edit { ManagerRatings, UnlimitedCash, SuperTeam };
 
 // Runs one edit on the file. userSaysYes answers the cash edit's reminder.
-using EditRunner = std::function<EditOutcome(Edit edit, const std::filesystem::path& path, const ClubEntry& club,
-                                             bool userSaysYes, ProgressSink& progress, const EditOptions& options)>;
+using EditRunner =
+    std::function<Result<EditOutcome>(Edit edit, const std::filesystem::path& path, const ClubEntry& club,
+                                      bool userSaysYes, ProgressSink& progress, const EditOptions& options)>;
 
 // The program's own edits.
-EditOutcome runRealEdit(Edit edit, const std::filesystem::path& path, const ClubEntry& club, bool userSaysYes,
-                        ProgressSink& progress, const EditOptions& options);
+Result<EditOutcome> runRealEdit(Edit edit, const std::filesystem::path& path, const ClubEntry& club, bool userSaysYes,
+                                ProgressSink& progress, const EditOptions& options);
 
 // How an input describes a saved game:
 //   byte 0     the club: ClubCatalogue::all()[byte % 92] (cash and team edits)
@@ -89,7 +91,8 @@ struct InputBuilder {
 struct Verdict {
     // Empty when every check held; else what went wrong.
     std::string problem;
-    EditOutcome::Kind kind = EditOutcome::Kind::Failed;
+    // What the edit gave; nothing when it failed or did not run.
+    std::optional<EditOutcome::Kind> kind;
     std::uint32_t patchedRecords = 0;
 };
 

@@ -9,7 +9,9 @@ namespace {
 
 using testing::Bytes;
 using testing::changedPositions;
+using testing::EditRun;
 using testing::readFile;
+using testing::runEdit;
 using testing::SaveImage;
 using testing::slice;
 using testing::TempDir;
@@ -29,24 +31,20 @@ Bytes signatureOf(const ClubEntry& entry) {
     return Bytes(entry.moneySignature.begin(), entry.moneySignature.end());
 }
 
-struct EditRun {
-    EditOutcome outcome;
-    Bytes before;
-    Bytes after;
+// A cash edit run, and how often the reminder was shown.
+struct CashRun : EditRun {
     int asked = 0;
 };
 
-EditRun runOn(const SaveImage& image, const ClubEntry& entry, bool answer = true) {
-    TempDir dir;
-    const auto path = dir / "GAME.001";
-    writeFile(path, image.bytes());
-    EditRun run{{}, image.bytes(), {}};
-    run.outcome = UnlimitedCashEdit::run(path, entry, [&] {
-        ++run.asked;
-        return answer;
+CashRun runOn(const SaveImage& image, const ClubEntry& entry, bool answer = true) {
+    int asked = 0;
+    EditRun run = runEdit(image, [&](const auto& path, ProgressSink&) {
+        return UnlimitedCashEdit::run(path, entry, [&] {
+            ++asked;
+            return answer;
+        });
     });
-    run.after = readFile(path);
-    return run;
+    return CashRun{std::move(run), asked};
 }
 
 SaveImage windowImage(const ClubEntry& entry) {
@@ -58,8 +56,8 @@ TEST(UnlimitedCashEdit, RewritesTheClubsMoneyRecord) {
         SCOPED_TRACE(name);
         const ClubEntry entry = club(name);
         const FilePosition m = entry.moneyStart + 123;
-        const EditRun run = runOn(windowImage(entry).put(m, signatureOf(entry)), entry);
-        ASSERT_EQ(run.outcome.kind, EditOutcome::Kind::Patched);
+        const CashRun run = runOn(windowImage(entry).put(m, signatureOf(entry)), entry);
+        ASSERT_EQ(run.outcome().kind, EditOutcome::Kind::Patched);
         EXPECT_EQ(run.asked, 1);
         EXPECT_EQ(slice(run.after, m, 7), kPatchedRecord);
         for (FilePosition p : changedPositions(run.before, run.after)) {
@@ -71,16 +69,16 @@ TEST(UnlimitedCashEdit, RewritesTheClubsMoneyRecord) {
                                         {m + 5, entry.moneySignature[5], 178},
                                         {m + 6, entry.moneySignature[6], 87},
                                         {m, entry.moneySignature[0], 49}};
-        EXPECT_EQ(run.outcome.writes, expected);
+        EXPECT_EQ(run.outcome().writes, expected);
     }
 }
 
 TEST(UnlimitedCashEdit, AnsweringNoLeavesTheFileAsItWas) {
     const ClubEntry arsenal = club("Arsenal");
-    const EditRun run = runOn(windowImage(arsenal).put(arsenal.moneyStart, signatureOf(arsenal)), arsenal, false);
-    EXPECT_EQ(run.outcome.kind, EditOutcome::Kind::Declined);
+    const CashRun run = runOn(windowImage(arsenal).put(arsenal.moneyStart, signatureOf(arsenal)), arsenal, false);
+    EXPECT_EQ(run.outcome().kind, EditOutcome::Kind::Declined);
     EXPECT_EQ(run.asked, 1);
-    EXPECT_TRUE(run.outcome.writes.empty());
+    EXPECT_TRUE(run.outcome().writes.empty());
     EXPECT_EQ(run.after, run.before);
 }
 
@@ -91,28 +89,28 @@ TEST(UnlimitedCashEdit, NeverBacksUpIntoAFailedAttempt) {
     Bytes shifted{49};
     const Bytes signature = signatureOf(arsenal);
     shifted.insert(shifted.end(), signature.begin(), signature.end());
-    const EditRun run = runOn(windowImage(arsenal).put(arsenal.moneyStart, shifted), arsenal);
-    EXPECT_EQ(run.outcome.kind, EditOutcome::Kind::NotFound);
+    const CashRun run = runOn(windowImage(arsenal).put(arsenal.moneyStart, shifted), arsenal);
+    EXPECT_EQ(run.outcome().kind, EditOutcome::Kind::NotFound);
     EXPECT_EQ(run.after, run.before);
 }
 
 TEST(UnlimitedCashEdit, FindsARecordStartingAtTheWindowEndButNotOneLater) {
     const ClubEntry arsenal = club("Arsenal");
-    const EditRun atEnd = runOn(windowImage(arsenal).put(arsenal.moneyEnd, signatureOf(arsenal)), arsenal);
-    ASSERT_EQ(atEnd.outcome.kind, EditOutcome::Kind::Patched);
+    const CashRun atEnd = runOn(windowImage(arsenal).put(arsenal.moneyEnd, signatureOf(arsenal)), arsenal);
+    ASSERT_EQ(atEnd.outcome().kind, EditOutcome::Kind::Patched);
     EXPECT_EQ(slice(atEnd.after, arsenal.moneyEnd, 7), kPatchedRecord);
 
-    const EditRun past = runOn(windowImage(arsenal).put(arsenal.moneyEnd + 1, signatureOf(arsenal)), arsenal);
-    EXPECT_EQ(past.outcome.kind, EditOutcome::Kind::NotFound);
+    const CashRun past = runOn(windowImage(arsenal).put(arsenal.moneyEnd + 1, signatureOf(arsenal)), arsenal);
+    EXPECT_EQ(past.outcome().kind, EditOutcome::Kind::NotFound);
     EXPECT_EQ(past.after, past.before);
 }
 
 TEST(UnlimitedCashEdit, AnotherClubsSignatureIsNotTaken) {
     // Aston Villa's record in Arsenal's window: bytes 1 to 3 match, byte 4 not.
     const ClubEntry arsenal = club("Arsenal");
-    const EditRun run =
+    const CashRun run =
         runOn(windowImage(arsenal).put(arsenal.moneyStart + 5, signatureOf(club("Aston Villa"))), arsenal);
-    EXPECT_EQ(run.outcome.kind, EditOutcome::Kind::NotFound);
+    EXPECT_EQ(run.outcome().kind, EditOutcome::Kind::NotFound);
     EXPECT_EQ(run.after, run.before);
 }
 
@@ -130,8 +128,8 @@ TEST(UnlimitedCashEdit, EndsWithEndOfFileWhenTheFileEndsInsideTheWindow) {
          SaveImage(arsenal.moneyStart + 5).put(arsenal.moneyStart, slice(signature, 1, 6))},
     };
     for (const Case& c : cases) {
-        const EditRun run = runOn(c.image, arsenal);
-        EXPECT_EQ(run.outcome.kind, EditOutcome::Kind::EndOfFile) << c.name;
+        const CashRun run = runOn(c.image, arsenal);
+        EXPECT_EQ(run.outcome().kind, EditOutcome::Kind::EndOfFile) << c.name;
         EXPECT_EQ(run.after, run.before) << c.name;
     }
 }
@@ -143,7 +141,7 @@ TEST(UnlimitedCashEdit, AsksNothingWhenTheFileCannotBeOpened) {
         ++asked;
         return true;
     });
-    EXPECT_EQ(outcome.kind, EditOutcome::Kind::Failed);
+    EXPECT_FALSE(outcome);
     EXPECT_EQ(asked, 0);
 }
 
@@ -157,9 +155,10 @@ TEST(UnlimitedCashEdit, DryRunListsTheWritesAndChangesNothing) {
     options.mode = AccessMode::DryRun;
     const auto outcome = UnlimitedCashEdit::run(
         path, barnsley, [] { return true; }, options);
-    ASSERT_EQ(outcome.kind, EditOutcome::Kind::Patched);
-    EXPECT_EQ(outcome.writes.size(), 5U);
-    EXPECT_EQ(outcome.writes.back(), (ByteWrite{barnsley.moneyStart + 1, 24, 49}));
+    ASSERT_TRUE(outcome);
+    ASSERT_EQ(outcome->kind, EditOutcome::Kind::Patched);
+    EXPECT_EQ(outcome->writes.size(), 5U);
+    EXPECT_EQ(outcome->writes.back(), (ByteWrite{barnsley.moneyStart + 1, 24, 49}));
     EXPECT_EQ(readFile(path), image.bytes());
 }
 

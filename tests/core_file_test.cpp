@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 #endif
 
-#include <variant>
+#include <stdexcept>
 
 #include "core/saved_game_file.h"
 #include "tests/test_support.h"
@@ -19,10 +19,10 @@ using testing::writeFile;
 
 SavedGameFile openOrFail(const std::filesystem::path& path, AccessMode mode = AccessMode::ReadWrite) {
     auto opened = SavedGameFile::open(path, mode);
-    if (auto* failure = std::get_if<FileFailure>(&opened)) {
-        throw std::runtime_error(describe(*failure));
+    if (!opened) {
+        throw std::runtime_error(describe(opened.failure()));
     }
-    return std::move(std::get<SavedGameFile>(opened));
+    return std::move(opened).value();
 }
 
 TEST(SavedGameFile, ReadsByOneBasedPositions) {
@@ -55,7 +55,7 @@ TEST(SavedGameFile, AtEndTurnsTrueRightAfterTheLastByte) {
     EXPECT_TRUE(file.atEnd());
 }
 
-TEST(SavedGameFile, WriteByteAtChangesExactlyOneByte) {
+TEST(SavedGameFile, PlannedWritesReachTheFileOnlyAtCommit) {
     TempDir dir;
     const Bytes before{0, 1, 2, 3, 4, 5, 6, 7};
     writeFile(dir / "game.001", before);
@@ -65,17 +65,32 @@ TEST(SavedGameFile, WriteByteAtChangesExactlyOneByte) {
         EXPECT_EQ(file.position(), 6U);
         file.writeByte(3);  // at position 6
         EXPECT_EQ(file.position(), 7U);
-        // A read after a write sees the new byte.
+        // A read after a planned write sees the new byte; the file does not.
         file.seek(5);
         EXPECT_EQ(file.readByte(), 232);
-        file.close();
-        file.close();  // closing twice is harmless
+        EXPECT_EQ(readFile(dir / "game.001"), before);
+        ASSERT_TRUE(file.readAll());
+        EXPECT_EQ(*file.readAll(), before);
+
+        ASSERT_TRUE(file.commit());
+        EXPECT_EQ(readFile(dir / "game.001"), (Bytes{0, 1, 2, 3, 232, 3, 6, 7}));
+        EXPECT_TRUE(file.commit());  // nothing new to write
+        EXPECT_TRUE(file.close());
+        EXPECT_TRUE(file.close());  // closing twice is harmless
         EXPECT_FALSE(file.failure());
-        ASSERT_EQ(file.writes().size(), 2U);
-        EXPECT_EQ(file.writes()[0], (ByteWrite{5, 4, 232}));
-        EXPECT_EQ(file.writes()[1], (ByteWrite{6, 5, 3}));
+        EXPECT_EQ(file.writes(), (std::vector<ByteWrite>{{5, 4, 232}, {6, 5, 3}}));
     }
     EXPECT_EQ(readFile(dir / "game.001"), (Bytes{0, 1, 2, 3, 232, 3, 6, 7}));
+}
+
+TEST(SavedGameFile, UncommittedWritesAreDropped) {
+    TempDir dir;
+    writeFile(dir / "game.001", {1, 2, 3});
+    {
+        auto file = openOrFail(dir / "game.001");
+        file.writeByteAt(2, 9);
+    }
+    EXPECT_EQ(readFile(dir / "game.001"), (Bytes{1, 2, 3}));
 }
 
 TEST(SavedGameFile, ReadsAcrossCacheChunksOfALargeFile) {
@@ -106,7 +121,8 @@ TEST(SavedGameFile, DryRunRecordsWritesButLeavesTheFileAlone) {
     file.writeByteAt(2, 99);
     file.seek(2);
     EXPECT_EQ(file.readByte(), 99);  // the walk sees what the edit would have written
-    file.close();
+    EXPECT_TRUE(file.commit());      // which writes nothing in a dry run
+    EXPECT_TRUE(file.close());
     EXPECT_FALSE(file.failure());
     EXPECT_EQ(file.writes(), (std::vector<ByteWrite>{{2, 8, 99}}));
     EXPECT_EQ(readFile(dir / "game.001"), before);
@@ -119,7 +135,8 @@ TEST(SavedGameFile, NeverWritesOutsideTheFile) {
     file.writeByteAt(3, 5);
     ASSERT_TRUE(file.failure());
     EXPECT_TRUE(file.atEnd());
-    file.close();
+    EXPECT_FALSE(file.commit());
+    EXPECT_TRUE(file.close());
     EXPECT_EQ(readFile(dir / "game.001"), (Bytes{1, 2}));
 }
 
@@ -142,8 +159,8 @@ TEST(SavedGameFile, RefusesWhatIsNotAnExistingRegularFile) {
 #endif
     for (const Case& c : cases) {
         auto opened = SavedGameFile::open(c.path);
-        ASSERT_TRUE(std::holds_alternative<FileFailure>(opened)) << c.path;
-        const auto& failure = std::get<FileFailure>(opened);
+        ASSERT_FALSE(opened) << c.path;
+        const auto& failure = opened.failure();
         EXPECT_EQ(failure.reason, c.reason);
         EXPECT_FALSE(failure.partlyWritten);
         EXPECT_NE(describe(failure).find(c.path.filename().string()), std::string::npos) << describe(failure);
@@ -157,8 +174,7 @@ TEST(SavedGameFile, PathsRoundTripThroughUtf8) {
     TempDir dir;
     const auto path = dir.path() / pathFromUtf8(name);
     writeFile(path, {1});
-    auto opened = SavedGameFile::open(path);
-    EXPECT_TRUE(std::holds_alternative<SavedGameFile>(opened));
+    EXPECT_TRUE(SavedGameFile::open(path));
 }
 
 }  // namespace

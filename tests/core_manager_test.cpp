@@ -10,8 +10,10 @@ namespace {
 
 using testing::Bytes;
 using testing::changedPositions;
+using testing::EditRun;
 using testing::readFile;
 using testing::RecordingProgress;
+using testing::runEdit;
 using testing::SaveImage;
 using testing::slice;
 using testing::TempDir;
@@ -22,20 +24,9 @@ constexpr FilePosition kEnd = ManagerRatingsEdit::kWindowEnd;
 const Bytes kBlock{150, 2, 0, 0, 120, 1, 0, 0, 200, 3, 0};
 const Bytes kPatchedBlock{232, 3, 0, 0, 232, 3, 0, 0, 232, 3, 0};
 
-struct EditRun {
-    EditOutcome outcome;
-    Bytes before;
-    Bytes after;
-    std::vector<std::uint32_t> progress;
-};
-
 EditRun runOn(const SaveImage& image) {
-    TempDir dir;
-    const auto path = dir / "GAME.001";
-    writeFile(path, image.bytes());
-    RecordingProgress progress;
-    EditRun run{ManagerRatingsEdit::run(path, progress), image.bytes(), readFile(path), progress.values};
-    return run;
+    return runEdit(image,
+                   [](const auto& path, ProgressSink& progress) { return ManagerRatingsEdit::run(path, progress); });
 }
 
 SaveImage windowImage() {
@@ -44,14 +35,14 @@ SaveImage windowImage() {
 
 TEST(ManagerRatingsEdit, RaisesTheFirstBlockToOneThousand) {
     const EditRun run = runOn(windowImage().put(kStart, kBlock));
-    ASSERT_EQ(run.outcome.kind, EditOutcome::Kind::Patched);
+    ASSERT_EQ(run.outcome().kind, EditOutcome::Kind::Patched);
     EXPECT_EQ(slice(run.after, kStart, 11), kPatchedBlock);
     // The third figure's high byte was 3 already.
     EXPECT_EQ(changedPositions(run.before, run.after),
               (std::vector<FilePosition>{kStart, kStart + 1, kStart + 4, kStart + 5, kStart + 8}));
     // Written low byte then high byte, figure by figure.
     std::vector<FilePosition> order;
-    for (const auto& w : run.outcome.writes) {
+    for (const auto& w : run.outcome().writes) {
         order.push_back(w.position);
     }
     EXPECT_EQ(order, (std::vector<FilePosition>{kStart, kStart + 1, kStart + 4, kStart + 5, kStart + 8, kStart + 9}));
@@ -63,7 +54,7 @@ TEST(ManagerRatingsEdit, RaisesTheFirstBlockToOneThousand) {
 
 TEST(ManagerRatingsEdit, OnlyTheFirstBlockIsPatched) {
     const EditRun run = runOn(windowImage().put(kStart + 40, kBlock).put(kStart + 80, kBlock));
-    ASSERT_EQ(run.outcome.kind, EditOutcome::Kind::Patched);
+    ASSERT_EQ(run.outcome().kind, EditOutcome::Kind::Patched);
     EXPECT_EQ(slice(run.after, kStart + 40, 11), kPatchedBlock);
     EXPECT_EQ(slice(run.after, kStart + 80, 11), kBlock);
     EXPECT_EQ(run.progress.back(), 41U + 10U);
@@ -75,20 +66,20 @@ TEST(ManagerRatingsEdit, NeverBacksUpIntoAFailedAttempt) {
     Bytes shifted{150};
     shifted.insert(shifted.end(), kBlock.begin(), kBlock.end());
     const EditRun run = runOn(windowImage().put(kStart, shifted));
-    EXPECT_EQ(run.outcome.kind, EditOutcome::Kind::NotFound);
+    EXPECT_EQ(run.outcome().kind, EditOutcome::Kind::NotFound);
     EXPECT_EQ(run.after, run.before);
     EXPECT_LT(run.progress.back(), ManagerRatingsEdit::kProgressMaximum);
 }
 
 TEST(ManagerRatingsEdit, FindsABlockStartingAtTheWindowEndButNotOneLater) {
     const EditRun atEnd = runOn(windowImage().put(kEnd, kBlock));
-    ASSERT_EQ(atEnd.outcome.kind, EditOutcome::Kind::Patched);
+    ASSERT_EQ(atEnd.outcome().kind, EditOutcome::Kind::Patched);
     EXPECT_EQ(slice(atEnd.after, kEnd, 11), kPatchedBlock);
 
     // The byte at the window's end is below 100, so the block one later lies
     // past the window.
     const EditRun past = runOn(windowImage().put(kEnd, {99}).put(kEnd + 1, kBlock));
-    EXPECT_EQ(past.outcome.kind, EditOutcome::Kind::NotFound);
+    EXPECT_EQ(past.outcome().kind, EditOutcome::Kind::NotFound);
     EXPECT_EQ(past.after, past.before);
 }
 
@@ -109,7 +100,7 @@ TEST(ManagerRatingsEdit, FiguresOutsideTheRangeDoNotMatch) {
         Bytes block = kBlock;
         block[c.offset] = c.value;
         const EditRun run = runOn(windowImage().put(kStart, block));
-        EXPECT_EQ(run.outcome.kind, EditOutcome::Kind::NotFound) << c.name;
+        EXPECT_EQ(run.outcome().kind, EditOutcome::Kind::NotFound) << c.name;
         EXPECT_EQ(run.after, run.before) << c.name;
     }
 }
@@ -128,8 +119,8 @@ TEST(ManagerRatingsEdit, EndsWithEndOfFileWhenTheFileIsShorterThanTheWindow) {
     };
     for (const Case& c : cases) {
         const EditRun run = runOn(c.image);
-        EXPECT_EQ(run.outcome.kind, EditOutcome::Kind::EndOfFile) << c.name;
-        EXPECT_TRUE(run.outcome.writes.empty()) << c.name;
+        EXPECT_EQ(run.outcome().kind, EditOutcome::Kind::EndOfFile) << c.name;
+        EXPECT_TRUE(run.outcome().writes.empty()) << c.name;
         EXPECT_EQ(run.after, run.before) << c.name;
     }
 }
@@ -141,7 +132,7 @@ TEST(ManagerRatingsEdit, ProgressStaysBelowTheBarMaximum) {
         image.put(p, {150, 2, 0, 0, 120, 1, 0, 0, 200, 3, 9});
     }
     const EditRun run = runOn(image);
-    EXPECT_EQ(run.outcome.kind, EditOutcome::Kind::NotFound);
+    EXPECT_EQ(run.outcome().kind, EditOutcome::Kind::NotFound);
     EXPECT_LT(run.progress.back(), ManagerRatingsEdit::kProgressMaximum);
     EXPECT_GT(run.progress.back(), kEnd - kStart);
 }
@@ -149,10 +140,9 @@ TEST(ManagerRatingsEdit, ProgressStaysBelowTheBarMaximum) {
 TEST(ManagerRatingsEdit, ReportsAFileThatCannotBeOpened) {
     TempDir dir;
     RecordingProgress progress;
-    const auto outcome = ManagerRatingsEdit::run(dir / "missing.001", progress);
-    ASSERT_EQ(outcome.kind, EditOutcome::Kind::Failed);
-    ASSERT_TRUE(outcome.failure);
-    EXPECT_EQ(outcome.failure->reason, "does not exist");
+    const auto result = ManagerRatingsEdit::run(dir / "missing.001", progress);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.failure().reason, "does not exist");
     EXPECT_TRUE(progress.values.empty());
 }
 

@@ -18,15 +18,20 @@ TEST(SampleSave, EveryEditSucceedsOnTheSampleOfEveryClub) {
         SCOPED_TRACE(std::string(club.name));
         const auto path = dir / "sample.001";
         std::filesystem::remove(path);
-        ASSERT_FALSE(SampleSave::write(path, club));
+        ASSERT_TRUE(SampleSave::write(path, club));
         ASSERT_EQ(std::filesystem::file_size(path), SampleSave::kLength);
 
         NoProgress progress;
-        EXPECT_EQ(ManagerRatingsEdit::run(path, progress).kind, EditOutcome::Kind::Patched);
-        EXPECT_EQ(UnlimitedCashEdit::run(path, club, [] { return true; }).kind, EditOutcome::Kind::Patched);
+        const auto manager = ManagerRatingsEdit::run(path, progress);
+        ASSERT_TRUE(manager);
+        EXPECT_EQ(manager->kind, EditOutcome::Kind::Patched);
+        const auto cash = UnlimitedCashEdit::run(path, club, [] { return true; });
+        ASSERT_TRUE(cash);
+        EXPECT_EQ(cash->kind, EditOutcome::Kind::Patched);
         const auto team = SuperTeamEdit::run(path, club, progress);
-        EXPECT_EQ(team.kind, EditOutcome::Kind::Patched);
-        EXPECT_EQ(team.patchedRecords, SampleSave::kPlayerRecords);
+        ASSERT_TRUE(team);
+        EXPECT_EQ(team->kind, EditOutcome::Kind::Patched);
+        EXPECT_EQ(team->patchedRecords, SampleSave::kPlayerRecords);
     }
 }
 
@@ -34,9 +39,9 @@ TEST(SampleSave, NeverReplacesAnExistingFile) {
     TempDir dir;
     const auto path = dir / "GAME.001";
     testing::writeFile(path, {1, 2, 3});
-    const auto failure = SampleSave::write(path, *ClubCatalogue::findClub("Arsenal"));
-    ASSERT_TRUE(failure);
-    EXPECT_NE(failure->reason.find("already exists"), std::string::npos);
+    const auto written = SampleSave::write(path, *ClubCatalogue::findClub("Arsenal"));
+    ASSERT_FALSE(written);
+    EXPECT_NE(written.failure().reason.find("already exists"), std::string::npos);
     EXPECT_EQ(readFile(path), (testing::Bytes{1, 2, 3}));
 }
 

@@ -9,8 +9,10 @@ namespace {
 
 using testing::Bytes;
 using testing::changedPositions;
+using testing::EditRun;
 using testing::readFile;
 using testing::RecordingProgress;
+using testing::runEdit;
 using testing::SaveImage;
 using testing::slice;
 using testing::TempDir;
@@ -40,22 +42,9 @@ SaveImage saveWith(const Bytes& manager, FilePosition managerAt = kOwnStart + 20
     return image;
 }
 
-struct EditRun {
-    EditOutcome outcome;
-    Bytes before;
-    Bytes after;
-    std::vector<std::uint32_t> progress;
-};
-
 EditRun runOn(const SaveImage& image, const ClubEntry& club = kArsenal) {
-    TempDir dir;
-    const auto path = dir / "GAME.001";
-    writeFile(path, image.bytes());
-    RecordingProgress progress;
-    EditRun run{SuperTeamEdit::run(path, club, progress), image.bytes(), {}, {}};
-    run.after = readFile(path);
-    run.progress = progress.values;
-    return run;
+    return runEdit(
+        image, [&club](const auto& path, ProgressSink& progress) { return SuperTeamEdit::run(path, club, progress); });
 }
 
 TEST(OwnershipCheck, AcceptsOnlyTheClubsOwnManagerBlock) {
@@ -84,9 +73,9 @@ TEST(OwnershipCheck, AcceptsOnlyTheClubsOwnManagerBlock) {
     };
     for (const Case& c : cases) {
         const EditRun run = runOn(c.image);
-        EXPECT_EQ(run.outcome.kind, c.expected) << c.name;
+        EXPECT_EQ(run.outcome().kind, c.expected) << c.name;
         if (c.expected == EditOutcome::Kind::NotManager) {
-            EXPECT_TRUE(run.outcome.writes.empty()) << c.name;
+            EXPECT_TRUE(run.outcome().writes.empty()) << c.name;
             EXPECT_EQ(run.after, run.before) << c.name;
         }
     }
@@ -100,8 +89,8 @@ TEST(SuperTeamEdit, RewritesEveryRecognisedPlayerRecord) {
     image.put(t + 100, playerRecord(53, 0, 99));
     const EditRun run = runOn(image);
 
-    ASSERT_EQ(run.outcome.kind, EditOutcome::Kind::Patched);
-    EXPECT_EQ(run.outcome.patchedRecords, 3U);
+    ASSERT_EQ(run.outcome().kind, EditOutcome::Kind::Patched);
+    EXPECT_EQ(run.outcome().patchedRecords, 3U);
     EXPECT_EQ(run.progress, (std::vector<std::uint32_t>{1, 2, 3}));
     for (FilePosition at : {t, t + 16, t + 100}) {
         EXPECT_EQ(slice(run.after, at, 3), slice(run.before, at, 3)) << at;
@@ -109,9 +98,9 @@ TEST(SuperTeamEdit, RewritesEveryRecognisedPlayerRecord) {
     }
     EXPECT_EQ(changedPositions(run.before, run.after).size(), 3U * 13U - 1U);  // the last 99 was 99 already
     // Thirteen writes per record, in ascending order.
-    ASSERT_EQ(run.outcome.writes.size(), 39U);
+    ASSERT_EQ(run.outcome().writes.size(), 39U);
     for (std::size_t i = 0; i < 13; ++i) {
-        EXPECT_EQ(run.outcome.writes[i].position, t + 3 + i);
+        EXPECT_EQ(run.outcome().writes[i].position, t + 3 + i);
     }
 }
 
@@ -122,8 +111,8 @@ TEST(SuperTeamEdit, SkipsRecordsWhoseLastStatIsOutOfRange) {
         image.put(t, playerRecord(53, 0, last));
         image.put(t + 16, playerRecord(53, 0, 80));  // the walk resumes at T+16
         const EditRun run = runOn(image);
-        ASSERT_EQ(run.outcome.kind, EditOutcome::Kind::Patched) << int{last};
-        EXPECT_EQ(run.outcome.patchedRecords, 1U) << int{last};
+        ASSERT_EQ(run.outcome().kind, EditOutcome::Kind::Patched) << int{last};
+        EXPECT_EQ(run.outcome().patchedRecords, 1U) << int{last};
         EXPECT_EQ(slice(run.after, t, 16), slice(run.before, t, 16)) << int{last};
         EXPECT_EQ(slice(run.after, t + 19, 13), kSuperStats) << int{last};
     }
@@ -143,9 +132,9 @@ TEST(SuperTeamEdit, NeverExaminesAPrefixInsideTheRecordBefore) {
                 image.put(t + 15, {firstLast});
             }
             const EditRun run = runOn(image);
-            ASSERT_EQ(run.outcome.kind, EditOutcome::Kind::Patched);
+            ASSERT_EQ(run.outcome().kind, EditOutcome::Kind::Patched);
             const bool firstRecognised = offset < 15 && firstLast == 85;
-            EXPECT_EQ(run.outcome.patchedRecords, firstRecognised ? 1U : 0U)
+            EXPECT_EQ(run.outcome().patchedRecords, firstRecognised ? 1U : 0U)
                 << "offset " << offset << ", last stat " << int{firstLast};
         }
     }
@@ -169,8 +158,8 @@ TEST(SuperTeamEdit, WindowEdgesAndOtherClubs) {
         SaveImage image = saveWith(managerBlock(53));
         image.put(c.at, playerRecord(c.team, 0, 80));
         const EditRun run = runOn(image);
-        ASSERT_EQ(run.outcome.kind, EditOutcome::Kind::Patched) << c.name;
-        EXPECT_EQ(run.outcome.patchedRecords, c.expected) << c.name;
+        ASSERT_EQ(run.outcome().kind, EditOutcome::Kind::Patched) << c.name;
+        EXPECT_EQ(run.outcome().patchedRecords, c.expected) << c.name;
         EXPECT_EQ(changedPositions(run.before, run.after).size(), c.expected * 13U) << c.name;
     }
 }

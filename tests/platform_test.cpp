@@ -54,23 +54,25 @@ TEST_F(AccentedNameTest, SampleAndEditsUseTheNameAsGiven) {
     const auto club = ClubCatalogue::findClub("Arsenal");
     ASSERT_TRUE(club);
 
-    ASSERT_FALSE(SampleSave::write(save, *club).has_value());
+    ASSERT_TRUE(SampleSave::write(save, *club));
     EXPECT_EQ(namesInFolder(), std::vector<std::string>{std::string(kAccentedName)});
     EXPECT_EQ(fs::file_size(save), SampleSave::kLength);
 
     NoProgress progress;
-    const EditOutcome manager = ManagerRatingsEdit::run(save, progress);
-    EXPECT_EQ(manager.kind, EditOutcome::Kind::Patched);
-    const EditOutcome team = SuperTeamEdit::run(save, *club, progress);
-    EXPECT_EQ(team.kind, EditOutcome::Kind::Patched);
-    EXPECT_EQ(team.patchedRecords, SampleSave::kPlayerRecords);
+    const Result<EditOutcome> manager = ManagerRatingsEdit::run(save, progress);
+    ASSERT_TRUE(manager);
+    EXPECT_EQ(manager->kind, EditOutcome::Kind::Patched);
+    const Result<EditOutcome> team = SuperTeamEdit::run(save, *club, progress);
+    ASSERT_TRUE(team);
+    EXPECT_EQ(team->kind, EditOutcome::Kind::Patched);
+    EXPECT_EQ(team->patchedRecords, SampleSave::kPlayerRecords);
 
     // The bytes written are on disk, in the file of that name and no other.
     std::ifstream in(save, std::ios::binary);
     const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     ASSERT_EQ(bytes.size(), SampleSave::kLength);
-    ASSERT_FALSE(manager.writes.empty());
-    for (const ByteWrite& write : manager.writes) {
+    ASSERT_FALSE(manager->writes.empty());
+    for (const ByteWrite& write : manager->writes) {
         EXPECT_EQ(static_cast<std::uint8_t>(bytes[write.position - 1]), write.newValue) << write.position;
     }
     EXPECT_EQ(namesInFolder().size(), 1u);
@@ -79,19 +81,19 @@ TEST_F(AccentedNameTest, SampleAndEditsUseTheNameAsGiven) {
 TEST_F(AccentedNameTest, MessagesNameTheFileInFull) {
     const fs::path missing = folder_ / pathFromUtf8(kAccentedName);
     NoProgress progress;
-    const EditOutcome outcome = ManagerRatingsEdit::run(missing, progress);
-    ASSERT_EQ(outcome.kind, EditOutcome::Kind::Failed);
-    ASSERT_TRUE(outcome.failure);
-    const std::string text = describe(*outcome.failure);
+    const Result<EditOutcome> outcome = ManagerRatingsEdit::run(missing, progress);
+    ASSERT_FALSE(outcome);
+    const std::string text = describe(outcome.failure());
     EXPECT_NE(text.find(std::string(kAccentedName) + "\" does not exist"), std::string::npos) << text;
     EXPECT_TRUE(namesInFolder().empty());
 
     const auto club = ClubCatalogue::findClub("Arsenal");
     ASSERT_TRUE(club);
-    ASSERT_FALSE(SampleSave::write(missing, *club).has_value());
+    ASSERT_TRUE(SampleSave::write(missing, *club));
     const auto refused = SampleSave::write(missing, *club);
-    ASSERT_TRUE(refused);
-    EXPECT_NE(describe(*refused).find(std::string(kAccentedName)), std::string::npos) << describe(*refused);
+    ASSERT_FALSE(refused);
+    EXPECT_NE(describe(refused.failure()).find(std::string(kAccentedName)), std::string::npos)
+        << describe(refused.failure());
 }
 
 }  // namespace

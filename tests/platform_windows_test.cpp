@@ -38,7 +38,7 @@ protected:
         const auto club = ClubCatalogue::findClub("Arsenal");
         ASSERT_TRUE(club);
         club_ = *club;
-        ASSERT_FALSE(SampleSave::write(save_, club_).has_value());
+        ASSERT_TRUE(SampleSave::write(save_, club_));
     }
     void TearDown() override {
         release();
@@ -98,15 +98,15 @@ TEST_F(WindowsTest, AFileHeldWithoutSharingIsRefusedAsSuch) {
         hold(c.share);
         auto opened = SavedGameFile::open(save_, c.mode);
         if (c.refused) {
-            const auto* failure = std::get_if<FileFailure>(&opened);
-            ASSERT_NE(failure, nullptr);
-            EXPECT_NE(failure->reason.find(kHeldReason), std::string::npos) << failure->reason;
-            EXPECT_NE(describe(*failure).find("held.001\""), std::string::npos) << describe(*failure);
+            ASSERT_FALSE(opened);
+            const FileFailure& failure = opened.failure();
+            EXPECT_NE(failure.reason.find(kHeldReason), std::string::npos) << failure.reason;
+            EXPECT_NE(describe(failure).find("held.001\""), std::string::npos) << describe(failure);
         } else {
-            ASSERT_TRUE(std::holds_alternative<SavedGameFile>(opened)) << describe(std::get<FileFailure>(opened));
-            auto& file = std::get<SavedGameFile>(opened);
+            ASSERT_TRUE(opened) << describe(opened.failure());
+            SavedGameFile& file = *opened;
             EXPECT_EQ(file.readByte(), std::uint8_t{'T'});
-            file.close();
+            EXPECT_TRUE(file.close());
         }
         release();
     }
@@ -117,16 +117,16 @@ TEST_F(WindowsTest, AnEditOnAHeldFileChangesNothingAndWorksOnceReleased) {
     NoProgress progress;
 
     hold(0);
-    const EditOutcome refused = ManagerRatingsEdit::run(save_, progress);
+    const Result<EditOutcome> refused = ManagerRatingsEdit::run(save_, progress);
     release();
-    ASSERT_EQ(refused.kind, EditOutcome::Kind::Failed);
-    ASSERT_TRUE(refused.failure);
-    EXPECT_NE(refused.failure->reason.find(kHeldReason), std::string::npos) << refused.failure->reason;
-    EXPECT_FALSE(refused.failure->partlyWritten);
-    EXPECT_TRUE(refused.writes.empty());
+    ASSERT_FALSE(refused);
+    EXPECT_NE(refused.failure().reason.find(kHeldReason), std::string::npos) << refused.failure().reason;
+    EXPECT_FALSE(refused.failure().partlyWritten);
     EXPECT_EQ(bytesOf(save_), before);
 
-    EXPECT_EQ(ManagerRatingsEdit::run(save_, progress).kind, EditOutcome::Kind::Patched);
+    const Result<EditOutcome> patched = ManagerRatingsEdit::run(save_, progress);
+    ASSERT_TRUE(patched) << describe(patched.failure());
+    EXPECT_EQ(patched->kind, EditOutcome::Kind::Patched);
     EXPECT_NE(bytesOf(save_), before);
 }
 

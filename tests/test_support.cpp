@@ -4,6 +4,8 @@
 #include <atomic>
 #include <fstream>
 #include <random>
+#include <stdexcept>
+#include <utility>
 
 namespace talvane::testing {
 
@@ -67,6 +69,22 @@ std::vector<FilePosition> changedPositions(const Bytes& before, const Bytes& aft
         }
     }
     return changed;
+}
+
+const EditOutcome& EditRun::outcome() const {
+    if (!result) {
+        throw std::runtime_error("the edit failed: " + describe(result.failure()));
+    }
+    return *result;
+}
+
+EditRun runEdit(const SaveImage& image, const EditCall& edit) {
+    TempDir dir;
+    const auto path = dir / "GAME.001";
+    writeFile(path, image.bytes());
+    RecordingProgress progress;
+    Result<EditOutcome> result = edit(path, progress);
+    return EditRun{std::move(result), image.bytes(), readFile(path), std::move(progress.values)};
 }
 
 }  // namespace talvane::testing

@@ -3,11 +3,13 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "core/edit_outcome.h"
+#include "core/result.h"
 #include "core/saved_game_file.h"
 
 namespace talvane::testing {
@@ -57,5 +59,23 @@ public:
 
 // Positions whose bytes differ between two images of equal length.
 std::vector<FilePosition> changedPositions(const Bytes& before, const Bytes& after);
+
+// One edit run on a saved game written to a fresh folder: what it gave, the
+// file before and after, and every progress report.
+struct EditRun {
+    Result<EditOutcome> result;
+    Bytes before;
+    Bytes after;
+    std::vector<std::uint32_t> progress;
+
+    // The outcome; throws (failing the test) with the reason when the edit
+    // failed instead.
+    [[nodiscard]] const EditOutcome& outcome() const;
+};
+
+// Starts the edit on the file at path, reporting to progress.
+using EditCall = std::function<Result<EditOutcome>(const std::filesystem::path& path, ProgressSink& progress)>;
+
+EditRun runEdit(const SaveImage& image, const EditCall& edit);
 
 }  // namespace talvane::testing

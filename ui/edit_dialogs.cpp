@@ -56,8 +56,12 @@ void EditDialogFlow::cancel() {
     showCancelled(front_);
 }
 
-void EditDialogFlow::finish(const EditOutcome& outcome) {
-    switch (outcome.kind) {
+void EditDialogFlow::finish(const Result<EditOutcome>& result) {
+    if (!result) {
+        failWith(fileErrorMessage(result.failure()));
+        return;
+    }
+    switch (result->kind) {
         case EditOutcome::Kind::Patched:
             front_.close(form().name);
             showSuccess(front_);
@@ -72,11 +76,10 @@ void EditDialogFlow::finish(const EditOutcome& outcome) {
         case EditOutcome::Kind::NotManager:
             failWith(Message::exclamation(messages::kNotManagerTitle, messages::kNotManagerText));
             return;
-        case EditOutcome::Kind::Failed:
         case EditOutcome::Kind::Declined: break;
     }
-    failWith(outcome.failure ? fileErrorMessage(*outcome.failure)
-                             : Message::exclamation(messages::kFileErrorTitle, "The saved game could not be edited."));
+    // An edit started here is never declined.
+    failWith(fileErrorMessage(FileFailure{savedGame_, "could not be edited", false}));
 }
 
 void EditDialogFlow::failWith(const Message& message) {
@@ -91,7 +94,7 @@ void ManagerFrmFlow::run() {
     const ControlRef bar = ref("ProgressBar1");
     front_.setRange(bar, 0, manager_frm::kProgressMaximum);
     BarProgress progress(front_, bar, manager_frm::kProgressMaximum);
-    const EditOutcome outcome = ManagerRatingsEdit::run(savedGame_, progress);
+    const Result<EditOutcome> outcome = ManagerRatingsEdit::run(savedGame_, progress);
     front_.progressFinished(bar);
     finish(outcome);
 }
@@ -112,7 +115,7 @@ void PlayersFrmFlow::run() {
     }
     const ControlRef bar = ref("ProgressBar1");
     BarProgress progress(front_, bar, players_frm::kProgressMaximum);
-    const EditOutcome outcome = SuperTeamEdit::run(savedGame_, *club, progress);
+    const Result<EditOutcome> outcome = SuperTeamEdit::run(savedGame_, *club, progress);
     front_.progressFinished(bar);
     finish(outcome);
 }

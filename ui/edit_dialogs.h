@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "core/edit_outcome.h"
+#include "core/result.h"
 #include "ui/forms.h"
 #include "ui/front.h"
 
@@ -18,7 +19,7 @@ namespace talvane::ui {
 namespace manager_frm {
 
 inline constexpr std::string_view kName = "ManagerFrm";
-inline constexpr std::array kControls{
+constexpr std::array kControls{
     Control{.kind = ControlKind::Label,
             .name = "Label1",
             .rect = twipsRect(120, 240, 3255, 855),
@@ -34,7 +35,7 @@ inline constexpr std::array kControls{
     Control{
         .kind = ControlKind::Button, .name = "Command2", .rect = twipsRect(1920, 1560, 1095, 375), .text = "Cancel"},
 };
-inline constexpr Form kForm{.name = kName,
+constexpr Form kForm{.name = kName,
                             .caption = "Edit Manager",
                             .clientSize = {checkedTwips(3585), checkedTwips(2115)},
                             .controls = kControls};
@@ -46,7 +47,7 @@ inline constexpr int kProgressMaximum = 2000;
 namespace players_frm {
 
 inline constexpr std::string_view kName = "PlayersFrm";
-inline constexpr std::array kControls{
+constexpr std::array kControls{
     Control{.kind = ControlKind::Label,
             .name = "Label1",
             .rect = twipsRect(120, 240, 3375, 735),
@@ -63,7 +64,7 @@ inline constexpr std::array kControls{
     Control{
         .kind = ControlKind::Button, .name = "Command2", .rect = twipsRect(1920, 1320, 1095, 375), .text = "Cancel"},
 };
-inline constexpr Form kForm{.name = kName,
+constexpr Form kForm{.name = kName,
                             .caption = "Super Team",
                             .clientSize = {checkedTwips(3585), checkedTwips(1860)},
                             .controls = kControls};
@@ -103,8 +104,9 @@ protected:
     // buttons and showed the bar.
     virtual void run() = 0;
     // Closes the dialog and shows what the outcome calls for; EndOfFile shows
-    // nothing and leaves the dialog open, its buttons disabled.
-    void finish(const EditOutcome& outcome);
+    // nothing and leaves the dialog open, its buttons disabled; a file that
+    // could not be read or written shows why.
+    void finish(const Result<EditOutcome>& result);
     // Shows the message over the dialog, then closes it.
     void failWith(const Message& message);
 

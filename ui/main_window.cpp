@@ -126,20 +126,22 @@ void MainWindowFlow::unlimitedCash() {
     const auto confirm = [this] {
         return front_.showMessage(Message::yesNo(messages::kReminderTitle, messages::kReminderText));
     };
-    const EditOutcome outcome = UnlimitedCashEdit::run(*state_.savedGame, *club, confirm);
-    switch (outcome.kind) {
+    const Result<EditOutcome> outcome = UnlimitedCashEdit::run(*state_.savedGame, *club, confirm);
+    if (!outcome) {
+        front_.showMessage(fileErrorMessage(outcome.failure()));
+        return;
+    }
+    switch (outcome->kind) {
         case EditOutcome::Kind::Patched: showSuccess(front_); return;
         case EditOutcome::Kind::Declined: showCancelled(front_); return;
         case EditOutcome::Kind::NotFound:
             front_.showMessage(Message::exclamation(messages::kMoneyNotFoundTitle, messages::kMoneyNotFoundText));
             return;
         case EditOutcome::Kind::EndOfFile: return;
-        case EditOutcome::Kind::Failed:
         case EditOutcome::Kind::NotManager: break;
     }
-    front_.showMessage(outcome.failure
-                           ? fileErrorMessage(*outcome.failure)
-                           : Message::exclamation(messages::kFileErrorTitle, "The saved game could not be edited."));
+    // The cash edit never gives NotManager.
+    front_.showMessage(fileErrorMessage(FileFailure{*state_.savedGame, "could not be edited", false}));
 }
 
 void MainWindowFlow::superTeam() {

@@ -23,9 +23,9 @@ inline constexpr std::string_view kBackgroundPicture = "\\Program Files\\Talvane
 // Where the file-open dialog starts, and what it offers.
 inline constexpr std::string_view kSavedGameFolder = "C:\\Program Files\\Quarrow\\Dugstone 97\\Tactics\\";
 inline constexpr std::string_view kSavedGameFilter = "Dugstone 97 Saved Game (*.00*)|*.00*|All Files (*.*)|*.*";
-inline constexpr FileRequest kSavedGameRequest{kSavedGameFilter, kSavedGameFolder};
+constexpr FileRequest kSavedGameRequest{kSavedGameFilter, kSavedGameFolder};
 
-inline constexpr std::array kControls{
+constexpr std::array kControls{
     // The background lies behind everything and is clipped by the client area.
     Control{.kind = ControlKind::Picture,
             .name = "Image1",
@@ -121,20 +121,20 @@ inline constexpr std::array kControls{
     Control{.kind = ControlKind::FileOpenDialog, .name = "CommonDialog1"},
 };
 
-inline constexpr std::array kFileItems{
+constexpr std::array kFileItems{
     MenuItem{"mnuFileOpen", "&Open Saved Game", "Ctrl+O"},
     MenuItem{"mnuSeparator", "-", ""},
     MenuItem{"mnuFileExit", "E&xit", "Ctrl+X"},
 };
-inline constexpr std::array kHelpItems{
+constexpr std::array kHelpItems{
     MenuItem{"mnuHlpAbout", "&About Talvane ...", ""},
 };
-inline constexpr std::array kMenus{
+constexpr std::array kMenus{
     Menu{"mnuFile", "&File", kFileItems},
     Menu{"mnuHlp", "&Help", kHelpItems},
 };
 
-inline constexpr Form kForm{.name = kName,
+constexpr Form kForm{.name = kName,
                             .caption = "Dugstone '97 Ultimate Cheat Editor",
                             .clientSize = {checkedTwips(6315), checkedTwips(3900)},
                             .border = Border::FixedSingle,
@@ -145,7 +145,7 @@ inline constexpr Form kForm{.name = kName,
                             .menus = kMenus};
 
 inline constexpr ControlRef kImage1{kName, "Image1"};
-inline constexpr std::array<ControlRef, 4> kOptions{ControlRef{kName, "Option1"}, ControlRef{kName, "Option2"},
+constexpr std::array<ControlRef, 4> kOptions{ControlRef{kName, "Option1"}, ControlRef{kName, "Option2"},
                                                     ControlRef{kName, "Option3"}, ControlRef{kName, "Option4"}};
 inline constexpr ControlRef kCombo1{kName, "Combo1"};
 inline constexpr ControlRef kLabel1{kName, "Label1"};

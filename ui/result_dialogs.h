@@ -19,7 +19,7 @@ namespace talvane::ui {
 namespace success_frm {
 
 inline constexpr std::string_view kName = "SuccessFrm";
-inline constexpr std::array kControls{
+constexpr std::array kControls{
     Control{.kind = ControlKind::Picture,
             .name = "Image1",
             .rect = twipsRect(120, 120, 480, 480),
@@ -42,7 +42,7 @@ inline constexpr std::array kControls{
             .text = "OK",
             .font = kMediumBold},
 };
-inline constexpr Form kForm{
+constexpr Form kForm{
     .name = kName, .caption = "Talvane", .clientSize = {checkedTwips(2745), checkedTwips(1305)}, .controls = kControls};
 
 }  // namespace success_frm
@@ -50,7 +50,7 @@ inline constexpr Form kForm{
 namespace cancel_frm {
 
 inline constexpr std::string_view kName = "CancelFrm";
-inline constexpr std::array kControls{
+constexpr std::array kControls{
     Control{.kind = ControlKind::Picture,
             .name = "Image1",
             .rect = twipsRect(120, 120, 480, 480),
@@ -67,7 +67,7 @@ inline constexpr std::array kControls{
             .text = "OK",
             .font = kMediumBold},
 };
-inline constexpr Form kForm{
+constexpr Form kForm{
     .name = kName, .caption = "Talvane", .clientSize = {checkedTwips(2625), checkedTwips(1170)}, .controls = kControls};
 
 }  // namespace cancel_frm
@@ -77,7 +77,7 @@ namespace about_editor {
 inline constexpr std::string_view kName = "AboutEditorV1";
 // The credit and contact lines: the program, its version and its licence,
 // one under the other right of the picture.
-inline constexpr std::array kControls{
+constexpr std::array kControls{
     Control{.kind = ControlKind::Picture,
             .name = "Image1",
             .rect = twipsRect(120, 120, 1500, 1500),
@@ -113,7 +113,7 @@ inline constexpr std::array kControls{
             .fit = LabelFit::ToText},
     Control{.kind = ControlKind::Button, .name = "Command1", .rect = twipsRect(1680, 1920, 975, 375), .text = "OK"},
 };
-inline constexpr Form kForm{.name = kName,
+constexpr Form kForm{.name = kName,
                             .caption = "About Talvane",
                             .clientSize = {checkedTwips(4005), checkedTwips(2385)},
                             .border = Border::FixedSingle,

@@ -39,7 +39,7 @@ namespace fs = std::filesystem;
 using Kind = EditOutcome::Kind;
 
 struct TimedOutcome {
-    EditOutcome outcome;
+    Result<EditOutcome> outcome = FileFailure{};
     std::chrono::steady_clock::duration took{};
 };
 
@@ -117,7 +117,7 @@ TEST(RealFiles, ASavedGameThatVanishedOrWasReplacedIsRefusedAndLeftAsItIs) {
         SCOPED_TRACE("replaced by " + replacement.name);
         TempDir folder;
         const fs::path path = folder.path() / "SAVED.001";
-        ASSERT_FALSE(SampleSave::write(path, arsenal).has_value());
+        ASSERT_TRUE(SampleSave::write(path, arsenal));
         if (!replacement.make(path)) {
             ADD_FAILURE() << "this system cannot make " << replacement.name;
             continue;
@@ -127,13 +127,11 @@ TEST(RealFiles, ASavedGameThatVanishedOrWasReplacedIsRefusedAndLeftAsItIs) {
             for (AccessMode mode : {AccessMode::ReadWrite, AccessMode::DryRun}) {
                 SCOPED_TRACE(editName(edit) + (mode == AccessMode::DryRun ? ", dry run" : ""));
                 const TimedOutcome timed = timedEdit(edit, path, arsenal, mode);
-                EXPECT_EQ(outcomeName(timed.outcome.kind), "Failed");
-                ASSERT_TRUE(timed.outcome.failure.has_value());
-                EXPECT_EQ(timed.outcome.failure->path, path);
-                EXPECT_FALSE(timed.outcome.failure->partlyWritten);
-                EXPECT_TRUE(timed.outcome.writes.empty());
-                EXPECT_NE(timed.outcome.failure->reason.find(replacement.reasonWord), std::string::npos)
-                    << describe(*timed.outcome.failure);
+                ASSERT_FALSE(timed.outcome);
+                const FileFailure& failure = timed.outcome.failure();
+                EXPECT_EQ(failure.path, path);
+                EXPECT_FALSE(failure.partlyWritten);
+                EXPECT_NE(failure.reason.find(replacement.reasonWord), std::string::npos) << describe(failure);
                 EXPECT_LT(timed.took, std::chrono::seconds(5));
             }
         }
@@ -151,12 +149,12 @@ TEST(RealFiles, ASavedGameCutShortDuringTheReminderFailsWithoutGrowingIt) {
     const ClubEntry arsenal = club("Arsenal");
     TempDir folder;
     const fs::path path = folder.path() / "SAVED.001";
-    ASSERT_FALSE(SampleSave::write(path, arsenal).has_value());
+    ASSERT_TRUE(SampleSave::write(path, arsenal));
     const std::vector<std::uint8_t> start = readFile(path);
     constexpr std::uint64_t kCut = 100'000;  // before the club's money window
 
     bool cut = false;
-    const EditOutcome outcome = UnlimitedCashEdit::run(path, arsenal, [&] {
+    const Result<EditOutcome> outcome = UnlimitedCashEdit::run(path, arsenal, [&] {
         std::error_code ec;
         fs::resize_file(path, kCut, ec);
         cut = !ec;
@@ -165,11 +163,9 @@ TEST(RealFiles, ASavedGameCutShortDuringTheReminderFailsWithoutGrowingIt) {
     if (!cut) {
         GTEST_SKIP() << "this system does not let an open file be cut short";
     }
-    EXPECT_EQ(outcomeName(outcome.kind), "Failed");
-    ASSERT_TRUE(outcome.failure.has_value());
-    EXPECT_EQ(outcome.failure->path, path);
-    EXPECT_FALSE(outcome.failure->partlyWritten);
-    EXPECT_TRUE(outcome.writes.empty());
+    ASSERT_FALSE(outcome);
+    EXPECT_EQ(outcome.failure().path, path);
+    EXPECT_FALSE(outcome.failure().partlyWritten);
     const std::vector<std::uint8_t> after = readFile(path);
     EXPECT_EQ(after.size(), kCut);
     EXPECT_TRUE(std::equal(after.begin(), after.end(), start.begin()));
@@ -177,45 +173,59 @@ TEST(RealFiles, ASavedGameCutShortDuringTheReminderFailsWithoutGrowingIt) {
 
 #if !defined(_WIN32)
 // A saved game renamed over or removed while the reminder is up: the edit
-// works on the file it opened, which is no longer at the path, and never
-// writes to what is at the path now nor makes a new file there.
-TEST(RealFiles, ASavedGameReplacedDuringTheReminderIsNeverWrittenInstead) {
+// writes neither to the file it opened, which the user no longer sees at the
+// path, nor to what is at the path now, and says so.
+TEST(RealFiles, ASavedGameReplacedDuringTheReminderIsNotWrittenAtAll) {
     const ClubEntry arsenal = club("Arsenal");
     TempDir folder;
     const fs::path path = folder.path() / "SAVED.001";
     const fs::path opened = folder.path() / "opened.001";  // a second name for the file the edit opened
     const fs::path newcomer = folder.path() / "newcomer.001";
-    ASSERT_FALSE(SampleSave::write(path, arsenal).has_value());
-    ASSERT_FALSE(SampleSave::write(newcomer, arsenal).has_value());
+    ASSERT_TRUE(SampleSave::write(path, arsenal));
+    ASSERT_TRUE(SampleSave::write(newcomer, arsenal));
     fs::create_hard_link(path, opened);
     const std::vector<std::uint8_t> sample = readFile(path);
 
-    const EditOutcome outcome = UnlimitedCashEdit::run(path, arsenal, [&] {
-        fs::rename(newcomer, path);
-        return true;
-    });
-    EXPECT_EQ(outcomeName(outcome.kind), "Patched");
-    EXPECT_TRUE(readFile(path) == sample) << "the file that took the saved game's place was written to";
-    const std::vector<std::uint8_t> patched = readFile(opened);
-    ASSERT_EQ(patched.size(), sample.size());
-    const std::uint32_t m = arsenal.moneyStart + SampleSave::kMoneyOffset;
-    EXPECT_EQ(
-        std::vector<std::uint8_t>(patched.begin() + (m - 1), patched.begin() + (m + 6)),
-        std::vector<std::uint8_t>(UnlimitedCashEdit::kPatchedRecord.begin(), UnlimitedCashEdit::kPatchedRecord.end()));
+    for (const char* how : {"renamed over", "a link swapped in"}) {
+        SCOPED_TRACE(how);
+        const Result<EditOutcome> outcome = UnlimitedCashEdit::run(path, arsenal, [&] {
+            if (std::string_view(how) == "renamed over") {
+                fs::rename(newcomer, path);
+            } else {
+                fs::remove(path);
+                fs::create_symlink(newcomer, path);
+            }
+            return true;
+        });
+        ASSERT_FALSE(outcome);
+        EXPECT_NE(outcome.failure().reason.find("was replaced or removed while the reminder was open"),
+                  std::string::npos)
+            << describe(outcome.failure());
+        EXPECT_FALSE(outcome.failure().partlyWritten);
+        EXPECT_TRUE(readFile(path) == sample) << "the file that took the saved game's place was written to";
+        EXPECT_TRUE(readFile(opened) == sample) << "the file no longer at the path was written to";
+        // Back as it was for the next way.
+        fs::remove(path);
+        fs::create_hard_link(opened, path);
+        if (!fs::exists(newcomer)) {
+            fs::copy_file(opened, newcomer);
+        }
+    }
 }
 
 TEST(RealFiles, ASavedGameRemovedDuringTheReminderIsNotMadeAgain) {
     const ClubEntry arsenal = club("Arsenal");
     TempDir folder;
     const fs::path path = folder.path() / "SAVED.001";
-    ASSERT_FALSE(SampleSave::write(path, arsenal).has_value());
+    ASSERT_TRUE(SampleSave::write(path, arsenal));
 
-    const EditOutcome outcome = UnlimitedCashEdit::run(path, arsenal, [&] {
+    const Result<EditOutcome> outcome = UnlimitedCashEdit::run(path, arsenal, [&] {
         fs::remove(path);
         return true;
     });
-    // The open file is still there to be read and written until it is closed.
-    EXPECT_EQ(outcomeName(outcome.kind), "Patched");
+    ASSERT_FALSE(outcome);
+    EXPECT_NE(outcome.failure().reason.find("was replaced or removed while the reminder was open"), std::string::npos)
+        << describe(outcome.failure());
     EXPECT_FALSE(fs::exists(fs::symlink_status(path)));
     EXPECT_TRUE(fs::is_empty(folder.path()));
 }
@@ -231,7 +241,7 @@ TEST(RealFiles, SparseFilesAroundFourGibibytes) {
     const ClubEntry arsenal = club("Arsenal");
     TempDir folder;
     const fs::path path = folder.path() / "SAVED.001";
-    ASSERT_FALSE(SampleSave::write(path, arsenal).has_value());
+    ASSERT_TRUE(SampleSave::write(path, arsenal));
     const std::vector<std::uint8_t> sample = readFile(path);
 
     std::error_code ec;
@@ -242,8 +252,9 @@ TEST(RealFiles, SparseFilesAroundFourGibibytes) {
     for (Edit edit : kEdits) {
         SCOPED_TRACE(editName(edit));
         const TimedOutcome timed = timedEdit(edit, path, arsenal, AccessMode::ReadWrite);
-        EXPECT_EQ(outcomeName(timed.outcome.kind), "Patched");
-        EXPECT_FALSE(timed.outcome.writes.empty());
+        ASSERT_TRUE(timed.outcome) << describe(timed.outcome.failure());
+        EXPECT_EQ(outcomeName(timed.outcome->kind), "Patched");
+        EXPECT_FALSE(timed.outcome->writes.empty());
         EXPECT_EQ(fs::file_size(path), kMaxSavedGameLength);
         EXPECT_LT(timed.took, std::chrono::seconds(5));
     }
@@ -255,16 +266,15 @@ TEST(RealFiles, SparseFilesAroundFourGibibytes) {
     }();
     EXPECT_FALSE(edited == sample);
 
+    // Exactly 4 GiB: one byte more than 32-bit positions reach.
     fs::resize_file(path, kMaxSavedGameLength + 1, ec);
     ASSERT_FALSE(ec) << ec.message();
     for (Edit edit : kEdits) {
-        SCOPED_TRACE(editName(edit) + ", one byte over");
+        SCOPED_TRACE(editName(edit) + ", exactly 4 GiB");
         const TimedOutcome timed = timedEdit(edit, path, arsenal, AccessMode::ReadWrite);
-        EXPECT_EQ(outcomeName(timed.outcome.kind), "Failed");
-        ASSERT_TRUE(timed.outcome.failure.has_value());
-        EXPECT_NE(timed.outcome.failure->reason.find("too large"), std::string::npos) << timed.outcome.failure->reason;
-        EXPECT_FALSE(timed.outcome.failure->partlyWritten);
-        EXPECT_TRUE(timed.outcome.writes.empty());
+        ASSERT_FALSE(timed.outcome);
+        EXPECT_EQ(timed.outcome.failure().reason, "is too large for this program: 4 GiB or more");
+        EXPECT_FALSE(timed.outcome.failure().partlyWritten);
         EXPECT_LT(timed.took, std::chrono::seconds(5));
     }
     EXPECT_EQ(fs::file_size(path), kMaxSavedGameLength + 1);
@@ -315,7 +325,7 @@ TEST(RealFiles, ASavedGameOnAReadOnlyFileSystemIsRefusedButCanBeTriedDry) {
         if (::mount("talvane-readonly", mountPoint.c_str(), "tmpfs", 0, "size=8m") != 0) {
             skip("no memory file system can be mounted");
         }
-        if (SampleSave::write(path, arsenal).has_value()) {
+        if (!SampleSave::write(path, arsenal)) {
             skip("the sample cannot be written");
         }
         if (::mount(nullptr, mountPoint.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) {
@@ -329,12 +339,13 @@ TEST(RealFiles, ASavedGameOnAReadOnlyFileSystemIsRefusedButCanBeTriedDry) {
         for (Edit edit : kEdits) {
             const TimedOutcome edited = timedEdit(edit, path, arsenal, AccessMode::ReadWrite);
             const TimedOutcome dry = timedEdit(edit, path, arsenal, AccessMode::DryRun);
-            report << editName(edit) << " " << outcomeName(edited.outcome.kind) << " "
-                   << (edited.outcome.failure && edited.outcome.failure->partlyWritten ? "partly" : "untouched") << " "
-                   << edited.outcome.writes.size() << " " << outcomeName(dry.outcome.kind) << " "
-                   << dry.outcome.writes.size() << " "
+            report << editName(edit) << " " << (edited.outcome ? outcomeName(edited.outcome->kind) : "Failed") << " "
+                   << (!edited.outcome && edited.outcome.failure().partlyWritten ? "partly" : "untouched") << " "
+                   << (edited.outcome ? edited.outcome->writes.size() : 0) << " "
+                   << (dry.outcome ? outcomeName(dry.outcome->kind) : "Failed") << " "
+                   << (dry.outcome ? dry.outcome->writes.size() : 0) << " "
                    << (edited.took + dry.took < std::chrono::seconds(5) ? "prompt" : "slow") << " "
-                   << (edited.outcome.failure ? describe(*edited.outcome.failure) : "no failure") << "\n";
+                   << (edited.outcome ? "no failure" : describe(edited.outcome.failure())) << "\n";
         }
         report << "file " << (readFile(path) == before ? "unchanged" : "CHANGED") << "\n";
         finish();

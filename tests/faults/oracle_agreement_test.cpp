@@ -34,7 +34,8 @@ TEST(OracleAgreement, EachSeedGivesItsOutcomeAndPassesEveryCheck) {
             SCOPED_TRACE(editName(edit) + "/" + seed.name);
             const Verdict verdict = harness.check(fuzzing::decode(edit, seed.bytes));
             EXPECT_EQ(verdict.problem, "");
-            EXPECT_EQ(outcomeName(verdict.kind), outcomeName(seed.expectedKind));
+            ASSERT_TRUE(verdict.kind);
+            EXPECT_EQ(outcomeName(*verdict.kind), outcomeName(seed.expectedKind));
             EXPECT_EQ(verdict.patchedRecords, seed.expectedRecords);
         }
     }
@@ -113,7 +114,7 @@ TEST(OracleAgreement, SeededRandomSavedGamesPassEveryCheck) {
                 ADD_FAILURE() << editName(edit) << " input " << i << ": " << verdict.problem;
                 continue;
             }
-            std::string name(outcomeName(verdict.kind));
+            std::string name(verdict.kind ? outcomeName(*verdict.kind) : "no outcome");
             if (verdict.kind == Kind::Patched && edit == Edit::SuperTeam) {
                 name += verdict.patchedRecords == 0 ? " 0" : verdict.patchedRecords == 1 ? " 1" : " more";
             }
@@ -191,8 +192,10 @@ TEST(OracleAgreement, TheChecksCatchAnEditThatGoesWrong) {
         ASSERT_NE(seed, seeds.end());
         const EditRunner run = [&broken](Edit edit, const std::filesystem::path& path, const ClubEntry& c, bool yes,
                                          ProgressSink& progress, const EditOptions& options) {
-            EditOutcome outcome = fuzzing::runRealEdit(edit, path, c, yes, progress, options);
-            broken.spoil(path, outcome, progress);
+            Result<EditOutcome> outcome = fuzzing::runRealEdit(edit, path, c, yes, progress, options);
+            if (outcome) {
+                broken.spoil(path, *outcome, progress);
+            }
             return outcome;
         };
         const Verdict verdict = harness.check(fuzzing::decode(broken.edit, seed->bytes), run);

@@ -28,7 +28,6 @@
 #include "core/super_team_edit.h"
 #include "core/unlimited_cash_edit.h"
 #include "tests/test_support.h"
-#include "tests/win32/test_forms.h"
 #include "ui/edit_dialogs.h"
 #include "ui/main_window.h"
 #include "ui/result_dialogs.h"
@@ -402,16 +401,20 @@ struct Sample {
     Bytes before;
 
     explicit Sample(std::string_view club = "Arsenal") {
-        EXPECT_FALSE(SampleSave::write(path, *ClubCatalogue::findClub(club)).has_value());
+        EXPECT_TRUE(SampleSave::write(path, *ClubCatalogue::findClub(club)).ok());
         before = readFile(path);
     }
 
     // The bytes after an edit: the ones before with the writes of a dry run
     // of the same edit laid over them.
-    [[nodiscard]] Bytes expectedAfter(const EditOutcome& dryRun) const {
+    [[nodiscard]] Bytes expectedAfter(const Result<EditOutcome>& dryRun) const {
         Bytes bytes = before;
-        EXPECT_FALSE(dryRun.writes.empty());
-        for (const ByteWrite& w : dryRun.writes) {
+        if (!dryRun) {
+            ADD_FAILURE() << describe(dryRun.failure());
+            return bytes;
+        }
+        EXPECT_FALSE(dryRun->writes.empty());
+        for (const ByteWrite& w : dryRun->writes) {
             bytes.at(w.position - 1) = w.newValue;
         }
         return bytes;
@@ -425,7 +428,7 @@ EditOptions dryRun() {
 }
 
 TEST_F(MainWindowTest, IsDrawnAsDescribedAndCentredWithItsFrameAndMenu) {
-    expectDrawnAsDescribed(main_, testing::mainWindowForm());
+    expectDrawnAsDescribed(main_, main_window::kForm);
 
     RECT outer;
     GetWindowRect(main_, &outer);
@@ -494,10 +497,10 @@ TEST_F(MainWindowTest, EveryEditFirstAsksForASavedGameThenForAClub) {
     // leaves the file as it was.
     {
         User user([] {
-            HWND dialog = waitForForm(testing::managerForm());
-            expectDrawnAsDescribed(dialog, testing::managerForm());
-            clickIn(dialog, testing::managerForm(), "Command2");
-            acknowledge(testing::cancelForm());
+            HWND dialog = waitForForm(manager_frm::kForm);
+            expectDrawnAsDescribed(dialog, manager_frm::kForm);
+            clickIn(dialog, manager_frm::kForm, "Command2");
+            acknowledge(cancel_frm::kForm);
         });
         click("Command3");
         user.finish();
@@ -550,7 +553,7 @@ TEST_F(MainWindowTest, APathTooLongForTwoLinesIsShortenedInTheMiddleWithTheWhole
     }
     std::filesystem::create_directories(folder);
     const std::filesystem::path path = folder / "GAME1.001";
-    ASSERT_FALSE(SampleSave::write(path, *ClubCatalogue::findClub("Arsenal")).has_value());
+    ASSERT_TRUE(SampleSave::write(path, *ClubCatalogue::findClub("Arsenal")).ok());
 
     openSavedGame(path);
     const std::wstring shown = textOf(control("Label2"));
@@ -602,7 +605,7 @@ TEST_F(MainWindowTest, UnlimitedCashAsksFirstThenPatchesTheMoneyRecord) {
     {
         User user([&] {
             answerBox(reminder, IDNO);
-            acknowledge(testing::cancelForm());
+            acknowledge(cancel_frm::kForm);
         });
         click("Command1");
         user.finish();
@@ -612,7 +615,7 @@ TEST_F(MainWindowTest, UnlimitedCashAsksFirstThenPatchesTheMoneyRecord) {
     {
         User user([&] {
             answerBox(reminder, IDYES);
-            acknowledge(testing::successForm());
+            acknowledge(success_frm::kForm);
         });
         click("Command1");
         user.finish();
@@ -645,19 +648,19 @@ TEST_F(MainWindowTest, SuperTeamRunsFromItsDialogAndLeavesTheBarAtTheCount) {
     bool barShown = false;
     HWND main = main_;
     User user([&] {
-        HWND dialog = waitForForm(testing::playersForm());
-        expectDrawnAsDescribed(dialog, testing::playersForm());
+        HWND dialog = waitForForm(players_frm::kForm);
+        expectDrawnAsDescribed(dialog, players_frm::kForm);
         // Modal over the main window, and not in the task bar.
         EXPECT_FALSE(GetWindowLongW(dialog, GWL_EXSTYLE) & WS_EX_APPWINDOW);
         EXPECT_EQ(GetWindow(dialog, GW_OWNER), main);
         EXPECT_FALSE(IsWindowEnabled(main));
-        clickIn(dialog, testing::playersForm(), "Command1");
-        HWND success = waitForForm(testing::successForm());
+        clickIn(dialog, players_frm::kForm, "Command1");
+        HWND success = waitForForm(success_frm::kForm);
         // The dialog is closed, its bar showing the count the edit reached.
-        HWND bar = controlOf(dialog, testing::playersForm(), "ProgressBar1");
+        HWND bar = controlOf(dialog, players_frm::kForm, "ProgressBar1");
         barAtSuccess = SendMessageW(bar, PBM_GETPOS, 0, 0);
         barShown = hasStyle(bar, WS_VISIBLE);
-        clickIn(success, testing::successForm(), "Command1");
+        clickIn(success, success_frm::kForm, "Command1");
     });
     click("Command2");
     user.finish();
@@ -672,8 +675,8 @@ TEST_F(MainWindowTest, SuperTeamRunsFromItsDialogAndLeavesTheBarAtTheCount) {
     pickClub(L"Chelsea");
     {
         User other([] {
-            HWND dialog = waitForForm(testing::playersForm());
-            clickIn(dialog, testing::playersForm(), "Command1");
+            HWND dialog = waitForForm(players_frm::kForm);
+            clickIn(dialog, players_frm::kForm, "Command1");
             answerBox(Message::exclamation(messages::kNotManagerTitle, messages::kNotManagerText), IDOK);
         });
         click("Command2");
@@ -690,9 +693,9 @@ TEST_F(MainWindowTest, EditManagerPatchesTheRatingsAndAShortFileLeavesTheDialogS
     openSavedGame(sample.path);
     {
         User user([] {
-            HWND dialog = waitForForm(testing::managerForm());
-            clickIn(dialog, testing::managerForm(), "Command1");
-            acknowledge(testing::successForm());
+            HWND dialog = waitForForm(manager_frm::kForm);
+            clickIn(dialog, manager_frm::kForm, "Command1");
+            acknowledge(success_frm::kForm);
         });
         click("Command3");
         user.finish();
@@ -707,10 +710,10 @@ TEST_F(MainWindowTest, EditManagerPatchesTheRatingsAndAShortFileLeavesTheDialogS
     openSavedGame(shortGame);
     bool stuck = false;
     User user([&] {
-        HWND dialog = waitForForm(testing::managerForm());
-        HWND start = controlOf(dialog, testing::managerForm(), "Command1");
-        HWND cancel = controlOf(dialog, testing::managerForm(), "Command2");
-        HWND bar = controlOf(dialog, testing::managerForm(), "ProgressBar1");
+        HWND dialog = waitForForm(manager_frm::kForm);
+        HWND start = controlOf(dialog, manager_frm::kForm, "Command1");
+        HWND cancel = controlOf(dialog, manager_frm::kForm, "Command2");
+        HWND bar = controlOf(dialog, manager_frm::kForm, "ProgressBar1");
         PostMessageW(start, BM_CLICK, 0, 0);
         const auto deadline = std::chrono::steady_clock::now() + kPatience;
         while (IsWindowEnabled(start) && std::chrono::steady_clock::now() < deadline) {
@@ -732,10 +735,10 @@ TEST_F(MainWindowTest, EditManagerPatchesTheRatingsAndAShortFileLeavesTheDialogS
 
 TEST_F(MainWindowTest, AboutBoxFromTheHelpMenu) {
     User user([] {
-        HWND about = waitForForm(testing::aboutForm());
-        expectDrawnAsDescribed(about, testing::aboutForm());
+        HWND about = waitForForm(about_editor::kForm);
+        expectDrawnAsDescribed(about, about_editor::kForm);
         EXPECT_NE(SendMessageW(about, WM_GETICON, ICON_BIG, 0), 0);
-        clickIn(about, testing::aboutForm(), "Command1");
+        clickIn(about, about_editor::kForm, "Command1");
     });
     choose(L"&About Talvane ...");
     user.finish();

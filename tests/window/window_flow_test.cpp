@@ -359,7 +359,7 @@ Bytes withRecords(Bytes bytes, std::uint32_t records) {
 
 TEST_F(WindowFlowTest, EditManagerStartPatchesClosesItsDialogThenShowsSuccess) {
     NoProgress none;
-    const Bytes expected = applied(original_, ManagerRatingsEdit::run(save_, none, dryRun()).writes);
+    const Bytes expected = applied(original_, ManagerRatingsEdit::run(save_, none, dryRun())->writes);
     ASSERT_NE(expected, original_);
     choose(save_);
     front_.on(manager_frm::kName, pressStart);
@@ -382,7 +382,7 @@ TEST_F(WindowFlowTest, EditManagerStartPatchesClosesItsDialogThenShowsSuccess) {
 
 TEST_F(WindowFlowTest, SuperTeamStartPatchesEveryRecordWithTheBarAtTheirCount) {
     NoProgress none;
-    const EditOutcome dry = SuperTeamEdit::run(save_, clubNamed("Arsenal"), none, dryRun());
+    const EditOutcome dry = *SuperTeamEdit::run(save_, clubNamed("Arsenal"), none, dryRun());
     ASSERT_EQ(dry.patchedRecords, SampleSave::kPlayerRecords);
     choose(save_);
     chooseClub("Option1", "Arsenal");
@@ -405,7 +405,7 @@ TEST_F(WindowFlowTest, SuperTeamStartPatchesEveryRecordWithTheBarAtTheirCount) {
 TEST_F(WindowFlowTest, SuperTeamBarStopsAtThirtyWhenMoreRecordsArePatched) {
     replaceSave(withRecords(original_, 40));
     NoProgress none;
-    const EditOutcome dry = SuperTeamEdit::run(save_, clubNamed("Arsenal"), none, dryRun());
+    const EditOutcome dry = *SuperTeamEdit::run(save_, clubNamed("Arsenal"), none, dryRun());
     ASSERT_EQ(dry.patchedRecords, 40U);
     choose(save_);
     chooseClub("Option1", "Arsenal");
@@ -574,8 +574,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(WindowFlowTest, TheWindowKeepsItsChoicesFromOneEditToTheNext) {
     NoProgress none;
     const ClubEntry arsenal = clubNamed("Arsenal");
-    Bytes expected = applied(original_, SuperTeamEdit::run(save_, arsenal, none, dryRun()).writes);
-    expected = applied(expected, ManagerRatingsEdit::run(save_, none, dryRun()).writes);
+    Bytes expected = applied(original_, SuperTeamEdit::run(save_, arsenal, none, dryRun())->writes);
+    expected = applied(expected, ManagerRatingsEdit::run(save_, none, dryRun())->writes);
     std::ranges::copy(UnlimitedCashEdit::kPatchedRecord,
                       expected.begin() + (arsenal.moneyStart + SampleSave::kMoneyOffset - 1));
     choose(save_);

@@ -3,10 +3,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
+#include <functional>
 #include <string_view>
 #include <vector>
 
+#include "core/result.h"
 #include "core/saved_game_file.h"
 
 namespace talvane {
@@ -18,16 +19,14 @@ struct EditOutcome {
         NotManager,  // the ownership check found no manager block of the club
         Declined,    // the user answered No to the reminder
         EndOfFile,   // the file ended before the search window did
-        Failed,      // the file could not be opened, read, written or closed
     };
 
     Kind kind = Kind::NotFound;
     // Player records patched by the super team edit.
     std::uint32_t patchedRecords = 0;
-    // Every byte written (in a dry run: that would have been written), in order.
+    // Every byte written (in a dry run: that would have been written), in
+    // order, with the value it had; empty unless kind is Patched.
     std::vector<ByteWrite> writes;
-    // Set exactly when kind is Failed.
-    std::optional<FileFailure> failure;
 
     [[nodiscard]] bool patched() const { return kind == Kind::Patched; }
 };
@@ -62,12 +61,13 @@ struct EditOptions {
     // Bytes brought in by each read of the file. Only timings change it: 1
     // reads the file one byte per read, as the plainest walk would.
     std::size_t readChunk = kDefaultReadChunk;
+    // Called when an edit has planned its writes and is about to make them:
+    // only for an outcome of Patched with bytes to write, and never in a dry
+    // run. The file is open and nothing has been written yet; readAll gives
+    // its content as it was opened (for a backup copy, say). A failure here
+    // ends the edit with that failure (naming the saved game when it names
+    // no file), and nothing is written.
+    std::function<Result<void>(const SavedGameFile&)> beforeCommit;
 };
-
-// Internal helper for the edits: closes the file and turns what happened to
-// it into the outcome. A read, write or close failure overrides kind.
-EditOutcome finishEdit(SavedGameFile& file, EditOutcome::Kind kind, std::uint32_t patchedRecords = 0);
-// The outcome for a file that could not be opened.
-EditOutcome failedToOpen(FileFailure failure);
 
 }  // namespace talvane

@@ -1,8 +1,7 @@
 #include "core/super_team_edit.h"
 
-#include <variant>
-
 #include "core/manager_ratings_edit.h"
+#include "edit_run_p.h"
 
 namespace talvane {
 namespace {
@@ -33,16 +32,16 @@ bool OwnershipCheck::passes(SavedGameFile& file, std::uint8_t teamNumber) {
     return false;
 }
 
-EditOutcome SuperTeamEdit::run(const std::filesystem::path& path, const ClubEntry& club, ProgressSink& progress,
-                               const EditOptions& options) {
-    auto opened = SavedGameFile::open(path, options.mode, options.opener, options.readChunk);
-    if (auto* failure = std::get_if<FileFailure>(&opened)) {
-        return failedToOpen(std::move(*failure));
+Result<EditOutcome> SuperTeamEdit::run(const std::filesystem::path& path, const ClubEntry& club, ProgressSink& progress,
+                                       const EditOptions& options) {
+    Result<SavedGameFile> opened = detail::openForEdit(path, options);
+    if (!opened) {
+        return std::move(opened).failure();
     }
-    auto& file = std::get<SavedGameFile>(opened);
+    SavedGameFile& file = *opened;
 
     if (!OwnershipCheck::passes(file, club.teamNumber)) {
-        return finishEdit(file, EditOutcome::Kind::NotManager);
+        return detail::finishEdit(file, options, EditOutcome::Kind::NotManager);
     }
 
     std::uint32_t patched = 0;
@@ -69,7 +68,7 @@ EditOutcome SuperTeamEdit::run(const std::filesystem::path& path, const ClubEntr
         }
         progress.report(++patched);
     }
-    return finishEdit(file, EditOutcome::Kind::Patched, patched);
+    return detail::finishEdit(file, options, EditOutcome::Kind::Patched, patched);
 }
 
 }  // namespace talvane

@@ -43,9 +43,11 @@ struct SuperTeamEdit {
 
     // Runs the ownership check, then patches every recognised player record
     // of the club in its squad window. progress receives the number of
-    // records patched so far.
-    static EditOutcome run(const std::filesystem::path& path, const ClubEntry& club, ProgressSink& progress,
-                           const EditOptions& options = {});
+    // records patched so far (planned, that is: every record's bytes are
+    // written together once the walk has ended). A failure of the file is
+    // the result instead of an outcome.
+    static Result<EditOutcome> run(const std::filesystem::path& path, const ClubEntry& club, ProgressSink& progress,
+                                   const EditOptions& options = {});
 };
 
 }  // namespace talvane

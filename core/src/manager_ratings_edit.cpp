@@ -1,17 +1,18 @@
 #include "core/manager_ratings_edit.h"
 
 #include <array>
-#include <variant>
+
+#include "edit_run_p.h"
 
 namespace talvane {
 
-EditOutcome ManagerRatingsEdit::run(const std::filesystem::path& path, ProgressSink& progress,
-                                    const EditOptions& options) {
-    auto opened = SavedGameFile::open(path, options.mode, options.opener, options.readChunk);
-    if (auto* failure = std::get_if<FileFailure>(&opened)) {
-        return failedToOpen(std::move(*failure));
+Result<EditOutcome> ManagerRatingsEdit::run(const std::filesystem::path& path, ProgressSink& progress,
+                                            const EditOptions& options) {
+    Result<SavedGameFile> opened = detail::openForEdit(path, options);
+    if (!opened) {
+        return std::move(opened).failure();
     }
-    auto& file = std::get<SavedGameFile>(opened);
+    SavedGameFile& file = *opened;
 
     std::uint32_t count = 0;
     // position() right after each byte of the block was read.
@@ -28,11 +29,11 @@ EditOutcome ManagerRatingsEdit::run(const std::filesystem::path& path, ProgressS
             break;
         }
         if (file.position() > kWindowEnd) {
-            return finishEdit(file, EditOutcome::Kind::NotFound);
+            return detail::finishEdit(file, options, EditOutcome::Kind::NotFound);
         }
     }
     if (!found) {
-        return finishEdit(file, EditOutcome::Kind::EndOfFile);
+        return detail::finishEdit(file, options, EditOutcome::Kind::EndOfFile);
     }
 
     // Each figure becomes 1000: low byte, then high byte, figure by figure.
@@ -41,7 +42,7 @@ EditOutcome ManagerRatingsEdit::run(const std::filesystem::path& path, ProgressS
             file.writeByteAt(after[offset] - 1, offset % 4 == 0 ? kLowByte : kHighByte);
         }
     }
-    return finishEdit(file, EditOutcome::Kind::Patched);
+    return detail::finishEdit(file, options, EditOutcome::Kind::Patched);
 }
 
 }  // namespace talvane

@@ -4,10 +4,10 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <optional>
 #include <vector>
 
 #include "core/club_catalogue.h"
+#include "core/result.h"
 #include "core/saved_game_file.h"
 
 namespace talvane {
@@ -27,8 +27,11 @@ struct SampleSave {
 
     // The bytes of the sample for the club.
     static std::vector<std::uint8_t> build(const ClubEntry& club);
-    // Writes the sample to a new file; an existing file is never replaced.
-    static std::optional<FileFailure> write(const std::filesystem::path& path, const ClubEntry& club);
+    // Writes the sample to a new file, made in one step: anything standing at
+    // the path already (a symbolic link included, which is not followed) is
+    // left as it is and refused. A file that could not be written whole is
+    // removed again.
+    static Result<void> write(const std::filesystem::path& path, const ClubEntry& club);
 };
 
 }  // namespace talvane

@@ -1,5 +1,6 @@
 // The file layer shared by every edit: a saved game addressed by 1-based byte
-// positions, read one byte at a time and patched in place one byte at a time.
+// positions, read one byte at a time and patched in place, all planned writes
+// at once.
 #pragma once
 
 #include <cstddef>
@@ -11,8 +12,9 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
+
+#include "core/result.h"
 
 namespace talvane {
 
@@ -27,18 +29,6 @@ inline constexpr std::uint64_t kMaxSavedGameLength = 0xFFFF'FFFFull;
 // windows (at most 2,500 positions) cost one read each, a squad window a few;
 // larger reads only copy bytes that no walk looks at.
 inline constexpr std::size_t kDefaultReadChunk = 4 * 1024;
-
-// Why the file could not be opened, read, written or closed.
-struct FileFailure {
-    std::filesystem::path path;
-    std::string reason;
-    // True when at least one byte had already been written before the
-    // failure, so the saved game may be partly edited.
-    bool partlyWritten = false;
-};
-
-// One-line description that names the file and the reason.
-std::string describe(const FileFailure& failure);
 
 // Conversions between paths and UTF-8 text, lossless on every system.
 std::string pathToUtf8(const std::filesystem::path& path);
@@ -57,8 +47,19 @@ enum class AccessMode {
     DryRun,     // opened for reading only; writes are recorded, never made
 };
 
-// The raw file beneath a SavedGameFile. The default one goes through the
-// standard library's file streams; tests put failing ones in its place.
+// Where the file was, so that a later look can tell whether a path still
+// names it: device and inode on POSIX systems, volume serial number and file
+// index on Windows.
+struct FileIdentity {
+    std::uint64_t volume = 0;
+    std::uint64_t index = 0;
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+// The raw file beneath a SavedGameFile. The system one (openSystemFile) goes
+// straight to the operating system; tests put failing ones in its place.
+// Failures name only the reason: SavedGameFile fills in the path and whether
+// the file may be partly written.
 class FileBackend {
 public:
     FileBackend() = default;
@@ -68,34 +69,42 @@ public:
 
     // The file's length in bytes, as found when it was opened.
     [[nodiscard]] virtual std::uint64_t length() const = 0;
-    // Reads exactly into.size() bytes at the 0-based offset; an empty string
-    // on success, else the reason.
-    [[nodiscard]] virtual std::string read(std::uint64_t offset, std::span<std::uint8_t> into) = 0;
-    // Writes one byte at the 0-based offset and hands it to the system.
-    [[nodiscard]] virtual std::string write(std::uint64_t offset, std::uint8_t value) = 0;
-    // Closes the file; an empty string on success, else the reason.
-    [[nodiscard]] virtual std::string close() = 0;
+    // Reads exactly into.size() bytes at the 0-based offset.
+    virtual Result<void> read(std::uint64_t offset, std::span<std::uint8_t> into) = 0;
+    // Writes the bytes at the 0-based offset, in one system call where the
+    // system takes them all at once.
+    virtual Result<void> write(std::uint64_t offset, std::span<const std::uint8_t> bytes) = 0;
+    // Has the system put every byte written so far on the disk.
+    virtual Result<void> flush() = 0;
+    // Closes the file; closing a closed file does nothing.
+    virtual Result<void> close() = 0;
+    // What was opened, found through the open file itself.
+    [[nodiscard]] virtual FileIdentity identity() const = 0;
 };
 
-using OpenedBackend = std::variant<std::unique_ptr<FileBackend>, std::string>;
 // Opens a backend for the path in the given mode, or gives the reason it
-// cannot. It has already been checked that the path names a regular file.
-using BackendOpener = std::function<OpenedBackend(const std::filesystem::path&, AccessMode)>;
+// cannot.
+using BackendOpener = std::function<Result<std::unique_ptr<FileBackend>>(const std::filesystem::path&, AccessMode)>;
 
-// The standard-library backend.
-OpenedBackend openStreamBackend(const std::filesystem::path& path, AccessMode mode);
+// The operating system's file. The path is opened first, without waiting on
+// anything (a FIFO, a device) and without truncating, and then what was opened
+// is checked, by its descriptor or handle: anything but a regular file is
+// refused before a byte is read, as is a file of 4 GiB or more. A symbolic
+// link that the path names is followed to the file it leads to, which is
+// checked in the same way.
+Result<std::unique_ptr<FileBackend>> openSystemFile(const std::filesystem::path& path, AccessMode mode);
 
+// A saved game opened for one edit. The edit walks it with readByte, seek and
+// position, and plans its writes with writeByteAt; nothing reaches the file
+// until commit, which makes every planned write at once.
 class SavedGameFile {
 public:
-    using OpenResult = std::variant<SavedGameFile, FileFailure>;
-
     // Opens an existing regular file for reading and writing (or reading
-    // only, for a dry run) without truncating it. Anything that is not a
-    // regular file, or is longer than 32-bit positions reach, is refused.
-    // readChunk is the number of bytes each read of the file brings in (at
-    // least 1).
-    static OpenResult open(const std::filesystem::path& path, AccessMode mode = AccessMode::ReadWrite,
-                           const BackendOpener& opener = {}, std::size_t readChunk = kDefaultReadChunk);
+    // only, for a dry run) without truncating it. opener replaces the
+    // system file (for tests). readChunk is the number of bytes each read of
+    // the file brings in (at least 1).
+    static Result<SavedGameFile> open(const std::filesystem::path& path, AccessMode mode = AccessMode::ReadWrite,
+                                      const BackendOpener& opener = {}, std::size_t readChunk = kDefaultReadChunk);
 
     SavedGameFile(SavedGameFile&&) noexcept;
     SavedGameFile& operator=(SavedGameFile&&) noexcept;
@@ -110,7 +119,8 @@ public:
 
     // The byte at position(), then position() moves on by one. A read past
     // the last byte, or one that failed, yields no byte, which equals no
-    // value a pattern looks for; the position still moves on.
+    // value a pattern looks for; the position still moves on. A byte planned
+    // by writeByteAt reads as planned.
     std::optional<std::uint8_t> readByte() {
         // The walks read tens of thousands of bytes one at a time: a byte that
         // is already in the read cache is handed out here without a call.
@@ -123,24 +133,41 @@ public:
         return readByteFromFile();
     }
 
-    // Writes v at p; afterwards position() is p + 1.
+    // Plans writing v at p (p must lie inside the file); afterwards
+    // position() is p + 1. The write is made by commit.
     void writeByteAt(FilePosition p, std::uint8_t v);
-    // Writes v at position(), then position() moves on by one.
+    // Plans writing v at position(), then position() moves on by one.
     void writeByte(std::uint8_t v) { writeByteAt(position(), v); }
 
     // True when position() lies beyond the last byte, and also once a read
-    // or a write has failed, so that every walk ends promptly.
+    // has failed, so that every walk ends promptly.
     [[nodiscard]] bool atEnd() const { return failure_.has_value() || next_ > length_; }
 
+    // Makes every planned write not made yet, in the order planned, one
+    // system call per run of adjacent bytes, then has the system put them on
+    // the disk. SIGINT, SIGTERM and SIGHUP (Ctrl+C and Ctrl+Break on
+    // Windows) are held meanwhile and take effect afterwards, so none of them
+    // stops the writes halfway. A failure at any write or at the flush is
+    // reported with partlyWritten set. In a dry run nothing is written.
+    Result<void> commit();
+
     // Closes the file; closing a closed file does nothing.
-    void close();
+    Result<void> close();
+
+    // The whole content of the open file as it is now (planned writes that
+    // are not committed are not in it): for a copy of what was opened.
+    [[nodiscard]] Result<std::vector<std::uint8_t>> readAll() const;
+
+    // Whether the path still leads to the file that was opened. A failure
+    // when the file is closed; false when the path leads nowhere now.
+    [[nodiscard]] Result<bool> isStillAtPath() const;
 
     [[nodiscard]] std::uint32_t length() const { return static_cast<std::uint32_t>(length_); }
     [[nodiscard]] const std::filesystem::path& path() const { return path_; }
     [[nodiscard]] AccessMode mode() const { return mode_; }
-    // Every byte written so far, in the order of writing.
+    // Every byte planned so far, in the order planned, with the value it had.
     [[nodiscard]] const std::vector<ByteWrite>& writes() const { return writes_; }
-    // The first read, write or close that failed, if any.
+    // The first read or planned write that failed, if any: it ends the walk.
     [[nodiscard]] const std::optional<FileFailure>& failure() const { return failure_; }
 
 private:
@@ -148,7 +175,9 @@ private:
                   std::size_t readChunk);
     bool fill(std::uint64_t offset);
     std::optional<std::uint8_t> readByteFromFile();
-    void fail(std::string reason);
+    void fail(FileFailure failure);
+    [[nodiscard]] FileFailure failureOf(FileFailure failure, bool partlyWritten) const;
+    Result<void> writeRuns();
 
     std::filesystem::path path_;
     AccessMode mode_;
@@ -157,11 +186,14 @@ private:
     std::uint64_t next_ = 1;
     std::size_t readChunk_ = kDefaultReadChunk;
 
-    // Read cache: bytes [cacheOffset_, cacheOffset_ + cache_.size()) of the file.
+    // Read cache: bytes [cacheOffset_, cacheOffset_ + cache_.size()) of the
+    // file, with the planned writes in them.
     std::vector<std::uint8_t> cache_;
     std::uint64_t cacheOffset_ = 0;
 
     std::vector<ByteWrite> writes_;
+    // How many of writes_ commit has made.
+    std::size_t committed_ = 0;
     std::optional<FileFailure> failure_;
 };
 

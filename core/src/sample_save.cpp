@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstddef>
-#include <fstream>
-#include <system_error>
+#include <utility>
 
 #include "core/super_team_edit.h"
+#include "system_file_p.h"
 
 namespace talvane {
 namespace {
@@ -47,23 +46,14 @@ std::vector<std::uint8_t> SampleSave::build(const ClubEntry& club) {
     return bytes;
 }
 
-std::optional<FileFailure> SampleSave::write(const std::filesystem::path& path, const ClubEntry& club) {
-    std::error_code ec;
-    if (std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found) {
-        return FileFailure{path, ec ? "cannot be checked: " + ec.message() : "already exists; it is left as it is"};
+Result<void> SampleSave::write(const std::filesystem::path& path, const ClubEntry& club) {
+    Result<void> made = detail::createNewFile(path, build(club));
+    if (!made) {
+        FileFailure failure = std::move(made).failure();
+        failure.path = path;
+        return failure;
     }
-    const std::vector<std::uint8_t> bytes = build(club);
-    errno = 0;
-    std::ofstream out(path, std::ios::binary);
-    if (!out) {
-        return FileFailure{path, "cannot be created: " + std::generic_category().message(errno)};
-    }
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-        return FileFailure{path, "cannot be written: " + std::generic_category().message(errno), true};
-    }
-    return std::nullopt;
+    return made;
 }
 
 }  // namespace talvane

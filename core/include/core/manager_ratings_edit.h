@@ -61,8 +61,12 @@ struct ManagerRatingsEdit {
     static constexpr std::uint32_t kProgressMaximum = 2000;
 
     // Finds the first RatingBlock in the window and writes 1000 into its three
-    // figures. progress receives the running count of bytes read.
-    static EditOutcome run(const std::filesystem::path& path, ProgressSink& progress, const EditOptions& options = {});
+    // figures. progress receives the running count of bytes read. The
+    // writes are planned during the walk and made, all at once, only when
+    // the block was found (see SavedGameFile::commit); a failure of the file
+    // is the result instead of an outcome.
+    static Result<EditOutcome> run(const std::filesystem::path& path, ProgressSink& progress,
+                                   const EditOptions& options = {});
 };
 
 }  // namespace talvane

@@ -1,0 +1,16 @@
+#include "core/edit_outcome.h"
+
+namespace talvane {
+
+std::string_view outcomeName(EditOutcome::Kind kind) {
+    switch (kind) {
+        case EditOutcome::Kind::Patched: return "Patched";
+        case EditOutcome::Kind::NotFound: return "NotFound";
+        case EditOutcome::Kind::NotManager: return "NotManager";
+        case EditOutcome::Kind::Declined: return "Declined";
+        case EditOutcome::Kind::EndOfFile: return "EndOfFile";
+    }
+    return "Unknown";
+}
+
+}  // namespace talvane

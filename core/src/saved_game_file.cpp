@@ -1,0 +1,262 @@
+#include "core/saved_game_file.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "system_file_p.h"
+
+namespace talvane {
+
+#ifdef _WIN32
+namespace {
+
+// UTF-8 for a Windows name, with U+FFFD for a lone UTF-16 surrogate, which
+// Windows allows in names and no UTF-8 text can stand for.
+std::string utf16ToUtf8Lossy(std::wstring_view wide) {
+    std::string text;
+    const auto append = [&text](std::uint32_t c) {
+        if (c < 0x80) {
+            text += static_cast<char>(c);
+        } else if (c < 0x800) {
+            text += static_cast<char>(0xC0 | (c >> 6));
+            text += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            text += static_cast<char>(0xE0 | (c >> 12));
+            text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            text += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            text += static_cast<char>(0xF0 | (c >> 18));
+            text += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            text += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    };
+    for (std::size_t i = 0; i < wide.size(); ++i) {
+        const auto unit = static_cast<std::uint32_t>(wide[i]);
+        const bool high = unit >= 0xD800 && unit <= 0xDBFF;
+        const bool low = unit >= 0xDC00 && unit <= 0xDFFF;
+        if (high && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 && wide[i + 1] <= 0xDFFF) {
+            append(0x10000 + ((unit - 0xD800) << 10) + (static_cast<std::uint32_t>(wide[++i]) - 0xDC00));
+        } else {
+            append(high || low ? 0xFFFD : unit);
+        }
+    }
+    return text;
+}
+
+}  // namespace
+#endif
+
+std::string pathToUtf8(const std::filesystem::path& path) {
+#ifdef _WIN32
+    // The library's conversion throws on a lone surrogate; a message about
+    // such a file must still be shown.
+    return utf16ToUtf8Lossy(path.native());
+#else
+    const std::u8string text = path.u8string();
+    return {text.begin(), text.end()};
+#endif
+}
+
+std::filesystem::path pathFromUtf8(std::string_view text) {
+    return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+
+std::string describe(const FileFailure& failure) {
+    std::string text = "\"";
+    text += pathToUtf8(failure.path);
+    text += "\" ";
+    text += failure.reason;
+    if (failure.partlyWritten) {
+        text += " (the file may be partly edited)";
+    }
+    return text;
+}
+
+namespace detail {
+void (*pauseBetweenCommittedRuns)() = nullptr;
+}  // namespace detail
+
+Result<SavedGameFile> SavedGameFile::open(const std::filesystem::path& path, AccessMode mode,
+                                          const BackendOpener& opener, std::size_t readChunk) {
+    Result<std::unique_ptr<FileBackend>> opened = opener ? opener(path, mode) : openSystemFile(path, mode);
+    if (!opened) {
+        FileFailure failure = std::move(opened).failure();
+        failure.path = path;
+        failure.partlyWritten = false;
+        return failure;
+    }
+    std::unique_ptr<FileBackend> backend = std::move(opened).value();
+    if (backend->length() > kMaxSavedGameLength) {
+        (void)backend->close();
+        return FileFailure{path, "is too large for this program: 4 GiB or more", false};
+    }
+    return SavedGameFile(path, mode, std::move(backend), readChunk);
+}
+
+SavedGameFile::SavedGameFile(std::filesystem::path path, AccessMode mode, std::unique_ptr<FileBackend> backend,
+                             std::size_t readChunk)
+    : path_(std::move(path)),
+      mode_(mode),
+      backend_(std::move(backend)),
+      length_(backend_->length()),
+      readChunk_(std::max<std::size_t>(readChunk, 1)) {}
+
+SavedGameFile::SavedGameFile(SavedGameFile&&) noexcept = default;
+SavedGameFile& SavedGameFile::operator=(SavedGameFile&&) noexcept = default;
+
+SavedGameFile::~SavedGameFile() {
+    (void)close();
+}
+
+FileFailure SavedGameFile::failureOf(FileFailure failure, bool partlyWritten) const {
+    failure.path = path_;
+    failure.partlyWritten = partlyWritten;
+    return failure;
+}
+
+void SavedGameFile::fail(FileFailure failure) {
+    if (!failure_) {
+        failure_ = failureOf(std::move(failure), false);
+    }
+}
+
+bool SavedGameFile::fill(std::uint64_t offset) {
+    const std::uint64_t size = std::min<std::uint64_t>(readChunk_, length_ - offset);
+    cache_.resize(static_cast<std::size_t>(size));
+    cacheOffset_ = offset;
+    if (Result<void> read = backend_->read(offset, cache_); !read) {
+        cache_.clear();
+        fail(std::move(read).failure());
+        return false;
+    }
+    // Planned bytes read as planned. The walks never come back to a byte
+    // they planned, so this is seldom more than a glance.
+    for (const ByteWrite& w : writes_) {
+        const std::uint64_t at = std::uint64_t{w.position} - 1;
+        if (at >= offset && at < offset + size) {
+            cache_[static_cast<std::size_t>(at - offset)] = w.newValue;
+        }
+    }
+    return true;
+}
+
+std::optional<std::uint8_t> SavedGameFile::readByteFromFile() {
+    const std::uint64_t p = next_++;
+    if (!backend_ || failure_ || p == 0 || p > length_) {
+        return std::nullopt;
+    }
+    const std::uint64_t offset = p - 1;
+    if (offset < cacheOffset_ || offset >= cacheOffset_ + cache_.size()) {
+        if (!fill(offset)) {
+            return std::nullopt;
+        }
+    }
+    return cache_[static_cast<std::size_t>(offset - cacheOffset_)];
+}
+
+void SavedGameFile::writeByteAt(FilePosition p, std::uint8_t v) {
+    next_ = std::uint64_t{p} + 1;
+    if (!backend_ || failure_) {
+        return;
+    }
+    if (p == 0 || p > length_) {
+        // The edits only write where they have just read a byte, so this
+        // would be a fault in an edit; refuse rather than grow the file.
+        fail(FileFailure{{}, "cannot be written at position " + std::to_string(p) + ", which lies outside the file"});
+        return;
+    }
+    // The edits write bytes they have just read, so the old value is almost
+    // always in the cache already.
+    const std::uint64_t offset = std::uint64_t{p} - 1;
+    if ((offset < cacheOffset_ || offset >= cacheOffset_ + cache_.size()) && !fill(offset)) {
+        return;
+    }
+    std::uint8_t& cached = cache_[static_cast<std::size_t>(offset - cacheOffset_)];
+    writes_.push_back({p, cached, v});
+    cached = v;
+}
+
+Result<void> SavedGameFile::writeRuns() {
+    std::vector<std::uint8_t> run;
+    std::size_t i = committed_;
+    while (i < writes_.size()) {
+        // A run: planned writes that follow one another in the file.
+        const FilePosition first = writes_[i].position;
+        run.clear();
+        run.push_back(writes_[i].newValue);
+        std::size_t j = i + 1;
+        while (j < writes_.size() && writes_[j].position == first + run.size()) {
+            run.push_back(writes_[j].newValue);
+            ++j;
+        }
+        if (i > committed_ && detail::pauseBetweenCommittedRuns) {
+            detail::pauseBetweenCommittedRuns();
+        }
+        if (Result<void> written = backend_->write(std::uint64_t{first} - 1, run); !written) {
+            // Part of the run, or earlier runs, may have reached the file.
+            return failureOf(std::move(written).failure(), true);
+        }
+        i = j;
+    }
+    return {};
+}
+
+Result<void> SavedGameFile::commit() {
+    if (failure_) {
+        return *failure_;
+    }
+    if (!backend_) {
+        return FileFailure{path_, "cannot be written: it is closed already", false};
+    }
+    if (mode_ != AccessMode::ReadWrite || committed_ == writes_.size()) {
+        return {};
+    }
+    const detail::HeldInterruptions held;
+    Result<void> written = writeRuns();
+    committed_ = writes_.size();
+    if (!written) {
+        return written;
+    }
+    if (Result<void> flushed = backend_->flush(); !flushed) {
+        return failureOf(std::move(flushed).failure(), true);
+    }
+    return {};
+}
+
+Result<void> SavedGameFile::close() {
+    if (!backend_) {
+        return {};
+    }
+    Result<void> closed = backend_->close();
+    backend_.reset();
+    cache_.clear();
+    if (!closed) {
+        return failureOf(std::move(closed).failure(), committed_ > 0);
+    }
+    return {};
+}
+
+Result<std::vector<std::uint8_t>> SavedGameFile::readAll() const {
+    if (!backend_) {
+        return FileFailure{path_, "cannot be read: it is closed already", false};
+    }
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length_));
+    if (Result<void> read = backend_->read(0, bytes); !read) {
+        return failureOf(std::move(read).failure(), false);
+    }
+    return bytes;
+}
+
+Result<bool> SavedGameFile::isStillAtPath() const {
+    if (!backend_) {
+        return FileFailure{path_, "cannot be examined: it is closed already", false};
+    }
+    Result<std::optional<FileIdentity>> now = detail::identityAt(path_);
+    if (!now) {
+        return failureOf(std::move(now).failure(), false);
+    }
+    return now->has_value() && **now == backend_->identity();
+}
+
+}  // namespace talvane

@@ -1,0 +1,264 @@
+// The file layer on Windows: handles, ReadFile and WriteFile at an offset.
+#ifdef _WIN32
+
+#include <windows.h>
+
+#include <atomic>
+#include <csignal>
+#include <string>
+
+#include "system_file_p.h"
+
+namespace talvane {
+namespace {
+
+// The system's text for an error code, without its closing line break.
+std::string errorText(DWORD code) {
+    char* text = nullptr;
+    const DWORD length = FormatMessageA(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
+        MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<LPSTR>(&text), 0, nullptr);
+    std::string result = length > 0 && text != nullptr ? std::string(text, length) : "error " + std::to_string(code);
+    if (text != nullptr) {
+        LocalFree(text);
+    }
+    while (!result.empty() &&
+           (result.back() == '\n' || result.back() == '\r' || result.back() == ' ' || result.back() == '.')) {
+        result.pop_back();
+    }
+    return result;
+}
+
+FileFailure because(std::string reason) {
+    return FileFailure{{}, std::move(reason), false};
+}
+
+FileIdentity identityOf(const BY_HANDLE_FILE_INFORMATION& info) {
+    return {info.dwVolumeSerialNumber, (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
+OVERLAPPED at(std::uint64_t offset) {
+    OVERLAPPED where{};
+    where.Offset = static_cast<DWORD>(offset & 0xFFFF'FFFFu);
+    where.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    return where;
+}
+
+// Each call moves at most this much, which DWORD counts always hold.
+constexpr std::size_t kMostPerCall = 1u << 30;
+
+class HandleFile final : public FileBackend {
+public:
+    HandleFile(HANDLE handle, std::uint64_t length, FileIdentity identity)
+        : handle_(handle), length_(length), identity_(identity) {}
+    ~HandleFile() override { (void)HandleFile::close(); }
+
+    [[nodiscard]] std::uint64_t length() const override { return length_; }
+
+    Result<void> read(std::uint64_t offset, std::span<std::uint8_t> into) override {
+        std::size_t done = 0;
+        while (done < into.size()) {
+            OVERLAPPED where = at(offset + done);
+            DWORD got = 0;
+            const auto ask = static_cast<DWORD>(std::min(into.size() - done, kMostPerCall));
+            if (!ReadFile(handle_, into.data() + done, ask, &got, &where)) {
+                const DWORD code = GetLastError();
+                if (code == ERROR_HANDLE_EOF) {
+                    return because("cannot be read: the file is shorter than when it was opened");
+                }
+                return because("cannot be read: " + errorText(code));
+            }
+            if (got == 0) {
+                return because("cannot be read: the file is shorter than when it was opened");
+            }
+            done += got;
+        }
+        return {};
+    }
+
+    Result<void> write(std::uint64_t offset, std::span<const std::uint8_t> bytes) override {
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            OVERLAPPED where = at(offset + done);
+            DWORD put = 0;
+            const auto ask = static_cast<DWORD>(std::min(bytes.size() - done, kMostPerCall));
+            if (!WriteFile(handle_, bytes.data() + done, ask, &put, &where)) {
+                return because("cannot be written: " + errorText(GetLastError()));
+            }
+            if (put == 0) {
+                return because("cannot be written: nothing was taken");
+            }
+            done += put;
+        }
+        return {};
+    }
+
+    Result<void> flush() override {
+        if (!FlushFileBuffers(handle_)) {
+            return because("cannot be put on the disk: " + errorText(GetLastError()));
+        }
+        return {};
+    }
+
+    Result<void> close() override {
+        if (handle_ == INVALID_HANDLE_VALUE) {
+            return {};
+        }
+        const HANDLE handle = handle_;
+        handle_ = INVALID_HANDLE_VALUE;
+        if (!CloseHandle(handle)) {
+            return because("cannot be closed: " + errorText(GetLastError()));
+        }
+        return {};
+    }
+
+    [[nodiscard]] FileIdentity identity() const override { return identity_; }
+
+private:
+    HANDLE handle_;
+    std::uint64_t length_;
+    FileIdentity identity_;
+};
+
+std::atomic<DWORD> heldEvent{0};
+std::atomic<int> holders{0};
+
+BOOL WINAPI holdInterruption(DWORD event) {
+    if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) {
+        heldEvent = event + 1;
+        return TRUE;
+    }
+    return FALSE;
+}
+
+}  // namespace
+
+Result<std::unique_ptr<FileBackend>> openSystemFile(const std::filesystem::path& path, AccessMode mode) {
+    const DWORD access = mode == AccessMode::ReadWrite ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ;
+    const HANDLE handle = CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD code = GetLastError();
+        switch (code) {
+            case ERROR_FILE_NOT_FOUND:
+            case ERROR_PATH_NOT_FOUND: return because("does not exist");
+            case ERROR_SHARING_VIOLATION:
+            case ERROR_LOCK_VIOLATION:
+                // Another program (the game itself, say) holds it open
+                // without sharing it.
+                return because(
+                    "cannot be opened: another program is using it and Windows will not share it "
+                    "(close the game or that program and try again)");
+            default: break;
+        }
+        if (code == ERROR_ACCESS_DENIED) {
+            // Windows refuses a folder this way; the attributes only choose
+            // the words of the message.
+            const DWORD attributes = GetFileAttributesW(path.c_str());
+            if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+                return because("is a folder, not a saved game");
+            }
+        }
+        return because(std::string(mode == AccessMode::ReadWrite ? "cannot be opened for reading and writing: "
+                                                                 : "cannot be opened for reading: ") +
+                       errorText(code));
+    }
+    // What was opened is what counts, whatever the path leads to by now.
+    std::string refusal;
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (GetFileType(handle) != FILE_TYPE_DISK) {
+        refusal = "is not a regular file";
+    } else if (!GetFileInformationByHandle(handle, &info)) {
+        refusal = "cannot be examined: " + errorText(GetLastError());
+    } else if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        refusal = "is a folder, not a saved game";
+    } else if (info.nFileSizeHigh != 0) {
+        refusal = "is too large for this program: 4 GiB or more";
+    }
+    if (!refusal.empty()) {
+        CloseHandle(handle);
+        return because(std::move(refusal));
+    }
+    return std::unique_ptr<FileBackend>(std::make_unique<HandleFile>(handle, info.nFileSizeLow, identityOf(info)));
+}
+
+namespace detail {
+
+HeldInterruptions::HeldInterruptions() {
+    if (holders++ == 0) {
+        heldEvent = 0;
+        SetConsoleCtrlHandler(holdInterruption, TRUE);
+    }
+}
+
+HeldInterruptions::~HeldInterruptions() {
+    if (--holders == 0) {
+        SetConsoleCtrlHandler(holdInterruption, FALSE);
+        // What came meanwhile takes effect now, as it would have.
+        const DWORD event = heldEvent.exchange(0);
+        if (event == CTRL_C_EVENT + 1) {
+            std::raise(SIGINT);
+        } else if (event == CTRL_BREAK_EVENT + 1) {
+            std::raise(SIGBREAK);
+        }
+    }
+}
+
+Result<void> createNewFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+    // CREATE_NEW fails when anything stands at the path, a link included.
+    const HANDLE handle = CreateFileW(path.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD code = GetLastError();
+        if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS) {
+            return because("already exists; it is left as it is");
+        }
+        return because("cannot be created: " + errorText(code));
+    }
+    HandleFile file(handle, 0, {});
+    Result<void> result = file.write(0, bytes);
+    if (result) {
+        result = file.flush();
+    }
+    if (!result) {
+        // Removes exactly the file that was made, through its own handle.
+        FILE_DISPOSITION_INFO dispose{};
+        dispose.DeleteFile = TRUE;
+        FileFailure failure = std::move(result).failure();
+        if (SetFileInformationByHandle(handle, FileDispositionInfo, &dispose, sizeof dispose)) {
+            failure.reason += "; the unfinished file was removed";
+        } else {
+            failure.reason += "; the unfinished file could not be removed";
+            failure.partlyWritten = true;
+        }
+        (void)file.close();
+        return failure;
+    }
+    return file.close();
+}
+
+Result<std::optional<FileIdentity>> identityAt(const std::filesystem::path& path) {
+    const HANDLE handle =
+        CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD code = GetLastError();
+        if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) {
+            return std::optional<FileIdentity>();
+        }
+        return because("cannot be examined: " + errorText(code));
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool known = GetFileInformationByHandle(handle, &info) != 0;
+    const DWORD code = GetLastError();
+    CloseHandle(handle);
+    if (!known) {
+        return because("cannot be examined: " + errorText(code));
+    }
+    return std::optional<FileIdentity>(identityOf(info));
+}
+
+}  // namespace detail
+}  // namespace talvane
+
+#endif
