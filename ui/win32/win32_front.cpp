@@ -846,6 +846,17 @@ LRESULT Win32Front::handle(OpenForm& form, UINT message, WPARAM wParam, LPARAM l
                     }
                 }
             }
+            // Enter presses the button that has the keyboard.
+            if (id == IDOK && lParam == 0) {
+                HWND focus = GetFocus();
+                for (const Item& it : form.items) {
+                    if (it.hwnd == focus && it.spec->kind == ControlKind::Button && IsWindowEnabled(focus)) {
+                        dispatch(form, it.spec->name);
+                        return 0;
+                    }
+                }
+                return 0;
+            }
             // Escape in a dialog is its close box.
             if (id == IDCANCEL && lParam == 0 && form.owner != nullptr) {
                 PostMessageW(hwnd, WM_CLOSE, 0, 0);
