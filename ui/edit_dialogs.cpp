@@ -56,12 +56,12 @@ void EditDialogFlow::cancel() {
     showCancelled(front_);
 }
 
-void EditDialogFlow::finish(const Result<EditOutcome>& result) {
-    if (!result) {
-        failWith(fileErrorMessage(result.failure()));
+void EditDialogFlow::finish(const Result<EditOutcome>& outcome) {
+    if (!outcome) {
+        failWith(fileErrorMessage(outcome.failure()));
         return;
     }
-    switch (result->kind) {
+    switch (outcome->kind) {
         case EditOutcome::Kind::Patched:
             front_.close(form().name);
             showSuccess(front_);
@@ -76,10 +76,9 @@ void EditDialogFlow::finish(const Result<EditOutcome>& result) {
         case EditOutcome::Kind::NotManager:
             failWith(Message::exclamation(messages::kNotManagerTitle, messages::kNotManagerText));
             return;
-        case EditOutcome::Kind::Declined: break;
+        // Neither edit started here asks the user anything.
+        case EditOutcome::Kind::Declined: front_.close(form().name); return;
     }
-    // An edit started here is never declined.
-    failWith(fileErrorMessage(FileFailure{savedGame_, "could not be edited", false}));
 }
 
 void EditDialogFlow::failWith(const Message& message) {

@@ -10,7 +10,6 @@
 #include <string_view>
 
 #include "core/edit_outcome.h"
-#include "core/result.h"
 #include "ui/forms.h"
 #include "ui/front.h"
 
@@ -36,9 +35,9 @@ constexpr std::array kControls{
         .kind = ControlKind::Button, .name = "Command2", .rect = twipsRect(1920, 1560, 1095, 375), .text = "Cancel"},
 };
 constexpr Form kForm{.name = kName,
-                            .caption = "Edit Manager",
-                            .clientSize = {checkedTwips(3585), checkedTwips(2115)},
-                            .controls = kControls};
+                     .caption = "Edit Manager",
+                     .clientSize = {checkedTwips(3585), checkedTwips(2115)},
+                     .controls = kControls};
 // The bar counts the bytes read.
 inline constexpr int kProgressMaximum = 2000;
 
@@ -65,9 +64,9 @@ constexpr std::array kControls{
         .kind = ControlKind::Button, .name = "Command2", .rect = twipsRect(1920, 1320, 1095, 375), .text = "Cancel"},
 };
 constexpr Form kForm{.name = kName,
-                            .caption = "Super Team",
-                            .clientSize = {checkedTwips(3585), checkedTwips(1860)},
-                            .controls = kControls};
+                     .caption = "Super Team",
+                     .clientSize = {checkedTwips(3585), checkedTwips(1860)},
+                     .controls = kControls};
 // The bar counts the player records patched; it stops at its end when a
 // squad has more.
 inline constexpr int kProgressMaximum = 30;
@@ -104,9 +103,8 @@ protected:
     // buttons and showed the bar.
     virtual void run() = 0;
     // Closes the dialog and shows what the outcome calls for; EndOfFile shows
-    // nothing and leaves the dialog open, its buttons disabled; a file that
-    // could not be read or written shows why.
-    void finish(const Result<EditOutcome>& result);
+    // nothing and leaves the dialog open, its buttons disabled.
+    void finish(const Result<EditOutcome>& outcome);
     // Shows the message over the dialog, then closes it.
     void failWith(const Message& message);
 

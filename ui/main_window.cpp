@@ -137,11 +137,10 @@ void MainWindowFlow::unlimitedCash() {
         case EditOutcome::Kind::NotFound:
             front_.showMessage(Message::exclamation(messages::kMoneyNotFoundTitle, messages::kMoneyNotFoundText));
             return;
-        case EditOutcome::Kind::EndOfFile: return;
-        case EditOutcome::Kind::NotManager: break;
+        case EditOutcome::Kind::EndOfFile:
+        // The cash edit never gives NotManager.
+        case EditOutcome::Kind::NotManager: return;
     }
-    // The cash edit never gives NotManager.
-    front_.showMessage(fileErrorMessage(FileFailure{*state_.savedGame, "could not be edited", false}));
 }
 
 void MainWindowFlow::superTeam() {

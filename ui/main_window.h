@@ -23,7 +23,7 @@ inline constexpr std::string_view kBackgroundPicture = "\\Program Files\\Talvane
 // Where the file-open dialog starts, and what it offers.
 inline constexpr std::string_view kSavedGameFolder = "C:\\Program Files\\Quarrow\\Dugstone 97\\Tactics\\";
 inline constexpr std::string_view kSavedGameFilter = "Dugstone 97 Saved Game (*.00*)|*.00*|All Files (*.*)|*.*";
-constexpr FileRequest kSavedGameRequest{kSavedGameFilter, kSavedGameFolder};
+inline constexpr FileRequest kSavedGameRequest{kSavedGameFilter, kSavedGameFolder};
 
 constexpr std::array kControls{
     // The background lies behind everything and is clipped by the client area.
@@ -135,17 +135,17 @@ constexpr std::array kMenus{
 };
 
 constexpr Form kForm{.name = kName,
-                            .caption = "Dugstone '97 Ultimate Cheat Editor",
-                            .clientSize = {checkedTwips(6315), checkedTwips(3900)},
-                            .border = Border::FixedSingle,
-                            .minimizeButton = true,
-                            .inTaskbar = true,
-                            .icon = PictureId::AppIcon,
-                            .controls = kControls,
-                            .menus = kMenus};
+                     .caption = "Dugstone '97 Ultimate Cheat Editor",
+                     .clientSize = {checkedTwips(6315), checkedTwips(3900)},
+                     .border = Border::FixedSingle,
+                     .minimizeButton = true,
+                     .inTaskbar = true,
+                     .icon = PictureId::AppIcon,
+                     .controls = kControls,
+                     .menus = kMenus};
 
 inline constexpr ControlRef kImage1{kName, "Image1"};
-constexpr std::array<ControlRef, 4> kOptions{ControlRef{kName, "Option1"}, ControlRef{kName, "Option2"},
+inline constexpr std::array<ControlRef, 4> kOptions{ControlRef{kName, "Option1"}, ControlRef{kName, "Option2"},
                                                     ControlRef{kName, "Option3"}, ControlRef{kName, "Option4"}};
 inline constexpr ControlRef kCombo1{kName, "Combo1"};
 inline constexpr ControlRef kLabel1{kName, "Label1"};

@@ -114,11 +114,11 @@ constexpr std::array kControls{
     Control{.kind = ControlKind::Button, .name = "Command1", .rect = twipsRect(1680, 1920, 975, 375), .text = "OK"},
 };
 constexpr Form kForm{.name = kName,
-                            .caption = "About Talvane",
-                            .clientSize = {checkedTwips(4005), checkedTwips(2385)},
-                            .border = Border::FixedSingle,
-                            .icon = PictureId::AppIcon,
-                            .controls = kControls};
+                     .caption = "About Talvane",
+                     .clientSize = {checkedTwips(4005), checkedTwips(2385)},
+                     .border = Border::FixedSingle,
+                     .icon = PictureId::AppIcon,
+                     .controls = kControls};
 
 }  // namespace about_editor
 

@@ -77,6 +77,7 @@ private slots:
     void centresOnTheScreenWhenShown();
     void menusAndShortcuts();
     void openingASavedGame();
+    void aLongPathIsShortenedInTheMiddle();
     void divisionClickColoursAndRefillsTheClubList();
     void checksBeforeEachEdit_data();
     void checksBeforeEachEdit();
@@ -272,6 +273,36 @@ void MainWindowTest::openingASavedGame() {
     ui.mnuFileOpen->trigger();
     QCOMPARE(ui.savedGame(), QStringLiteral("/saves/GAME2.002"));
     QVERIFY(ui.fileChosen());
+}
+
+void MainWindowTest::aLongPathIsShortenedInTheMiddle() {
+    MainWindowUnderTest ui(kNoRoots);
+    QString path = QStringLiteral("/home/player");
+    for (int i = 0; i < 10; ++i) {
+        path += QStringLiteral("/Dugstone 97 saved games, season %1").arg(i);
+    }
+    path += QStringLiteral("/GAME1.001");
+    chooseFile(ui, path);
+
+    // Two lines within Label2's width, the middle left out, the whole path
+    // in the tool tip; the label keeps its place and size.
+    const QStringList lines = ui.Label2->text().split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 2);
+    const QFontMetrics metrics(ui.Label2->font());
+    for (const QString& line : lines) {
+        QVERIFY2(metrics.horizontalAdvance(line) <= ui.Label2->width(), qPrintable(line));
+    }
+    QVERIFY(ui.Label2->text().contains(QChar(0x2026)));
+    QVERIFY(ui.Label2->text().startsWith(QStringLiteral("/home/player/Dugstone")));
+    QVERIFY(ui.Label2->text().endsWith(QStringLiteral("GAME1.001")));
+    QCOMPARE(ui.Label2->toolTip(), path);
+    QCOMPARE(ui.Label2->geometry(), QRect(8, 120, 409, 25));
+    QCOMPARE(ui.savedGame(), path);
+
+    // A path that fits is shown whole, without a tool tip.
+    chooseFile(ui, QStringLiteral("/saves/GAME2.002"));
+    QCOMPARE(ui.Label2->text(), QStringLiteral("/saves/GAME2.002"));
+    QCOMPARE(ui.Label2->toolTip(), QString());
 }
 
 void MainWindowTest::divisionClickColoursAndRefillsTheClubList() {

@@ -34,6 +34,11 @@ ClubEntry clubNamed(std::string_view name) {
     return ClubCatalogue::findClub(name).value();
 }
 
+// Where a 1-based position lies in the bytes.
+Bytes::iterator at(Bytes& bytes, FilePosition position) {
+    return bytes.begin() + static_cast<std::ptrdiff_t>(position - 1);
+}
+
 Bytes applied(Bytes bytes, const std::vector<ByteWrite>& writes) {
     for (const ByteWrite& w : writes) {
         bytes.at(w.position - 1) = w.newValue;
@@ -289,7 +294,7 @@ TEST_P(UnlimitedCash, ShowsWhatTheOutcomeCallsFor) {
     const FilePosition record = arsenal.moneyStart + SampleSave::kMoneyOffset;
     Bytes bytes = original_;
     if (c.file == CashCase::NoRecord) {
-        std::fill_n(bytes.begin() + record - 1, 7, std::uint8_t{0});
+        std::fill_n(at(bytes, record), 7, std::uint8_t{0});
     } else if (c.file == CashCase::Short) {
         bytes.resize(record - 20);
     }
@@ -307,7 +312,7 @@ TEST_P(UnlimitedCash, ShowsWhatTheOutcomeCallsFor) {
     }
     Bytes expected = original_;
     if (c.patched) {
-        std::ranges::copy(UnlimitedCashEdit::kPatchedRecord, expected.begin() + record - 1);
+        std::ranges::copy(UnlimitedCashEdit::kPatchedRecord, at(expected, record));
     }
     if (c.file != CashCase::Missing) {
         EXPECT_EQ(saved(), expected);
@@ -349,10 +354,10 @@ void pressStart(FormFlow& flow, FakeFront& /*front*/) {
 // The sample with more player records of Arsenal than PlayersFrm's bar holds.
 Bytes withRecords(Bytes bytes, std::uint32_t records) {
     const ClubEntry arsenal = clubNamed("Arsenal");
-    const auto first = bytes.begin() + (arsenal.squad.start + SampleSave::kFirstRecordOffset - 1);
-    const Bytes record(first, first + 16);
+    const FilePosition first = arsenal.squad.start + SampleSave::kFirstRecordOffset;
+    const Bytes record(at(bytes, first), at(bytes, first + 16));
     for (std::uint32_t i = SampleSave::kPlayerRecords; i < records; ++i) {
-        std::ranges::copy(record, first + i * SampleSave::kRecordSpacing);
+        std::ranges::copy(record, at(bytes, first + i * SampleSave::kRecordSpacing));
     }
     return bytes;
 }
@@ -382,7 +387,7 @@ TEST_F(WindowFlowTest, EditManagerStartPatchesClosesItsDialogThenShowsSuccess) {
 
 TEST_F(WindowFlowTest, SuperTeamStartPatchesEveryRecordWithTheBarAtTheirCount) {
     NoProgress none;
-    const EditOutcome dry = *SuperTeamEdit::run(save_, clubNamed("Arsenal"), none, dryRun());
+    const EditOutcome dry = SuperTeamEdit::run(save_, clubNamed("Arsenal"), none, dryRun()).value();
     ASSERT_EQ(dry.patchedRecords, SampleSave::kPlayerRecords);
     choose(save_);
     chooseClub("Option1", "Arsenal");
@@ -405,7 +410,7 @@ TEST_F(WindowFlowTest, SuperTeamStartPatchesEveryRecordWithTheBarAtTheirCount) {
 TEST_F(WindowFlowTest, SuperTeamBarStopsAtThirtyWhenMoreRecordsArePatched) {
     replaceSave(withRecords(original_, 40));
     NoProgress none;
-    const EditOutcome dry = *SuperTeamEdit::run(save_, clubNamed("Arsenal"), none, dryRun());
+    const EditOutcome dry = SuperTeamEdit::run(save_, clubNamed("Arsenal"), none, dryRun()).value();
     ASSERT_EQ(dry.patchedRecords, 40U);
     choose(save_);
     chooseClub("Option1", "Arsenal");
@@ -576,8 +581,7 @@ TEST_F(WindowFlowTest, TheWindowKeepsItsChoicesFromOneEditToTheNext) {
     const ClubEntry arsenal = clubNamed("Arsenal");
     Bytes expected = applied(original_, SuperTeamEdit::run(save_, arsenal, none, dryRun())->writes);
     expected = applied(expected, ManagerRatingsEdit::run(save_, none, dryRun())->writes);
-    std::ranges::copy(UnlimitedCashEdit::kPatchedRecord,
-                      expected.begin() + (arsenal.moneyStart + SampleSave::kMoneyOffset - 1));
+    std::ranges::copy(UnlimitedCashEdit::kPatchedRecord, at(expected, arsenal.moneyStart + SampleSave::kMoneyOffset));
     choose(save_);
     chooseClub("Option1", "Arsenal");
     front_.on(manager_frm::kName, pressStart);

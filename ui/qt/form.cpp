@@ -191,22 +191,44 @@ QSize clientSize(const Form& form) {
 
 }  // namespace
 
-Centring::Centring(QWidget& window) : QObject(&window), window_(window) {
+namespace {
+
+constexpr int kFrameCheckInterval = 20;  // milliseconds
+constexpr int kFrameChecks = 250;
+
+}  // namespace
+
+Centring::Centring(QWidget& window) : QObject(&window), window_(window), watch_(new QTimer(this)) {
     window.installEventFilter(this);
+    watch_->setInterval(kFrameCheckInterval);
+    connect(watch_, &QTimer::timeout, this, &Centring::recheck);
 }
 
 bool Centring::eventFilter(QObject* watched, QEvent* event) {
     if (watched == &window_ && !done_) {
-        const QEvent::Type type = event->type();
-        if (type == QEvent::Show && centredFor_.isEmpty()) {
+        if (event->type() == QEvent::Show && centredFor_.isEmpty()) {
             centre();
-        } else if ((type == QEvent::Move || type == QEvent::Resize) && !centredFor_.isEmpty() &&
-                   window_.frameGeometry().size() != centredFor_) {
-            // The window manager has framed the window since.
-            centre();
+            checksLeft_ = kFrameChecks;
+            watch_->start();
+        } else {
+            recheck();
         }
     }
     return QObject::eventFilter(watched, event);
+}
+
+void Centring::recheck() {
+    if (done_ || centredFor_.isEmpty()) {
+        watch_->stop();
+        return;
+    }
+    if (window_.frameGeometry().size() != centredFor_) {
+        // The window manager has framed the window since.
+        centre();
+    }
+    if (done_ || --checksLeft_ <= 0) {
+        watch_->stop();
+    }
 }
 
 void Centring::centre() {

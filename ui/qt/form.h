@@ -3,6 +3,7 @@
 
 #include <QDialog>
 #include <QMainWindow>
+#include <QTimer>
 
 #include "ui/forms.h"
 
@@ -13,7 +14,8 @@ class FormFlow;
 // Moves the window so that its outer rectangle (frame, caption and menu bar
 // included) lies in the middle of its screen. A window manager frames a new
 // window only once it is shown; until then the window's own rectangle stands
-// for it, and the window is centred again as soon as its frame is known.
+// for it, and the window is centred again as soon as its frame is known (or
+// left where it is when no frame appears within five seconds).
 class Centring : public QObject {
 public:
     explicit Centring(QWidget& window);
@@ -23,8 +25,14 @@ protected:
 
 private:
     void centre();
+    // Looks again whether the frame is known yet.
+    void recheck();
 
     QWidget& window_;
+    // The frame's size is only known when asked for: it is looked at a while
+    // after showing, whatever events come.
+    QTimer* watch_;
+    int checksLeft_ = 0;
     // The outer size the window was last centred for; empty before the first
     // showing.
     QSize centredFor_;
