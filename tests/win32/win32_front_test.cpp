@@ -66,31 +66,33 @@ std::wstring textOf(HWND hwnd) {
     return text;
 }
 
+struct WindowSearch {
+    const std::wstring* windowClass;
+    const std::wstring* caption;
+    const std::function<bool(HWND)>* accept;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK matchWindow(HWND hwnd, LPARAM data) {
+    auto& s = *reinterpret_cast<WindowSearch*>(data);
+    DWORD process = 0;
+    GetWindowThreadProcessId(hwnd, &process);
+    if (process == GetCurrentProcessId() && IsWindowVisible(hwnd) && className(hwnd) == *s.windowClass &&
+        textOf(hwnd) == *s.caption && (!*s.accept || (*s.accept)(hwnd))) {
+        s.found = hwnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 // A visible top-level window of this process with this class and caption,
 // waited for; none after a long wait.
 HWND waitForWindow(const std::wstring& windowClass, const std::wstring& caption,
                    const std::function<bool(HWND)>& accept = {}) {
     const auto deadline = std::chrono::steady_clock::now() + kPatience;
     while (std::chrono::steady_clock::now() < deadline) {
-        struct Search {
-            const std::wstring* windowClass;
-            const std::wstring* caption;
-            const std::function<bool(HWND)>* accept;
-            HWND found = nullptr;
-        } search{&windowClass, &caption, &accept};
-        EnumWindows(
-            [](HWND hwnd, LPARAM data) -> BOOL {
-                auto& s = *reinterpret_cast<Search*>(data);
-                DWORD process = 0;
-                GetWindowThreadProcessId(hwnd, &process);
-                if (process == GetCurrentProcessId() && IsWindowVisible(hwnd) && className(hwnd) == *s.windowClass &&
-                    textOf(hwnd) == *s.caption && (!*s.accept || (*s.accept)(hwnd))) {
-                    s.found = hwnd;
-                    return FALSE;
-                }
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&search));
+        WindowSearch search{&windowClass, &caption, &accept};
+        EnumWindows(&matchWindow, reinterpret_cast<LPARAM>(&search));
         if (search.found != nullptr) {
             return search.found;
         }
@@ -168,6 +170,26 @@ struct SeenBox {
     std::vector<int> buttons;
 };
 
+struct BoxWalk {
+    SeenBox* seen;
+    HICON exclamation = LoadIconW(nullptr, MAKEINTRESOURCEW(32515) /* IDI_EXCLAMATION */);
+    HICON information = LoadIconW(nullptr, MAKEINTRESOURCEW(32516) /* IDI_INFORMATION */);
+};
+
+BOOL CALLBACK readBoxPart(HWND child, LPARAM data) {
+    auto& w = *reinterpret_cast<BoxWalk*>(data);
+    if (className(child) != L"Static") {
+        return TRUE;
+    }
+    if ((GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
+        auto* icon = reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0));
+        w.seen->icon = icon == w.exclamation ? L"exclamation" : icon == w.information ? L"information" : L"other";
+    } else if (!textOf(child).empty()) {
+        w.seen->text = textOf(child);
+    }
+    return TRUE;
+}
+
 SeenBox readBox(HWND box) {
     SeenBox seen;
     for (const int id : {IDOK, IDCANCEL, IDYES, IDNO}) {
@@ -176,29 +198,8 @@ SeenBox readBox(HWND box) {
             seen.buttons.push_back(id);
         }
     }
-    struct Walk {
-        SeenBox* seen;
-        HICON exclamation = LoadIconW(nullptr, MAKEINTRESOURCEW(32515) /* IDI_EXCLAMATION */);
-        HICON information = LoadIconW(nullptr, MAKEINTRESOURCEW(32516) /* IDI_INFORMATION */);
-    } walk{&seen};
-    EnumChildWindows(
-        box,
-        [](HWND child, LPARAM data) -> BOOL {
-            auto& w = *reinterpret_cast<Walk*>(data);
-            if (className(child) != L"Static") {
-                return TRUE;
-            }
-            if ((GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
-                auto* icon = reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0));
-                w.seen->icon = icon == w.exclamation   ? L"exclamation"
-                               : icon == w.information ? L"information"
-                                                       : L"other";
-            } else if (!textOf(child).empty()) {
-                w.seen->text = textOf(child);
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&walk));
+    BoxWalk walk{&seen};
+    EnumChildWindows(box, &readBoxPart, reinterpret_cast<LPARAM>(&walk));
     return seen;
 }
 
