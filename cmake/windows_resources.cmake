@@ -8,6 +8,10 @@ configure_file("${PROJECT_SOURCE_DIR}/ui/talvane_rc.h.in" "${TALVANE_RC_DIR}/tal
 
 # Compiles ui/talvane.rc into target (on Windows only).
 function(talvane_add_windows_resources target)
+  # The include guard leaves the variables above in the first includer's
+  # scope only.
+  set(TALVANE_RC_DIR "${PROJECT_BINARY_DIR}/windows-resources")
+  set(TALVANE_ICON_FILE "${PROJECT_SOURCE_DIR}/assets/talvane.ico")
   if(WIN32)
     target_sources(${target} PRIVATE "${PROJECT_SOURCE_DIR}/ui/talvane.rc")
     target_include_directories(${target} PRIVATE "${TALVANE_RC_DIR}")

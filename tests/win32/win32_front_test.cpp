@@ -1,0 +1,832 @@
+// The native Windows window, in this process: real windows, driven by the
+// messages a user's clicks and typing send, and checked by what the user
+// sees (captions, texts, positions, pixels, message boxes). A second thread
+// answers the modal dialogs and message boxes while the window's thread runs
+// their loops, as a user would.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <commctrl.h>
+#include <commdlg.h>
+#include <dlgs.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/club_catalogue.h"
+#include "core/manager_ratings_edit.h"
+#include "core/messages.h"
+#include "core/sample_save.h"
+#include "core/super_team_edit.h"
+#include "core/unlimited_cash_edit.h"
+#include "tests/test_support.h"
+#include "ui/edit_dialogs.h"
+#include "ui/main_window.h"
+#include "ui/result_dialogs.h"
+#include "ui/win32/win32_front.h"
+
+namespace talvane::ui::win32 {
+namespace {
+
+using namespace std::chrono_literals;
+using talvane::testing::Bytes;
+using talvane::testing::readFile;
+using talvane::testing::TempDir;
+
+constexpr auto kPatience = 20s;
+
+int dpi() {
+    HDC screen = GetDC(nullptr);
+    const int value = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return value;
+}
+
+int px(int twips) {
+    return MulDiv(twips, dpi(), 1440);
+}
+
+std::wstring className(HWND hwnd) {
+    wchar_t name[64] = {};
+    GetClassNameW(hwnd, name, 64);
+    return name;
+}
+
+std::wstring textOf(HWND hwnd) {
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+struct WindowSearch {
+    const std::wstring* windowClass;
+    const std::wstring* caption;
+    const std::function<bool(HWND)>* accept;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK matchWindow(HWND hwnd, LPARAM data) {
+    auto& s = *reinterpret_cast<WindowSearch*>(data);
+    DWORD process = 0;
+    GetWindowThreadProcessId(hwnd, &process);
+    if (process == GetCurrentProcessId() && IsWindowVisible(hwnd) && className(hwnd) == *s.windowClass &&
+        textOf(hwnd) == *s.caption && (!*s.accept || (*s.accept)(hwnd))) {
+        s.found = hwnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// A visible top-level window of this process with this class and caption,
+// waited for; none after a long wait.
+HWND waitForWindow(const std::wstring& windowClass, const std::wstring& caption,
+                   const std::function<bool(HWND)>& accept = {}) {
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (std::chrono::steady_clock::now() < deadline) {
+        WindowSearch search{&windowClass, &caption, &accept};
+        EnumWindows(&matchWindow, reinterpret_cast<LPARAM>(&search));
+        if (search.found != nullptr) {
+            return search.found;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    ADD_FAILURE() << "no window \"" << narrow(caption) << "\" appeared";
+    return nullptr;
+}
+
+// A control of an open form, found by its name in the form's data.
+HWND controlOf(HWND form, const Form& spec, std::string_view name) {
+    for (std::size_t i = 0; i < spec.controls.size(); ++i) {
+        if (spec.controls[i].name == name) {
+            return GetDlgItem(form, static_cast<int>(100 + i));
+        }
+    }
+    return nullptr;
+}
+
+bool hasStyle(HWND hwnd, LONG style) {
+    return (GetWindowLongW(hwnd, GWL_STYLE) & style) == style;
+}
+
+// Checks an open form against its data: caption, client size, and each
+// control's place, size, text, font and initial visibility.
+void expectDrawnAsDescribed(HWND form, const Form& spec) {
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(narrow(textOf(form)), spec.caption);
+    RECT client;
+    GetClientRect(form, &client);
+    EXPECT_EQ(client.right, px(spec.clientSize.width)) << spec.name;
+    EXPECT_EQ(client.bottom, px(spec.clientSize.height)) << spec.name;
+    for (const Control& c : spec.controls) {
+        if (c.kind == ControlKind::FileOpenDialog) {
+            continue;
+        }
+        SCOPED_TRACE(std::string(spec.name) + "." + std::string(c.name));
+        HWND hwnd = controlOf(form, spec, c.name);
+        ASSERT_NE(hwnd, nullptr);
+        RECT at;
+        GetWindowRect(hwnd, &at);
+        MapWindowPoints(nullptr, form, reinterpret_cast<POINT*>(&at), 2);
+        EXPECT_EQ(at.left, px(c.rect.left));
+        EXPECT_EQ(at.top, px(c.rect.top));
+        const bool sizedByItsText = c.kind == ControlKind::Label && c.fit == LabelFit::ToText;
+        EXPECT_EQ(at.right - at.left, sizedByItsText ? at.right - at.left : px(c.rect.width));
+        // A combo box is as high as its font makes it.
+        if (c.kind != ControlKind::ComboBox && !sizedByItsText) {
+            EXPECT_EQ(at.bottom - at.top, px(c.rect.height));
+        }
+        if (sizedByItsText) {
+            // Its text's size: wide enough for the text, one line high.
+            EXPECT_GT(at.right - at.left, 0);
+            EXPECT_LE(at.bottom - at.top, px(c.rect.height) + 4);
+        }
+        EXPECT_EQ(hasStyle(hwnd, WS_VISIBLE), c.visible);
+        if (c.kind == ControlKind::Button || c.kind == ControlKind::OptionButton || c.kind == ControlKind::Label ||
+            c.kind == ControlKind::ComboBox) {
+            EXPECT_EQ(narrow(textOf(hwnd)), c.text);
+            LOGFONTW font{};
+            auto* handle = reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0));
+            ASSERT_NE(handle, nullptr);
+            GetObjectW(handle, sizeof font, &font);
+            EXPECT_STREQ(font.lfFaceName, L"Arial");
+            EXPECT_EQ(font.lfHeight, -MulDiv(decipoints(c.font.size), dpi(), 720));
+            EXPECT_EQ(font.lfWeight, c.font.bold ? FW_BOLD : FW_NORMAL);
+        }
+    }
+}
+
+// What a message box showed.
+struct SeenBox {
+    std::wstring text;
+    std::wstring icon;  // "exclamation", "information" or ""
+    std::vector<int> buttons;
+};
+
+struct BoxWalk {
+    SeenBox* seen;
+    HICON exclamation = LoadIconW(nullptr, MAKEINTRESOURCEW(32515) /* IDI_EXCLAMATION */);
+    HICON information = LoadIconW(nullptr, MAKEINTRESOURCEW(32516) /* IDI_INFORMATION */);
+};
+
+BOOL CALLBACK readBoxPart(HWND child, LPARAM data) {
+    auto& w = *reinterpret_cast<BoxWalk*>(data);
+    if (className(child) != L"Static") {
+        return TRUE;
+    }
+    if ((GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
+        auto* icon = reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0));
+        w.seen->icon = icon == w.exclamation ? L"exclamation" : icon == w.information ? L"information" : L"other";
+    } else if (!textOf(child).empty()) {
+        w.seen->text = textOf(child);
+    }
+    return TRUE;
+}
+
+SeenBox readBox(HWND box) {
+    SeenBox seen;
+    for (const int id : {IDOK, IDCANCEL, IDYES, IDNO}) {
+        HWND button = GetDlgItem(box, id);
+        if (button != nullptr && IsWindowVisible(button)) {
+            seen.buttons.push_back(id);
+        }
+    }
+    BoxWalk walk{&seen};
+    EnumChildWindows(box, &readBoxPart, reinterpret_cast<LPARAM>(&walk));
+    return seen;
+}
+
+// The program's text as a message box shows it: its lines broken by CR LF.
+std::wstring boxText(std::string_view text) {
+    std::wstring wide;
+    for (const wchar_t c : widen(text)) {
+        wide += c == L'\r' ? std::wstring(L"\r\n") : std::wstring(1, c);
+    }
+    return wide;
+}
+
+void expectBox(const SeenBox& seen, const Message& message) {
+    EXPECT_EQ(seen.text, boxText(message.text));
+    if (message.kind == Message::Kind::YesNo) {
+        EXPECT_EQ(seen.icon, L"information");
+        EXPECT_EQ(seen.buttons, (std::vector<int>{IDYES, IDNO}));
+    } else {
+        EXPECT_EQ(seen.icon, L"exclamation");
+        EXPECT_EQ(seen.buttons, std::vector<int>{IDOK});
+    }
+}
+
+void press(HWND dialog, int button) {
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, button)));
+}
+
+// Waits for the message box, checks it, and answers it.
+void answerBox(const Message& expected, int button) {
+    HWND box = waitForWindow(L"#32770", widen(expected.title));
+    if (box == nullptr) {
+        return;
+    }
+    expectBox(readBox(box), expected);
+    press(box, button);
+}
+
+// An open form of the program, by its data.
+HWND waitForForm(const Form& spec) {
+    return waitForWindow(L"TalvaneForm", widen(spec.caption), [&spec](HWND hwnd) {
+        RECT client;
+        GetClientRect(hwnd, &client);
+        return client.right == px(spec.clientSize.width) && client.bottom == px(spec.clientSize.height);
+    });
+}
+
+// Clicks a control of an open form from another thread: the click is posted,
+// as the user's would be queued.
+void clickIn(HWND form, const Form& spec, std::string_view control) {
+    PostMessageW(controlOf(form, spec, control), BM_CLICK, 0, 0);
+}
+
+// Waits for the result dialog and closes it with its OK button.
+void acknowledge(const Form& spec) {
+    HWND form = waitForForm(spec);
+    if (form == nullptr) {
+        return;
+    }
+    expectDrawnAsDescribed(form, spec);
+    clickIn(form, spec, "Command1");
+}
+
+// Runs the steps on a thread of their own, one after another, while the
+// window's thread carries out what they asked for.
+class User {
+public:
+    explicit User(std::function<void()> steps)
+        : thread_([this, steps = std::move(steps)] {
+              steps();
+              done_ = true;
+          }) {}
+    User(const User&) = delete;
+    User& operator=(const User&) = delete;
+    ~User() { finish(); }
+
+    void finish() {
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+    }
+    [[nodiscard]] bool done() const { return done_; }
+
+private:
+    std::atomic<bool> done_{false};
+    std::thread thread_;
+};
+
+bool underWine() {
+    return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+}
+
+// Lets the window's thread paint and handle what is queued.
+void settle() {
+    for (int round = 0; round < 5; ++round) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+}
+
+COLORREF pixelAt(HWND hwnd, int x, int y) {
+    RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    settle();
+    HDC dc = GetDC(hwnd);
+    const COLORREF colour = GetPixel(dc, x, y);
+    ReleaseDC(hwnd, dc);
+    return colour;
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        main_ = front_.openMainWindow(flow_, SW_SHOW);
+        ASSERT_NE(main_, nullptr);
+        settle();
+    }
+
+    HWND control(std::string_view name) const { return front_.control({main_window::kName, name}); }
+
+    // A click of the user's on a control of the main window; returns once its
+    // handler has run (and every dialog it opened has closed).
+    void click(std::string_view name) const { SendMessageW(control(name), BM_CLICK, 0, 0); }
+
+    // Chooses a menu entry by the text the user reads.
+    void choose(std::wstring_view entry) const {
+        HMENU bar = GetMenu(main_);
+        for (int m = 0; m < GetMenuItemCount(bar); ++m) {
+            HMENU menu = GetSubMenu(bar, m);
+            for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+                wchar_t text[128] = {};
+                GetMenuStringW(menu, static_cast<UINT>(i), text, 128, MF_BYPOSITION);
+                if (std::wstring_view(text).starts_with(entry)) {
+                    SendMessageW(main_, WM_COMMAND, MAKEWPARAM(GetMenuItemID(menu, i), 0), 0);
+                    return;
+                }
+            }
+        }
+        ADD_FAILURE() << "no menu entry " << narrow(entry);
+    }
+
+    // The user types into the club list's text box, over what it held.
+    void typeClub(std::wstring_view text) const {
+        COMBOBOXINFO parts{};
+        parts.cbSize = sizeof parts;
+        GetComboBoxInfo(control("Combo1"), &parts);
+        SendMessageW(parts.hwndItem, EM_SETSEL, 0, -1);
+        for (const wchar_t c : text) {
+            SendMessageW(parts.hwndItem, WM_CHAR, c, 1);
+        }
+    }
+
+    // The user picks an entry of the club list.
+    void pickClub(std::wstring_view name) const {
+        HWND combo = control("Combo1");
+        const auto index =
+            SendMessageW(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(name.data()));
+        ASSERT_NE(index, CB_ERR) << narrow(name);
+        SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+        SendMessageW(main_, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(combo), CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(combo));
+    }
+
+    // Opens the saved game through the file dialog, as the user would.
+    void openSavedGame(const std::filesystem::path& path) {
+        User user([&path] {
+            HWND dialog = waitForWindow(L"#32770", L"Open");
+            if (dialog == nullptr) {
+                return;
+            }
+            HWND name = GetDlgItem(dialog, cmb13);
+            if (name == nullptr || !IsWindowVisible(name)) {
+                name = GetDlgItem(dialog, edt1);
+            }
+            SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.wstring().c_str()));
+            press(dialog, IDOK);
+        });
+        choose(L"&Open Saved Game");
+        user.finish();
+        EXPECT_TRUE(user.done());
+    }
+
+    void chooseClub(Division division, std::wstring_view club) {
+        click(std::array{"Option1", "Option2", "Option3", "Option4"}[static_cast<std::size_t>(division)]);
+        pickClub(club);
+    }
+
+    Win32Front front_;
+    MainWindowFlow flow_{front_};
+    HWND main_ = nullptr;
+};
+
+// A sample saved game on which every edit succeeds for Arsenal.
+struct Sample {
+    TempDir dir;
+    std::filesystem::path path = dir / "GAME1.001";
+    Bytes before;
+
+    explicit Sample(std::string_view club = "Arsenal") {
+        EXPECT_TRUE(SampleSave::write(path, *ClubCatalogue::findClub(club)).ok());
+        before = readFile(path);
+    }
+
+    // The bytes after an edit: the ones before with the writes of a dry run
+    // of the same edit laid over them.
+    [[nodiscard]] Bytes expectedAfter(const Result<EditOutcome>& dryRun) const {
+        Bytes bytes = before;
+        if (!dryRun) {
+            ADD_FAILURE() << describe(dryRun.failure());
+            return bytes;
+        }
+        EXPECT_FALSE(dryRun->writes.empty());
+        for (const ByteWrite& w : dryRun->writes) {
+            bytes.at(w.position - 1) = w.newValue;
+        }
+        return bytes;
+    }
+};
+
+EditOptions dryRun() {
+    EditOptions options;
+    options.mode = AccessMode::DryRun;
+    return options;
+}
+
+TEST_F(MainWindowTest, IsDrawnAsDescribedAndCentredWithItsFrameAndMenu) {
+    expectDrawnAsDescribed(main_, main_window::kForm);
+
+    RECT outer;
+    GetWindowRect(main_, &outer);
+    const int width = GetSystemMetrics(SM_CXSCREEN);
+    const int height = GetSystemMetrics(SM_CYSCREEN);
+    EXPECT_EQ(outer.left, (width - (outer.right - outer.left)) / 2);
+    EXPECT_EQ(outer.top, (height - (outer.bottom - outer.top)) / 2);
+    // The outer size holds the frame, the caption and the menu bar.
+    RECT client;
+    GetClientRect(main_, &client);
+    EXPECT_GT(outer.bottom - outer.top,
+              client.bottom + GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYMENU) - 1);
+
+    const LONG style = GetWindowLongW(main_, GWL_STYLE);
+    EXPECT_TRUE(style & WS_MINIMIZEBOX);
+    EXPECT_FALSE(style & WS_MAXIMIZEBOX);
+    EXPECT_FALSE(style & WS_THICKFRAME);
+    EXPECT_NE(SendMessageW(main_, WM_GETICON, ICON_BIG, 0), 0);
+
+    HMENU bar = GetMenu(main_);
+    ASSERT_NE(bar, nullptr);
+    auto entry = [](HMENU menu, int position) {
+        wchar_t text[128] = {};
+        GetMenuStringW(menu, static_cast<UINT>(position), text, 128, MF_BYPOSITION);
+        return std::wstring(text);
+    };
+    EXPECT_EQ(entry(bar, 0), L"&File");
+    EXPECT_EQ(entry(bar, 1), L"&Help");
+    EXPECT_EQ(entry(GetSubMenu(bar, 0), 0), L"&Open Saved Game\tCtrl+O");
+    EXPECT_EQ(GetMenuState(GetSubMenu(bar, 0), 1, MF_BYPOSITION) & MF_SEPARATOR, static_cast<UINT>(MF_SEPARATOR));
+    EXPECT_EQ(entry(GetSubMenu(bar, 0), 2), L"E&xit\tCtrl+X");
+    EXPECT_EQ(entry(GetSubMenu(bar, 1), 0), L"&About Talvane ...");
+    // No division is chosen yet.
+    for (const char* option : {"Option1", "Option2", "Option3", "Option4"}) {
+        EXPECT_EQ(SendMessageW(control(option), BM_GETCHECK, 0, 0), BST_UNCHECKED) << option;
+    }
+}
+
+TEST_F(MainWindowTest, EveryEditFirstAsksForASavedGameThenForAClub) {
+    const Message noFile = Message::exclamation(messages::kFileOpenErrorTitle, messages::kFileOpenErrorText);
+    const Message noClub = Message::exclamation(messages::kEditErrorTitle, messages::kEditErrorText);
+    for (const char* button : {"Command1", "Command2", "Command3"}) {
+        SCOPED_TRACE(button);
+        User user([&] { answerBox(noFile, IDOK); });
+        click(button);
+        user.finish();
+        EXPECT_TRUE(user.done());
+    }
+
+    Sample sample;
+    openSavedGame(sample.path);
+    // The hidden list still holds "Combo1", yet no club is chosen.
+    for (const char* button : {"Command1", "Command2"}) {
+        SCOPED_TRACE(button);
+        User user([&] { answerBox(noClub, IDOK); });
+        click(button);
+        user.finish();
+    }
+    // A division empties the club text: still no club.
+    click("Option2");
+    {
+        User user([&] { answerBox(noClub, IDOK); });
+        click("Command2");
+    }
+    // "Edit Manager" needs no club; Cancel shows "File edit cancelled." and
+    // leaves the file as it was.
+    {
+        User user([] {
+            HWND dialog = waitForForm(manager_frm::kForm);
+            expectDrawnAsDescribed(dialog, manager_frm::kForm);
+            clickIn(dialog, manager_frm::kForm, "Command2");
+            acknowledge(cancel_frm::kForm);
+        });
+        click("Command3");
+        user.finish();
+        EXPECT_TRUE(user.done());
+    }
+    EXPECT_EQ(readFile(sample.path), sample.before);
+}
+
+TEST_F(MainWindowTest, TheFileDialogOffersSavedGamesFirstAndTheChosenGameIsShown) {
+    Sample sample;
+    std::vector<std::wstring> filters;
+    LRESULT selected = -1;
+    User user([&] {
+        HWND dialog = waitForWindow(L"#32770", L"Open");
+        if (dialog == nullptr) {
+            return;
+        }
+        HWND types = GetDlgItem(dialog, cmb1);
+        for (LRESULT i = 0; i < SendMessageW(types, CB_GETCOUNT, 0, 0); ++i) {
+            std::vector<wchar_t> text(
+                static_cast<std::size_t>(SendMessageW(types, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0)) + 1);
+            SendMessageW(types, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.data()));
+            filters.emplace_back(text.data());
+        }
+        selected = SendMessageW(types, CB_GETCURSEL, 0, 0);
+        // Cancelled: nothing changes.
+        press(dialog, IDCANCEL);
+    });
+    choose(L"&Open Saved Game");
+    user.finish();
+    EXPECT_EQ(filters, (std::vector<std::wstring>{L"Dugstone 97 Saved Game (*.00*)", L"All Files (*.*)"}));
+    EXPECT_EQ(selected, 0);
+    EXPECT_FALSE(IsWindowVisible(control("Label1")));
+    EXPECT_FALSE(IsWindowVisible(control("Label2")));
+
+    openSavedGame(sample.path);
+    EXPECT_TRUE(IsWindowVisible(control("Label1")));
+    EXPECT_TRUE(IsWindowVisible(control("Label2")));
+    EXPECT_EQ(textOf(control("Label2")), sample.path.wstring());
+    EXPECT_EQ(front_.toolTip({main_window::kName, "Label2"}), L"");
+    ASSERT_TRUE(flow_.state().savedGame.has_value());
+    EXPECT_EQ(*flow_.state().savedGame, sample.path);
+}
+
+TEST_F(MainWindowTest, APathTooLongForTwoLinesIsShortenedInTheMiddleWithTheWholePathInATip) {
+    TempDir dir;
+    std::filesystem::path folder = dir.path();
+    for (int i = 0; i < 4; ++i) {
+        folder /= "a rather long folder name for saved games " + std::to_string(i);
+    }
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path path = folder / "GAME1.001";
+    ASSERT_TRUE(SampleSave::write(path, *ClubCatalogue::findClub("Arsenal")).ok());
+
+    openSavedGame(path);
+    const std::wstring shown = textOf(control("Label2"));
+    EXPECT_NE(shown.find(L"\u2026"), std::wstring::npos) << narrow(shown);
+    EXPECT_TRUE(shown.ends_with(L"GAME1.001")) << narrow(shown);
+    EXPECT_NE(shown.find(L"\r\n"), std::wstring::npos);
+    EXPECT_EQ(shown.find(L"\r\n"), shown.rfind(L"\r\n")) << "two lines, not more";
+    EXPECT_EQ(front_.toolTip({main_window::kName, "Label2"}), path.wstring());
+}
+
+TEST_F(MainWindowTest, ADivisionColoursItsButtonAndFillsTheClubListOnce) {
+    RECT option;
+    GetClientRect(control("Option3"), &option);
+    auto background = [&](const char* name) { return pixelAt(control(name), option.right - 2, 2); };
+    EXPECT_EQ(background("Option3"), RGB(0, 0, 0));
+
+    for (int round = 0; round < 2; ++round) {
+        click("Option3");
+        EXPECT_EQ(background("Option3"), RGB(192, 192, 255));
+        for (const char* other : {"Option1", "Option2", "Option4"}) {
+            EXPECT_EQ(background(other), RGB(0, 0, 0)) << other;
+        }
+        HWND combo = control("Combo1");
+        EXPECT_TRUE(IsWindowVisible(combo));
+        EXPECT_EQ(textOf(combo), L"");
+        const std::vector<std::string_view> clubs = ClubCatalogue::clubsOf(Division::SecondDivision);
+        ASSERT_EQ(SendMessageW(combo, CB_GETCOUNT, 0, 0), static_cast<LRESULT>(clubs.size()));
+        for (std::size_t i = 0; i < clubs.size(); ++i) {
+            std::vector<wchar_t> text(64);
+            SendMessageW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text.data()));
+            EXPECT_EQ(narrow(text.data()), clubs[i]);
+        }
+    }
+    typeClub(L"Reading");
+    EXPECT_EQ(flow_.state().clubText, "Reading");
+    pickClub(L"Wrexham");
+    EXPECT_EQ(flow_.state().clubText, "Wrexham");
+}
+
+TEST_F(MainWindowTest, UnlimitedCashAsksFirstThenPatchesTheMoneyRecord) {
+    Sample sample;
+    const ClubEntry arsenal = *ClubCatalogue::findClub("Arsenal");
+    const Bytes expected = sample.expectedAfter(UnlimitedCashEdit::run(
+        sample.path, arsenal, [] { return true; }, dryRun()));
+    openSavedGame(sample.path);
+    chooseClub(Division::PremierLeague, L"Arsenal");
+
+    const Message reminder = Message::yesNo(messages::kReminderTitle, messages::kReminderText);
+    {
+        User user([&] {
+            answerBox(reminder, IDNO);
+            acknowledge(cancel_frm::kForm);
+        });
+        click("Command1");
+        user.finish();
+        EXPECT_TRUE(user.done());
+    }
+    EXPECT_EQ(readFile(sample.path), sample.before);
+    {
+        User user([&] {
+            answerBox(reminder, IDYES);
+            acknowledge(success_frm::kForm);
+        });
+        click("Command1");
+        user.finish();
+        EXPECT_TRUE(user.done());
+    }
+    EXPECT_EQ(readFile(sample.path), expected);
+
+    // The window keeps its choices: the same edit again finds no money record
+    // of the old value.
+    {
+        User user([&] {
+            answerBox(reminder, IDYES);
+            answerBox(Message::exclamation(messages::kMoneyNotFoundTitle, messages::kMoneyNotFoundText), IDOK);
+        });
+        click("Command1");
+    }
+    EXPECT_EQ(readFile(sample.path), expected);
+}
+
+TEST_F(MainWindowTest, SuperTeamRunsFromItsDialogAndLeavesTheBarAtTheCount) {
+    Sample sample;
+    NoProgress none;
+    const Bytes expected =
+        sample.expectedAfter(SuperTeamEdit::run(sample.path, *ClubCatalogue::findClub("Arsenal"), none, dryRun()));
+    openSavedGame(sample.path);
+    click("Option1");
+    typeClub(L"Arsenal");
+
+    LRESULT barAtSuccess = -1;
+    bool barShown = false;
+    HWND main = main_;
+    User user([&] {
+        HWND dialog = waitForForm(players_frm::kForm);
+        expectDrawnAsDescribed(dialog, players_frm::kForm);
+        // Modal over the main window, and not in the task bar.
+        EXPECT_FALSE(GetWindowLongW(dialog, GWL_EXSTYLE) & WS_EX_APPWINDOW);
+        EXPECT_EQ(GetWindow(dialog, GW_OWNER), main);
+        EXPECT_FALSE(IsWindowEnabled(main));
+        clickIn(dialog, players_frm::kForm, "Command1");
+        HWND success = waitForForm(success_frm::kForm);
+        // The dialog is closed, its bar showing the count the edit reached.
+        HWND bar = controlOf(dialog, players_frm::kForm, "ProgressBar1");
+        barAtSuccess = SendMessageW(bar, PBM_GETPOS, 0, 0);
+        barShown = hasStyle(bar, WS_VISIBLE);
+        clickIn(success, success_frm::kForm, "Command1");
+    });
+    click("Command2");
+    user.finish();
+    EXPECT_TRUE(user.done());
+    EXPECT_EQ(barAtSuccess, static_cast<LRESULT>(SampleSave::kPlayerRecords));
+    EXPECT_TRUE(barShown);
+    EXPECT_EQ(readFile(sample.path), expected);
+    EXPECT_TRUE(IsWindowEnabled(main_));
+    EXPECT_EQ(front_.window(players_frm::kName), nullptr) << "the dialog is destroyed once closed";
+
+    // Another club's saved game: not its manager.
+    pickClub(L"Chelsea");
+    {
+        User other([] {
+            HWND dialog = waitForForm(players_frm::kForm);
+            clickIn(dialog, players_frm::kForm, "Command1");
+            answerBox(Message::exclamation(messages::kNotManagerTitle, messages::kNotManagerText), IDOK);
+        });
+        click("Command2");
+        other.finish();
+        EXPECT_TRUE(other.done());
+    }
+    EXPECT_EQ(readFile(sample.path), expected);
+}
+
+TEST_F(MainWindowTest, EditManagerPatchesTheRatingsAndAShortFileLeavesTheDialogStuckUntilClosed) {
+    Sample sample;
+    NoProgress none;
+    const Bytes expected = sample.expectedAfter(ManagerRatingsEdit::run(sample.path, none, dryRun()));
+    openSavedGame(sample.path);
+    {
+        User user([] {
+            HWND dialog = waitForForm(manager_frm::kForm);
+            clickIn(dialog, manager_frm::kForm, "Command1");
+            acknowledge(success_frm::kForm);
+        });
+        click("Command3");
+        user.finish();
+        EXPECT_TRUE(user.done());
+    }
+    EXPECT_EQ(readFile(sample.path), expected);
+
+    // A file that ends before the ratings' window.
+    TempDir dir;
+    const std::filesystem::path shortGame = dir / "SHORT.001";
+    talvane::testing::writeFile(shortGame, Bytes(1000, 7));
+    openSavedGame(shortGame);
+    bool stuck = false;
+    User user([&] {
+        HWND dialog = waitForForm(manager_frm::kForm);
+        HWND start = controlOf(dialog, manager_frm::kForm, "Command1");
+        HWND cancel = controlOf(dialog, manager_frm::kForm, "Command2");
+        HWND bar = controlOf(dialog, manager_frm::kForm, "ProgressBar1");
+        PostMessageW(start, BM_CLICK, 0, 0);
+        const auto deadline = std::chrono::steady_clock::now() + kPatience;
+        while (IsWindowEnabled(start) && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(20ms);
+        }
+        std::this_thread::sleep_for(300ms);
+        stuck = IsWindowVisible(dialog) && !IsWindowEnabled(start) && !IsWindowEnabled(cancel) &&
+                IsWindowVisible(bar) && SendMessageW(bar, PBM_GETPOS, 0, 0) == 0 &&
+                SendMessageW(bar, PBM_GETRANGE, FALSE, 0) == 2000;
+        // The close box closes it, showing nothing.
+        PostMessageW(dialog, WM_CLOSE, 0, 0);
+    });
+    click("Command3");
+    user.finish();
+    EXPECT_TRUE(stuck);
+    EXPECT_EQ(readFile(shortGame), Bytes(1000, 7));
+    EXPECT_TRUE(IsWindowEnabled(main_));
+}
+
+TEST_F(MainWindowTest, AboutBoxFromTheHelpMenu) {
+    User user([] {
+        HWND about = waitForForm(about_editor::kForm);
+        expectDrawnAsDescribed(about, about_editor::kForm);
+        EXPECT_NE(SendMessageW(about, WM_GETICON, ICON_BIG, 0), 0);
+        clickIn(about, about_editor::kForm, "Command1");
+    });
+    choose(L"&About Talvane ...");
+    user.finish();
+    EXPECT_TRUE(user.done());
+    EXPECT_EQ(front_.window(about_editor::kName), nullptr);
+}
+
+TEST_F(MainWindowTest, ExitClosesTheWindow) {
+    choose(L"E&xit");
+    EXPECT_FALSE(IsWindow(main_));
+    EXPECT_EQ(front_.window(main_window::kName), nullptr);
+}
+
+// The background picture is read from "\Program Files\Talvane\wallpapr1.bmp"
+// on the current drive; under Wine that drive is the test prefix's own C:.
+TEST(MainWindowBackground, IsTheFixedPictureFileWhenPresent) {
+    if (!underWine()) {
+        GTEST_SKIP() << "writes under the current drive's Program Files; only in a Wine prefix";
+    }
+    wchar_t previous[MAX_PATH] = {};
+    GetCurrentDirectoryW(MAX_PATH, previous);
+    ASSERT_TRUE(SetCurrentDirectoryW(L"C:\\"));
+    const std::filesystem::path folder = L"C:\\Program Files\\Talvane";
+    std::filesystem::create_directories(folder);
+    {
+        // A 4 x 4 picture, 24 bits a pixel, all one green.
+        const int side = 4;
+        std::vector<std::uint8_t> file(54 + side * side * 3);
+        auto put32 = [&](std::size_t at, std::uint32_t v) {
+            for (int i = 0; i < 4; ++i) {
+                file[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
+            }
+        };
+        file[0] = 'B';
+        file[1] = 'M';
+        put32(2, static_cast<std::uint32_t>(file.size()));
+        put32(10, 54);
+        put32(14, 40);
+        put32(18, side);
+        put32(22, side);
+        file[26] = 1;
+        file[28] = 24;
+        for (std::size_t p = 54; p < file.size(); p += 3) {
+            file[p] = 30;       // blue
+            file[p + 1] = 160;  // green
+            file[p + 2] = 20;   // red
+        }
+        std::ofstream(folder / "wallpapr1.bmp", std::ios::binary)
+            .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    }
+    {
+        Win32Front front;
+        MainWindowFlow flow(front);
+        HWND main = front.openMainWindow(flow, SW_SHOW);
+        settle();
+        EXPECT_TRUE(flow.state().background);
+        EXPECT_TRUE(front.hasPicture({main_window::kName, "Image1"}));
+        EXPECT_EQ(pixelAt(main, 1, 1), RGB(20, 160, 30));
+        // Beyond the picture: the form's own background.
+        EXPECT_NE(pixelAt(main, 200, 220), RGB(20, 160, 30));
+    }
+    std::filesystem::remove_all(folder);
+    SetCurrentDirectoryW(previous);
+
+    Win32Front front;
+    MainWindowFlow flow(front);
+    HWND main = front.openMainWindow(flow, SW_SHOW);
+    EXPECT_FALSE(flow.state().background);
+    // Without it, a dark background.
+    EXPECT_EQ(pixelAt(main, 1, 1), RGB(kNightBlue.red, kNightBlue.green, kNightBlue.blue));
+}
+
+// The manifest asks for the common controls of version 6 and for awareness
+// of the display's resolution, and for no execution level, so that Windows
+// keeps file virtualization on for the program.
+TEST(Manifest, VisualStylesAndDpiAwarenessWithoutAnExecutionLevel) {
+    HMODULE self = GetModuleHandleW(nullptr);
+    HRSRC found = FindResourceW(self, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24) /* RT_MANIFEST */);
+    ASSERT_NE(found, nullptr);
+    const auto* data = static_cast<const char*>(LockResource(LoadResource(self, found)));
+    const std::string manifest(data, SizeofResource(self, found));
+    EXPECT_NE(manifest.find("Microsoft.Windows.Common-Controls"), std::string::npos);
+    EXPECT_NE(manifest.find("version=\"6.0.0.0\""), std::string::npos);
+    EXPECT_NE(manifest.find("<dpiAware"), std::string::npos);
+    EXPECT_EQ(manifest.find("requestedExecutionLevel"), std::string::npos);
+    EXPECT_EQ(manifest.find("trustInfo"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace talvane::ui::win32
