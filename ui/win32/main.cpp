@@ -1,54 +1,53 @@
 // Talvane's native Windows window: edits saved games of Dugstone '97 in place.
 //
-// "talvane.exe --version" writes the program's name and version to the
-// standard output it was given, or to the console of the program that started
-// it, and ends; the window takes no other arguments.
+// "talvane.exe --help" and "--version" are answered as by the window on other
+// systems, on the standard output it was given or the console of the program
+// that started it; then the program ends without a window.
 #include <windows.h>
 
 #include <shellapi.h>
 
 #include <string>
+#include <vector>
 
+#include "cli/cli.h"
 #include "ui/main_window.h"
 #include "ui/win32/win32_front.h"
 
-#ifndef TALVANE_VERSION
-#error "TALVANE_VERSION is set by the build"
-#endif
-
 namespace {
 
-bool askedForVersion() {
+// The program's arguments as UTF-8 text; an argument that is not valid
+// UTF-16 becomes empty (the window takes no arguments it could mean).
+std::vector<std::string> utf8Arguments() {
     int count = 0;
-    LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count);
-    bool asked = false;
-    for (int i = 1; arguments != nullptr && i < count; ++i) {
-        asked = asked || std::wstring(arguments[i]) == L"--version";
+    LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::vector<std::string> arguments;
+    for (int i = 0; wide != nullptr && i < count; ++i) {
+        std::string text;
+        const int length =
+            WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide[i], -1, nullptr, 0, nullptr, nullptr);
+        if (length > 1) {
+            text.resize(static_cast<std::size_t>(length));
+            WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide[i], -1, text.data(), length, nullptr, nullptr);
+            text.pop_back();  // the terminating zero
+        }
+        arguments.push_back(std::move(text));
     }
-    LocalFree(arguments);
-    return asked;
-}
-
-void printVersion() {
-    const std::string line = "talvane " TALVANE_VERSION "\n";
-    HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
-    // A program of the window subsystem started from a console has no
-    // standard output of its own; it borrows the console.
-    if ((out == nullptr || out == INVALID_HANDLE_VALUE) && AttachConsole(ATTACH_PARENT_PROCESS)) {
-        out = CreateFileW(L"CONOUT$", GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-    }
-    if (out != nullptr && out != INVALID_HANDLE_VALUE) {
-        DWORD written = 0;
-        WriteFile(out, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
-    }
+    LocalFree(wide);
+    return arguments;
 }
 
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE /*previous*/, LPSTR /*commandLine*/, int show) {
-    if (askedForVersion()) {
-        printVersion();
-        return 0;
+    std::vector<std::string> arguments = utf8Arguments();
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+    if (const auto status = talvane::cli::windowArguments(static_cast<int>(arguments.size()), argv.data())) {
+        return *status;  // --help or --version: no window
     }
     talvane::ui::win32::Win32Front front(instance);
     talvane::ui::MainWindowFlow flow(front);
