@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstddef>
@@ -325,6 +326,8 @@ TEST(Executable, SampleNeverFollowsALinkPlantedAtItsPath) {
             ::rename(fresh.c_str(), path.c_str());
             std::this_thread::yield();
             ::unlink(path.c_str());
+            // A moment with nothing at the path, for the sample to be made.
+            std::this_thread::sleep_for(100us);
         }
     });
     int made = 0;
@@ -373,14 +376,27 @@ TEST(Executable, SignalsNeverCutARecordInHalf) {
     NoProgress progress;
     const Bytes super = patchedBy(save, [&](const fs::path& p) { return SuperTeamEdit::run(p, kArsenal, progress); });
 
+    // How long a whole run takes here (slower under sanitizers); the signals
+    // fall anywhere in it, the writes being its last part.
+    std::chrono::steady_clock::duration whole{};
+    for (int i = 0; i < 2; ++i) {
+        writeFile(save, sample);
+        const auto start = std::chrono::steady_clock::now();
+        Child child(TALVANE_SLOW_CLI_PATH, {"team", save.string(), "Arsenal"}, "");
+        const Ended ended = child.wait();
+        whole = std::max(whole, std::chrono::steady_clock::now() - start);
+        ASSERT_EQ(ended.status, 0) << ended.err;
+        ASSERT_TRUE(readFile(save) == super);
+    }
     std::mt19937 rng(20261213);
-    std::uniform_int_distribution<int> delay(0, 90);
+    std::uniform_int_distribution<long> delay(
+        0, static_cast<long>(std::chrono::duration_cast<std::chrono::microseconds>(whole).count()));
     const int signals[] = {SIGINT, SIGTERM, SIGHUP};
     int midway = 0;  // signals that came while the writes were being made
     for (int round = 0; round < 60; ++round) {
         writeFile(save, sample);
         Child child(TALVANE_SLOW_CLI_PATH, {"team", save.string(), "Arsenal"}, "");
-        std::this_thread::sleep_for(std::chrono::milliseconds(delay(rng)));
+        std::this_thread::sleep_for(std::chrono::microseconds(delay(rng)));
         const int sig = signals[round % 3];
         child.signal(sig);
         const Ended ended = child.wait();
