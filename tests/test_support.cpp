@@ -87,4 +87,17 @@ EditRun runEdit(const SaveImage& image, const EditCall& edit) {
     return EditRun{std::move(result), image.bytes(), readFile(path), std::move(progress.values)};
 }
 
+Bytes applied(Bytes bytes, const std::vector<ByteWrite>& writes) {
+    for (const ByteWrite& w : writes) {
+        bytes.at(w.position - 1) = w.newValue;
+    }
+    return bytes;
+}
+
+EditOptions dryRunOptions() {
+    EditOptions options;
+    options.mode = AccessMode::DryRun;
+    return options;
+}
+
 }  // namespace talvane::testing

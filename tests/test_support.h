@@ -57,6 +57,12 @@ public:
     std::vector<std::uint32_t> values;
 };
 
+// The bytes with the writes laid over them (each write's new value at its
+// 1-based position).
+Bytes applied(Bytes bytes, const std::vector<ByteWrite>& writes);
+// Options for an edit that walks as it would but writes nothing.
+EditOptions dryRunOptions();
+
 // Positions whose bytes differ between two images of equal length.
 std::vector<FilePosition> changedPositions(const Bytes& before, const Bytes& after);
 

@@ -37,7 +37,9 @@ namespace talvane::ui::win32 {
 namespace {
 
 using namespace std::chrono_literals;
+using talvane::testing::applied;
 using talvane::testing::Bytes;
+using talvane::testing::dryRunOptions;
 using talvane::testing::readFile;
 using talvane::testing::TempDir;
 
@@ -409,24 +411,14 @@ struct Sample {
     // The bytes after an edit: the ones before with the writes of a dry run
     // of the same edit laid over them.
     [[nodiscard]] Bytes expectedAfter(const Result<EditOutcome>& dryRun) const {
-        Bytes bytes = before;
         if (!dryRun) {
             ADD_FAILURE() << describe(dryRun.failure());
-            return bytes;
+            return before;
         }
         EXPECT_FALSE(dryRun->writes.empty());
-        for (const ByteWrite& w : dryRun->writes) {
-            bytes.at(w.position - 1) = w.newValue;
-        }
-        return bytes;
+        return applied(before, dryRun->writes);
     }
 };
-
-EditOptions dryRun() {
-    EditOptions options;
-    options.mode = AccessMode::DryRun;
-    return options;
-}
 
 TEST_F(MainWindowTest, IsDrawnAsDescribedAndCentredWithItsFrameAndMenu) {
     expectDrawnAsDescribed(main_, main_window::kForm);
@@ -598,7 +590,7 @@ TEST_F(MainWindowTest, UnlimitedCashAsksFirstThenPatchesTheMoneyRecord) {
     Sample sample;
     const ClubEntry arsenal = *ClubCatalogue::findClub("Arsenal");
     const Bytes expected = sample.expectedAfter(UnlimitedCashEdit::run(
-        sample.path, arsenal, [] { return true; }, dryRun()));
+        sample.path, arsenal, [] { return true; }, dryRunOptions()));
     openSavedGame(sample.path);
     chooseClub(Division::PremierLeague, L"Arsenal");
 
@@ -639,8 +631,8 @@ TEST_F(MainWindowTest, UnlimitedCashAsksFirstThenPatchesTheMoneyRecord) {
 TEST_F(MainWindowTest, SuperTeamRunsFromItsDialogAndLeavesTheBarAtTheCount) {
     Sample sample;
     NoProgress none;
-    const Bytes expected =
-        sample.expectedAfter(SuperTeamEdit::run(sample.path, *ClubCatalogue::findClub("Arsenal"), none, dryRun()));
+    const Bytes expected = sample.expectedAfter(
+        SuperTeamEdit::run(sample.path, *ClubCatalogue::findClub("Arsenal"), none, dryRunOptions()));
     openSavedGame(sample.path);
     click("Option1");
     typeClub(L"Arsenal");
@@ -690,7 +682,7 @@ TEST_F(MainWindowTest, SuperTeamRunsFromItsDialogAndLeavesTheBarAtTheCount) {
 TEST_F(MainWindowTest, EditManagerPatchesTheRatingsAndAShortFileLeavesTheDialogStuckUntilClosed) {
     Sample sample;
     NoProgress none;
-    const Bytes expected = sample.expectedAfter(ManagerRatingsEdit::run(sample.path, none, dryRun()));
+    const Bytes expected = sample.expectedAfter(ManagerRatingsEdit::run(sample.path, none, dryRunOptions()));
     openSavedGame(sample.path);
     {
         User user([] {

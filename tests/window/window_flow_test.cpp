@@ -24,7 +24,9 @@ namespace talvane::ui {
 namespace {
 
 namespace fs = std::filesystem;
+using talvane::testing::applied;
 using talvane::testing::Bytes;
+using talvane::testing::dryRunOptions;
 using talvane::testing::readFile;
 using talvane::testing::TempDir;
 using talvane::testing::writeFile;
@@ -38,19 +40,6 @@ ClubEntry clubNamed(std::string_view name) {
 // Where a 1-based position lies in the bytes.
 Bytes::iterator at(Bytes& bytes, FilePosition position) {
     return bytes.begin() + static_cast<std::ptrdiff_t>(position - 1);
-}
-
-Bytes applied(Bytes bytes, const std::vector<ByteWrite>& writes) {
-    for (const ByteWrite& w : writes) {
-        bytes.at(w.position - 1) = w.newValue;
-    }
-    return bytes;
-}
-
-EditOptions dryRun() {
-    EditOptions options;
-    options.mode = AccessMode::DryRun;
-    return options;
 }
 
 // The log from entry `from` on.
@@ -371,7 +360,7 @@ Bytes withRecords(Bytes bytes, std::uint32_t records) {
 
 TEST_F(WindowFlowTest, EditManagerStartPatchesClosesItsDialogThenShowsSuccess) {
     NoProgress none;
-    const Bytes expected = applied(original_, ManagerRatingsEdit::run(save_, none, dryRun())->writes);
+    const Bytes expected = applied(original_, ManagerRatingsEdit::run(save_, none, dryRunOptions())->writes);
     ASSERT_NE(expected, original_);
     choose(save_);
     front_.on(manager_frm::kName, pressStart);
@@ -394,7 +383,7 @@ TEST_F(WindowFlowTest, EditManagerStartPatchesClosesItsDialogThenShowsSuccess) {
 
 TEST_F(WindowFlowTest, SuperTeamStartPatchesEveryRecordWithTheBarAtTheirCount) {
     NoProgress none;
-    const EditOutcome dry = SuperTeamEdit::run(save_, clubNamed("Arsenal"), none, dryRun()).value();
+    const EditOutcome dry = SuperTeamEdit::run(save_, clubNamed("Arsenal"), none, dryRunOptions()).value();
     ASSERT_EQ(dry.patchedRecords, SampleSave::kPlayerRecords);
     choose(save_);
     chooseClub("Option1", "Arsenal");
@@ -417,7 +406,7 @@ TEST_F(WindowFlowTest, SuperTeamStartPatchesEveryRecordWithTheBarAtTheirCount) {
 TEST_F(WindowFlowTest, SuperTeamBarStopsAtThirtyWhenMoreRecordsArePatched) {
     replaceSave(withRecords(original_, 40));
     NoProgress none;
-    const EditOutcome dry = SuperTeamEdit::run(save_, clubNamed("Arsenal"), none, dryRun()).value();
+    const EditOutcome dry = SuperTeamEdit::run(save_, clubNamed("Arsenal"), none, dryRunOptions()).value();
     ASSERT_EQ(dry.patchedRecords, 40U);
     choose(save_);
     chooseClub("Option1", "Arsenal");
@@ -592,8 +581,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(WindowFlowTest, TheWindowKeepsItsChoicesFromOneEditToTheNext) {
     NoProgress none;
     const ClubEntry arsenal = clubNamed("Arsenal");
-    Bytes expected = applied(original_, SuperTeamEdit::run(save_, arsenal, none, dryRun())->writes);
-    expected = applied(expected, ManagerRatingsEdit::run(save_, none, dryRun())->writes);
+    Bytes expected = applied(original_, SuperTeamEdit::run(save_, arsenal, none, dryRunOptions())->writes);
+    expected = applied(expected, ManagerRatingsEdit::run(save_, none, dryRunOptions())->writes);
     std::ranges::copy(UnlimitedCashEdit::kPatchedRecord, at(expected, arsenal.moneyStart + SampleSave::kMoneyOffset));
     choose(save_);
     chooseClub("Option1", "Arsenal");
