@@ -16,6 +16,8 @@ set(TALVANE_PACKAGE_CONTACT "The Talvane developers <developers@talvane.invalid>
 # Manual pages, compressed as Debian installs them: gzip -9n, no name or time
 # stamp inside, so the same page always gives the same bytes.
 set(talvane_man_dir "${PROJECT_BINARY_DIR}/man")
+# Not every generator makes the folders of a rule's outputs (Make does not).
+file(MAKE_DIRECTORY "${talvane_man_dir}")
 set(talvane_man_pages "")
 function(talvane_compress_man_page page target)
   get_filename_component(name "${page}" NAME)
