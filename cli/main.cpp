@@ -1,9 +1,19 @@
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/cli.h"
 #include "core/standard_streams.h"
+
+namespace {
+
+// What the last resort says.
+void tell(std::string_view message) {
+    std::cerr << "talvane-cli: " << message << '\n';
+}
+
+}  // namespace
 
 #ifdef _WIN32
 #include <io.h>
@@ -66,10 +76,14 @@ int wmain(int argc, wchar_t** argv) {
             return talvane::cli::kExitUsage;
         }
     }
-    talvane::cli::prepareStandardStreams();
-    talvane::cli::StandardOutputBuffer buffer;
-    std::ostream out(&buffer);
-    return talvane::cli::run(args, std::cin, out, std::cerr, _isatty(_fileno(stdin)) != 0);
+    return talvane::cli::withLastResort(
+        [&] {
+            talvane::cli::prepareStandardStreams();
+            talvane::cli::StandardOutputBuffer buffer;
+            std::ostream out(&buffer);
+            return talvane::cli::run(args, std::cin, out, std::cerr, _isatty(_fileno(stdin)) != 0);
+        },
+        tell);
 }
 
 #else
@@ -78,11 +92,15 @@ int wmain(int argc, wchar_t** argv) {
 
 int main(int argc, char** argv) {
     talvane::ensureStandardDescriptors();
-    const std::vector<std::string> args(argv + 1, argv + argc);
-    talvane::cli::prepareStandardStreams();
-    talvane::cli::StandardOutputBuffer buffer;
-    std::ostream out(&buffer);
-    return talvane::cli::run(args, std::cin, out, std::cerr, isatty(STDIN_FILENO) != 0);
+    return talvane::cli::withLastResort(
+        [&] {
+            const std::vector<std::string> args(argv + 1, argv + argc);
+            talvane::cli::prepareStandardStreams();
+            talvane::cli::StandardOutputBuffer buffer;
+            std::ostream out(&buffer);
+            return talvane::cli::run(args, std::cin, out, std::cerr, isatty(STDIN_FILENO) != 0);
+        },
+        tell);
 }
 
 #endif
