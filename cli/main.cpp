@@ -9,7 +9,7 @@
 namespace {
 
 // What the last resort says.
-void tell(std::string_view message) {
+void sayWhatStopped(std::string_view message) {
     std::cerr << "talvane-cli: " << message << '\n';
 }
 
@@ -69,21 +69,21 @@ private:
 int wmain(int argc, wchar_t** argv) {
     talvane::ensureStandardDescriptors();
     const Utf8Console console;
-    std::vector<std::string> args(argc > 1 ? static_cast<std::size_t>(argc - 1) : 0);
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (!toUtf8(argv[i + 1], args[i])) {
-            std::cerr << "talvane-cli: argument " << i + 1 << " is not valid Unicode text\n";
-            return talvane::cli::kExitUsage;
-        }
-    }
     return talvane::cli::withLastResort(
         [&] {
+            std::vector<std::string> args(argc > 1 ? static_cast<std::size_t>(argc - 1) : 0);
+            for (std::size_t i = 0; i < args.size(); ++i) {
+                if (!toUtf8(argv[i + 1], args[i])) {
+                    std::cerr << "talvane-cli: argument " << i + 1 << " is not valid Unicode text\n";
+                    return static_cast<int>(talvane::cli::kExitUsage);
+                }
+            }
             talvane::cli::prepareStandardStreams();
             talvane::cli::StandardOutputBuffer buffer;
             std::ostream out(&buffer);
             return talvane::cli::run(args, std::cin, out, std::cerr, _isatty(_fileno(stdin)) != 0);
         },
-        tell);
+        sayWhatStopped);
 }
 
 #else
@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
             std::ostream out(&buffer);
             return talvane::cli::run(args, std::cin, out, std::cerr, isatty(STDIN_FILENO) != 0);
         },
-        tell);
+        sayWhatStopped);
 }
 
 #endif
