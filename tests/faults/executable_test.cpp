@@ -15,6 +15,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -434,6 +435,14 @@ TEST(Executable, NoSignalStopsAnEditHalfway) {
     const std::vector<int> signals = signalsThatEndTheProcess();
     // The standard ones and the real-time ones, not a handful.
     ASSERT_GT(signals.size(), 20U);
+    // Under the address sanitizer, its own handlers would take the signals a
+    // fault raises: the programs started here leave them to the system.
+    if (kSanitized) {
+        const char* given = std::getenv("ASAN_OPTIONS");
+        const std::string options = std::string(given != nullptr ? given : "") +
+                                    ":handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:handle_abort=0";
+        ::setenv("ASAN_OPTIONS", options.c_str(), 1);
+    }
 
     // How long a whole run takes here (slower under sanitizers); the signals
     // fall anywhere in it, the writes being its last part.
@@ -458,7 +467,7 @@ TEST(Executable, NoSignalStopsAnEditHalfway) {
         Child child(TALVANE_SLOW_CLI_PATH, {"team", save.string(), "Arsenal"}, "");
         std::this_thread::sleep_for(std::chrono::microseconds(delay(rng)));
         child.signal(sig);
-        const Ended ended = child.wait();
+        const Ended ended = child.wait(60s);
         ASSERT_FALSE(ended.hung);
 
         const Bytes after = readFile(save);
@@ -479,10 +488,7 @@ TEST(Executable, NoSignalStopsAnEditHalfway) {
         if (ended.signal == sig && after == super) {
             ++midway;
         }
-        // Under the address sanitizer its own handler ends the program for
-        // the signals a fault would raise.
-        const bool sanitizerCatches = kSanitized && (sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE);
-        EXPECT_TRUE(ended.signal == sig || ended.status == 0 || sanitizerCatches)
+        EXPECT_TRUE(ended.signal == sig || ended.status == 0)
             << "status " << ended.status << ", signal " << ended.signal << " " << ended.err;
     }
     // The writes take the better part of the interval the signals fall in.
