@@ -21,9 +21,11 @@ namespace talvane::detail {
 // While one lives, every signal that can be held is held for the calling
 // thread: all but SIGKILL and SIGSTOP, so every one whose default action
 // ends the program (SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGUSR1, SIGALRM,
-// SIGXCPU, SIGXFSZ, the real-time ones ...). On Windows, Ctrl+C and
-// Ctrl+Break are held for the process. Any that came meanwhile take effect
-// when it ends.
+// SIGXCPU, SIGXFSZ, the real-time ones ...). So that another thread (a window
+// toolkit's, say) cannot take one sent to the process and end it, each of
+// those whose action is still the default one is meanwhile caught and kept
+// for the process. On Windows, Ctrl+C and Ctrl+Break are held for the
+// process. Any that came meanwhile take effect when it ends.
 class HeldInterruptions {
 public:
     HeldInterruptions();
@@ -34,6 +36,8 @@ public:
 private:
 #ifndef _WIN32
     sigset_t previous_{};
+    // The signals whose default action was replaced.
+    bool caught_[NSIG] = {};
 #endif
 };
 

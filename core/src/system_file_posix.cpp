@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <string>
 #include <system_error>
@@ -208,6 +209,43 @@ Result<std::unique_ptr<FileBackend>> openSystemFile(const std::filesystem::path&
 
 namespace detail {
 
+namespace {
+
+// Signals that came to another thread while they were held, by number.
+volatile sig_atomic_t keptSignals[NSIG] = {};
+std::atomic<int> holders{0};
+
+// Whether the signal's default action ends the program (or stops it) and
+// can be caught.
+bool caughtWhileHeld(int sig) {
+    switch (sig) {
+        case SIGKILL:
+        case SIGSTOP:
+        case SIGCHLD:
+        case SIGCONT:
+        case SIGURG:
+        case SIGWINCH: return false;
+        default: return true;
+    }
+}
+
+// What a fault of the program itself raises.
+bool raisedByFaults(int sig) {
+    return sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL || sig == SIGTRAP || sig == SIGSYS;
+}
+
+void keepSignal(int sig, siginfo_t* info, void* /*context*/) {
+    if (raisedByFaults(sig) && info != nullptr && info->si_code > 0) {
+        // A real fault of this program: it ends the program as ever, when
+        // the faulting instruction runs again.
+        ::signal(sig, SIG_DFL);
+        return;
+    }
+    keptSignals[sig] = 1;
+}
+
+}  // namespace
+
 HeldInterruptions::HeldInterruptions() {
     // Every signal: the system leaves SIGKILL and SIGSTOP out by itself. A
     // signal that a fault of this program raises (SIGSEGV, say) still ends
@@ -215,11 +253,43 @@ HeldInterruptions::HeldInterruptions() {
     sigset_t held;
     sigfillset(&held);
     pthread_sigmask(SIG_BLOCK, &held, &previous_);
+    if (holders++ != 0) {
+        return;
+    }
+    for (int sig = 1; sig < NSIG; ++sig) {
+        struct sigaction now {};
+        if (!caughtWhileHeld(sig) || ::sigaction(sig, nullptr, &now) != 0 || now.sa_handler != SIG_DFL ||
+            (now.sa_flags & SA_SIGINFO) != 0) {
+            continue;
+        }
+        struct sigaction keep {};
+        keep.sa_sigaction = keepSignal;
+        keep.sa_flags = SA_SIGINFO | SA_RESTART;
+        sigfillset(&keep.sa_mask);
+        caught_[sig] = ::sigaction(sig, &keep, nullptr) == 0;
+    }
 }
 
 HeldInterruptions::~HeldInterruptions() {
-    // A signal that came meanwhile is delivered here.
+    const bool last = --holders == 0;
+    if (last) {
+        for (int sig = 1; sig < NSIG; ++sig) {
+            if (caught_[sig]) {
+                ::signal(sig, SIG_DFL);
+            }
+        }
+    }
+    // A signal that came to this thread meanwhile is delivered here.
     pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+    if (last) {
+        // And one that another thread kept.
+        for (int sig = 1; sig < NSIG; ++sig) {
+            if (caught_[sig] && keptSignals[sig] != 0) {
+                keptSignals[sig] = 0;
+                ::raise(sig);
+            }
+        }
+    }
 }
 
 std::optional<std::uint64_t> fileSizeLimit() {
