@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <exception>
 #include <fstream>
 #include <iostream>
 #include <istream>
+#include <new>
 #include <optional>
 #include <ostream>
+#include <stdexcept>
+#include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
@@ -768,6 +772,25 @@ int finish(int status, Context& context) {
 }
 
 }  // namespace
+
+int withLastResort(const std::function<int()>& body, const std::function<void(std::string_view)>& tell) {
+    std::string message;
+    try {
+        return body();
+    } catch (const std::bad_alloc&) {
+        message = "stopped: there is not enough memory";
+    } catch (const std::exception& error) {
+        message = std::string("stopped by an unexpected error: ") + error.what();
+    } catch (...) {
+        message = "stopped by an unexpected error";
+    }
+    try {
+        tell(message);
+    } catch (...) {
+        // Nothing is left to tell it with; the status still says it.
+    }
+    return kExitFileError;
+}
 
 int run(std::span<const std::string> args, std::istream& in, std::ostream& out, std::ostream& err,
         bool inputIsTerminal) {

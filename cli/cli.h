@@ -4,11 +4,13 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <span>
 #include <streambuf>
 #include <string>
+#include <string_view>
 
 namespace talvane::cli {
 
@@ -57,6 +59,12 @@ private:
     std::array<char, 4096> buffer_{};
     int error_ = 0;
 };
+
+// Runs a program's main body and hands back its exit status. An exception
+// that escapes the body (none should; running out of memory is the likely
+// one) would end the program without a word: instead tell gets one line
+// saying what stopped it, and the status is kExitFileError.
+int withLastResort(const std::function<int()>& body, const std::function<void(std::string_view)>& tell);
 
 // Makes the standard streams safe for a command-line program: a write to a
 // closed pipe becomes an error to report, not the end of the program.

@@ -1,9 +1,19 @@
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/cli.h"
 #include "core/standard_streams.h"
+
+namespace {
+
+// What the last resort says.
+void sayWhatStopped(std::string_view message) {
+    std::cerr << "talvane-cli: " << message << '\n';
+}
+
+}  // namespace
 
 #ifdef _WIN32
 #include <io.h>
@@ -59,17 +69,21 @@ private:
 int wmain(int argc, wchar_t** argv) {
     talvane::ensureStandardDescriptors();
     const Utf8Console console;
-    std::vector<std::string> args(argc > 1 ? static_cast<std::size_t>(argc - 1) : 0);
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (!toUtf8(argv[i + 1], args[i])) {
-            std::cerr << "talvane-cli: argument " << i + 1 << " is not valid Unicode text\n";
-            return talvane::cli::kExitUsage;
-        }
-    }
-    talvane::cli::prepareStandardStreams();
-    talvane::cli::StandardOutputBuffer buffer;
-    std::ostream out(&buffer);
-    return talvane::cli::run(args, std::cin, out, std::cerr, _isatty(_fileno(stdin)) != 0);
+    return talvane::cli::withLastResort(
+        [&] {
+            std::vector<std::string> args(argc > 1 ? static_cast<std::size_t>(argc - 1) : 0);
+            for (std::size_t i = 0; i < args.size(); ++i) {
+                if (!toUtf8(argv[i + 1], args[i])) {
+                    std::cerr << "talvane-cli: argument " << i + 1 << " is not valid Unicode text\n";
+                    return static_cast<int>(talvane::cli::kExitUsage);
+                }
+            }
+            talvane::cli::prepareStandardStreams();
+            talvane::cli::StandardOutputBuffer buffer;
+            std::ostream out(&buffer);
+            return talvane::cli::run(args, std::cin, out, std::cerr, _isatty(_fileno(stdin)) != 0);
+        },
+        sayWhatStopped);
 }
 
 #else
@@ -78,11 +92,15 @@ int wmain(int argc, wchar_t** argv) {
 
 int main(int argc, char** argv) {
     talvane::ensureStandardDescriptors();
-    const std::vector<std::string> args(argv + 1, argv + argc);
-    talvane::cli::prepareStandardStreams();
-    talvane::cli::StandardOutputBuffer buffer;
-    std::ostream out(&buffer);
-    return talvane::cli::run(args, std::cin, out, std::cerr, isatty(STDIN_FILENO) != 0);
+    return talvane::cli::withLastResort(
+        [&] {
+            const std::vector<std::string> args(argv + 1, argv + argc);
+            talvane::cli::prepareStandardStreams();
+            talvane::cli::StandardOutputBuffer buffer;
+            std::ostream out(&buffer);
+            return talvane::cli::run(args, std::cin, out, std::cerr, isatty(STDIN_FILENO) != 0);
+        },
+        sayWhatStopped);
 }
 
 #endif

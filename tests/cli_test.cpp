@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
+#include <new>
 #include <sstream>
+#include <stdexcept>
 #include <variant>
 
 #include "cli/cli.h"
@@ -613,6 +616,35 @@ TEST(CommandLineHelp, SuggestsTheNearestNames) {
             EXPECT_EQ(r.err.find("did you mean"), std::string::npos) << r.err;
         } else {
             EXPECT_NE(r.err.find(c.hint), std::string::npos) << r.err;
+        }
+    }
+}
+
+// Whatever a program's body throws ends it with a message and status 1,
+// never silently; a body that returns keeps its own status and says nothing.
+TEST(LastResort, TurnsAnEscapingExceptionIntoAMessageAndStatusOne) {
+    struct Case {
+        const char* name;
+        std::function<int()> body;
+        int status;
+        const char* said;  // a part of the message, or nothing
+    };
+    const Case cases[] = {
+        {"out of memory", []() -> int { throw std::bad_alloc(); }, 1, "not enough memory"},
+        {"a library's error", []() -> int { throw std::runtime_error("vector too long"); }, 1, "vector too long"},
+        {"something else", []() -> int { throw 42; }, 1, "unexpected error"},
+        {"no exception", [] { return cli::kExitNotFound; }, 3, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> told;
+        const int status = cli::withLastResort(c.body, [&](std::string_view m) { told.emplace_back(m); });
+        EXPECT_EQ(status, c.status);
+        if (c.said == nullptr) {
+            EXPECT_TRUE(told.empty());
+        } else {
+            ASSERT_EQ(told.size(), 1U);
+            EXPECT_NE(told.front().find(c.said), std::string::npos) << told.front();
         }
     }
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "core/backup.h"
 #include "tests/test_support.h"
 
@@ -43,6 +46,29 @@ TEST(BackupCopy, AFolderThatIsNotThereIsAFailure) {
     const Result<std::filesystem::path> copy = BackupCopy::write(dir / "missing" / "GAME.001", Bytes{1});
     ASSERT_FALSE(copy.ok());
     EXPECT_EQ(copy.failure().path, dir / "missing" / "GAME.001.bak");
+}
+
+// The copy is read a bounded piece at a time; one that fails partway leaves
+// neither a backup nor its unfinished temporary file behind.
+TEST(BackupCopy, ACopyThatFailsPartwayLeavesNothing) {
+    TempDir dir;
+    const std::uint64_t length = 3 * BackupCopy::kChunk + 5;
+    std::size_t largest = 0;
+    const auto source = [&](std::uint64_t offset, std::span<std::uint8_t> into) -> Result<void> {
+        largest = std::max(largest, into.size());
+        if (offset >= 2 * BackupCopy::kChunk) {
+            return FileFailure{dir / "GAME.001", "cannot be read: the disk went away", false};
+        }
+        std::fill(into.begin(), into.end(), std::uint8_t{7});
+        return {};
+    };
+    const Result<std::filesystem::path> copy = BackupCopy::write(dir / "GAME.001", length, source);
+    ASSERT_FALSE(copy.ok());
+    EXPECT_NE(copy.failure().reason.find("the disk went away"), std::string::npos);
+    EXPECT_NE(copy.failure().reason.find("the unfinished copy was removed"), std::string::npos)
+        << copy.failure().reason;
+    EXPECT_EQ(largest, BackupCopy::kChunk);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 0);
 }
 
 }  // namespace

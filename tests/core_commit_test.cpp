@@ -131,5 +131,59 @@ TEST_F(Sample, RevertWritesNothingUnlessEveryListedByteIsAsTheEditLeftIt) {
     EXPECT_FALSE(RevertEdit::run(dir / "missing.001", std::vector<ByteWrite>{{1, 0, 1}}));
 }
 
+// Another program that changes the saved game's length while the edit writes
+// (here just before its writes) is found out: the edit is a file failure
+// that says so, not "Patched", whether the file was cut short (the writes
+// then grow it back with zeros) or lengthened.
+TEST_F(Sample, ALengthChangedDuringTheEditIsAFailure) {
+    const std::uintmax_t lengths[] = {original.size() / 2, original.size() + 10};
+    for (const std::uintmax_t changed : lengths) {
+        SCOPED_TRACE(changed);
+        writeFile(path, original);
+        EditOptions options;
+        options.beforeCommit = [&](const SavedGameFile&) -> Result<void> {
+            std::error_code error;
+            std::filesystem::resize_file(path, changed, error);
+            if (error) {
+                // Windows refuses it while the edit holds the file locked.
+                return FileFailure{path, "cannot be resized: " + error.message(), false};
+            }
+            return {};
+        };
+        NoProgress progress;
+        const auto done = SuperTeamEdit::run(path, kArsenal, progress, options);
+        ASSERT_FALSE(done);
+        if (done.failure().reason.rfind("cannot be resized", 0) == 0) {
+            continue;
+        }
+        EXPECT_TRUE(done.failure().partlyWritten);
+        EXPECT_NE(done.failure().reason.find("another program changed the saved game"), std::string::npos)
+            << done.failure().reason;
+    }
+}
+
+// Two edits of one saved game never run at once: while one holds it open for
+// writing, another is refused at once and writes nothing; a dry run still
+// reads it.
+TEST_F(Sample, ASecondEditOfTheSameSavedGameIsRefused) {
+    NoProgress progress;
+    {
+        Result<SavedGameFile> first = SavedGameFile::open(path);
+        ASSERT_TRUE(first);
+        const auto second = ManagerRatingsEdit::run(path, progress);
+        ASSERT_FALSE(second);
+        EXPECT_FALSE(second.failure().partlyWritten);
+        EXPECT_NE(second.failure().reason.find("another run of Talvane"), std::string::npos) << second.failure().reason;
+        EXPECT_TRUE(readFile(path) == original);
+        const auto dry = ManagerRatingsEdit::run(path, progress, testing::dryRunOptions());
+        ASSERT_TRUE(dry);
+        EXPECT_EQ(dry->kind, EditOutcome::Kind::Patched);
+    }
+    // Once the first is closed, the file is free again.
+    const auto later = ManagerRatingsEdit::run(path, progress);
+    ASSERT_TRUE(later) << describe(later.failure());
+    EXPECT_FALSE(readFile(path) == original);
+}
+
 }  // namespace
 }  // namespace talvane

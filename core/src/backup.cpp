@@ -1,8 +1,11 @@
 #include "core/backup.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "system_file_p.h"
 
@@ -22,6 +25,50 @@ Result<bool> taken(const std::filesystem::path& path) {
     return true;
 }
 
+// Gives the whole copy at temporary the first free backup name.
+Result<std::filesystem::path> nameCopy(const std::filesystem::path& savedGame, const std::filesystem::path& temporary) {
+    for (unsigned number = 0; number <= BackupCopy::kLastNumber; ++number) {
+        const std::filesystem::path name = BackupCopy::nameFor(savedGame, number);
+        const Result<bool> before = taken(name);
+        if (!before) {
+            return before.failure();
+        }
+        if (*before) {
+            continue;
+        }
+        const Result<bool> named = detail::nameWithoutReplacing(temporary, name);
+        if (named && *named) {
+            return name;
+        }
+        // Another program took the name meanwhile: the next one.
+        if (const Result<bool> after = taken(name); after && *after) {
+            continue;
+        }
+        return named ? FileFailure{name, "cannot be made: the name could not be given", false} : named.failure();
+    }
+    return FileFailure{BackupCopy::nameFor(savedGame, BackupCopy::kLastNumber),
+                       "cannot be made: every backup name up to this one is taken; remove some copies"};
+}
+
+// Writes the whole copy into the open temporary file and puts it on the disk.
+Result<void> fill(FileBackend& file, std::uint64_t length, const BackupCopy::Source& source) {
+    std::vector<std::uint8_t> chunk(static_cast<std::size_t>(std::min<std::uint64_t>(length, BackupCopy::kChunk)));
+    for (std::uint64_t offset = 0; offset < length; offset += chunk.size()) {
+        const auto size = static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), length - offset));
+        const std::span<std::uint8_t> piece(chunk.data(), size);
+        if (Result<void> read = source(offset, piece); !read) {
+            return read;
+        }
+        if (Result<void> written = file.write(offset, piece); !written) {
+            return written;
+        }
+    }
+    if (Result<void> flushed = file.flush(); !flushed) {
+        return flushed;
+    }
+    return file.close();
+}
+
 }  // namespace
 
 std::filesystem::path BackupCopy::nameFor(const std::filesystem::path& savedGame, unsigned number) {
@@ -30,41 +77,62 @@ std::filesystem::path BackupCopy::nameFor(const std::filesystem::path& savedGame
     return name;
 }
 
-Result<std::filesystem::path> BackupCopy::write(const std::filesystem::path& savedGame,
-                                                std::span<const std::uint8_t> content) {
-    for (unsigned number = 0; number <= kLastNumber; ++number) {
-        const std::filesystem::path name = nameFor(savedGame, number);
-        const Result<bool> before = taken(name);
-        if (!before) {
-            return before.failure();
-        }
-        if (*before) {
-            continue;
-        }
-        Result<void> made = detail::createNewFile(name, content);
-        if (made) {
-            return name;
-        }
-        // Another program took the name meanwhile: the next one.
-        if (const Result<bool> after = taken(name); after && *after) {
-            continue;
-        }
+Result<std::filesystem::path> BackupCopy::write(const std::filesystem::path& savedGame, std::uint64_t length,
+                                                const Source& source, std::optional<std::uint32_t> permissions) {
+    if (const std::optional<std::uint64_t> limit = detail::fileSizeLimit(); limit && length > *limit) {
+        return FileFailure{nameFor(savedGame, 0),
+                           "cannot be made: the copy of " + std::to_string(length) +
+                               " bytes would pass this program's file-size limit of " + std::to_string(*limit) +
+                               " bytes (ulimit -f); nothing was written",
+                           false};
+    }
+    // From the temporary file's making until it has its name or is gone.
+    const detail::HeldInterruptions held;
+    Result<detail::TemporaryFile> made = detail::createTemporaryBeside(savedGame, permissions);
+    if (!made) {
+        // Named after the copy it was to become.
         FileFailure failure = std::move(made).failure();
-        failure.path = name;
+        failure.path = nameFor(savedGame, 0);
         return failure;
     }
-    return FileFailure{nameFor(savedGame, kLastNumber),
-                       "cannot be made: every backup name up to this one is taken; remove some copies"};
+    detail::TemporaryFile temporary = std::move(made).value();
+    Result<std::filesystem::path> named = [&]() -> Result<std::filesystem::path> {
+        if (Result<void> filled = fill(*temporary.file, length, source); !filled) {
+            FileFailure failure = std::move(filled).failure();
+            if (failure.path.empty()) {
+                failure.path = temporary.path;
+            }
+            return failure;
+        }
+        return nameCopy(savedGame, temporary.path);
+    }();
+    if (!named) {
+        (void)temporary.file->close();
+        FileFailure failure = std::move(named).failure();
+        failure.partlyWritten = false;
+        failure.reason += detail::removeFile(temporary.path)
+                              ? "; the unfinished copy was removed"
+                              : "; the unfinished copy \"" + pathToUtf8(temporary.path) + "\" could not be removed";
+        return failure;
+    }
+    return named;
+}
+
+Result<std::filesystem::path> BackupCopy::write(const std::filesystem::path& savedGame,
+                                                std::span<const std::uint8_t> content) {
+    return write(savedGame, content.size(), [content](std::uint64_t offset, std::span<std::uint8_t> into) {
+        std::memcpy(into.data(), content.data() + offset, into.size());
+        return Result<void>();
+    });
 }
 
 std::function<Result<void>(const SavedGameFile&)> BackupCopy::beforeCommit(
     std::function<void(const std::filesystem::path&)> made) {
     return [made = std::move(made)](const SavedGameFile& file) -> Result<void> {
-        Result<std::vector<std::uint8_t>> content = file.readAll();
-        if (!content) {
-            return std::move(content).failure();
-        }
-        Result<std::filesystem::path> copy = write(file.path(), *content);
+        const Source source = [&file](std::uint64_t offset, std::span<std::uint8_t> into) {
+            return file.readFromFile(offset, into);
+        };
+        Result<std::filesystem::path> copy = write(file.path(), file.length(), source, file.permissions());
         if (!copy) {
             return std::move(copy).failure();
         }

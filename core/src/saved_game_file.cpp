@@ -1,6 +1,7 @@
 #include "core/saved_game_file.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 #include "system_file_p.h"
@@ -231,6 +232,20 @@ Result<void> SavedGameFile::commit() {
         return {};
     }
     const detail::HeldInterruptions held;
+    // A write past the file-size limit would fail halfway (and end the
+    // program with SIGXFSZ on POSIX systems): refused before the first.
+    if (const std::optional<std::uint64_t> limit = detail::fileSizeLimit()) {
+        const auto last =
+            std::max_element(writes_.begin() + static_cast<std::ptrdiff_t>(committed_), writes_.end(),
+                             [](const ByteWrite& a, const ByteWrite& b) { return a.position < b.position; });
+        if (last->position > *limit) {
+            return FileFailure{path_,
+                               "cannot be edited: the edit writes up to byte " + std::to_string(last->position) +
+                                   ", past this program's file-size limit of " + std::to_string(*limit) +
+                                   " bytes (ulimit -f); nothing was written",
+                               false};
+        }
+    }
     Result<void> written = writeRuns();
     committed_ = writes_.size();
     if (!written) {
@@ -238,6 +253,17 @@ Result<void> SavedGameFile::commit() {
     }
     if (Result<void> flushed = backend_->flush(); !flushed) {
         return failureOf(std::move(flushed).failure(), true);
+    }
+    // The writes never change the length; another program did.
+    Result<std::uint64_t> now = backend_->currentLength();
+    if (!now) {
+        return failureOf(std::move(now).failure(), true);
+    }
+    if (*now != length_) {
+        return FileFailure{path_,
+                           "changed its length during the edit, from " + std::to_string(length_) + " to " +
+                               std::to_string(*now) + " bytes: another program changed the saved game during the edit",
+                           true};
     }
     return {};
 }
@@ -264,6 +290,20 @@ Result<std::vector<std::uint8_t>> SavedGameFile::readAll() const {
         return failureOf(std::move(read).failure(), false);
     }
     return bytes;
+}
+
+Result<void> SavedGameFile::readFromFile(std::uint64_t offset, std::span<std::uint8_t> into) const {
+    if (!backend_) {
+        return FileFailure{path_, "cannot be read: it is closed already", false};
+    }
+    if (Result<void> read = backend_->read(offset, into); !read) {
+        return failureOf(std::move(read).failure(), false);
+    }
+    return {};
+}
+
+std::optional<std::uint32_t> SavedGameFile::permissions() const {
+    return backend_ ? backend_->permissions() : std::nullopt;
 }
 
 Result<bool> SavedGameFile::isStillAtPath() const {

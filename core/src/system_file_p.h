@@ -1,10 +1,11 @@
 // Operating-system pieces of the file layer that the rest of the program does
-// not see: holding interruptions during a commit, making a new file, and
-// finding where a path leads.
+// not see: holding interruptions during a commit, the file-size limit, making
+// a new file, and finding where a path leads.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <span>
 
@@ -17,9 +18,14 @@
 
 namespace talvane::detail {
 
-// While one lives, SIGINT, SIGTERM and SIGHUP are held for the calling
-// thread (on Windows, Ctrl+C and Ctrl+Break for the process); any that came
-// meanwhile take effect when it ends.
+// While one lives, every signal that can be held is held for the calling
+// thread: all but SIGKILL and SIGSTOP, so every one whose default action
+// ends the program (SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGUSR1, SIGALRM,
+// SIGXCPU, SIGXFSZ, the real-time ones ...). So that another thread (a window
+// toolkit's, say) cannot take one sent to the process and end it, each of
+// those whose action is still the default one is meanwhile caught and kept
+// for the process. On Windows, Ctrl+C and Ctrl+Break are held for the
+// process. Any that came meanwhile take effect when it ends.
 class HeldInterruptions {
 public:
     HeldInterruptions();
@@ -30,8 +36,35 @@ public:
 private:
 #ifndef _WIN32
     sigset_t previous_{};
+    // The signals whose default action was replaced.
+    bool caught_[NSIG] = {};
 #endif
 };
+
+// How many bytes from its start this process may write into a file (the
+// file-size limit, RLIMIT_FSIZE); nothing when there is no limit. A write
+// past it fails, and on POSIX systems also ends the program with SIGXFSZ.
+std::optional<std::uint64_t> fileSizeLimit();
+
+// A new file with a name of its own, beside the file it is meant to become.
+struct TemporaryFile {
+    std::filesystem::path path;
+    std::unique_ptr<FileBackend> file;
+};
+
+// Makes a new, empty file in target's folder, with a short name that is
+// nobody else's (talvane-copy- and a few more characters). permissions (POSIX systems) become its
+// permission bits, set through the open file.
+Result<TemporaryFile> createTemporaryBeside(const std::filesystem::path& target,
+                                            std::optional<std::uint32_t> permissions);
+
+// Gives the closed file at from the name to, in one step and only if nothing
+// (a link included) stands at to: false, and from left as it was, when
+// something does.
+Result<bool> nameWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// Removes the file at path (not a folder); false when it cannot.
+bool removeFile(const std::filesystem::path& path);
 
 // Makes a file that must not exist yet (a symbolic link standing at the path
 // counts as existing and is not followed), in one step, writes the bytes and

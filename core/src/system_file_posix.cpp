@@ -4,12 +4,18 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "system_file_p.h"
 
@@ -38,8 +44,8 @@ std::string refusedType(mode_t mode) {
 
 class DescriptorFile final : public FileBackend {
 public:
-    DescriptorFile(int fd, std::uint64_t length, FileIdentity identity)
-        : fd_(fd), length_(length), identity_(identity) {}
+    DescriptorFile(int fd, std::uint64_t length, FileIdentity identity, std::uint32_t permissions = 0600)
+        : fd_(fd), length_(length), identity_(identity), permissions_(permissions) {}
     ~DescriptorFile() override { (void)DescriptorFile::close(); }
 
     [[nodiscard]] std::uint64_t length() const override { return length_; }
@@ -108,11 +114,50 @@ public:
         return identity_;
     }
 
+    Result<std::uint64_t> currentLength() override {
+        struct stat info {};
+        if (::fstat(fd_, &info) != 0) {
+            return because("cannot be examined: " + errorText(errno));
+        }
+        return static_cast<std::uint64_t>(info.st_size);
+    }
+
+    [[nodiscard]] std::optional<std::uint32_t> permissions() const override {
+        return permissions_;
+    }
+
 private:
     int fd_;
     std::uint64_t length_;
     FileIdentity identity_;
+    std::uint32_t permissions_;
 };
+
+// Locks the whole file for this open file, without waiting. False when
+// another edit (another open file) holds a lock on it; a file system without
+// locks counts as free.
+bool lockForEdit(int fd) {
+#if defined(F_OFD_SETLK)
+    // Held by the open file itself, so it conflicts even with another open
+    // file of this same process, and it ends when the file is closed.
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 0;
+    lock.l_len = 0;  // to the end, however long the file gets
+    int result = 0;
+    do {
+        result = ::fcntl(fd, F_OFD_SETLK, &lock);
+    } while (result != 0 && errno == EINTR);
+    return result == 0 || (errno != EAGAIN && errno != EACCES);
+#else
+    int result = 0;
+    do {
+        result = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (result != 0 && errno == EINTR);
+    return result == 0 || errno != EWOULDBLOCK;
+#endif
+}
 
 }  // namespace
 
@@ -147,6 +192,10 @@ Result<std::unique_ptr<FileBackend>> openSystemFile(const std::filesystem::path&
         refusal = refusedType(info.st_mode);
     } else if (static_cast<std::uint64_t>(info.st_size) > kMaxSavedGameLength) {
         refusal = "is too large for this program: 4 GiB or more";
+    } else if (mode == AccessMode::ReadWrite && !lockForEdit(fd)) {
+        refusal =
+            "is being edited by another run of Talvane (or another program holds a lock on it); nothing was written: "
+            "try again when that edit has finished";
     }
     // O_NONBLOCK stays: it changes nothing for a regular file.
     if (!refusal.empty()) {
@@ -154,23 +203,165 @@ Result<std::unique_ptr<FileBackend>> openSystemFile(const std::filesystem::path&
         return because(std::move(refusal));
     }
     return std::unique_ptr<FileBackend>(
-        std::make_unique<DescriptorFile>(fd, static_cast<std::uint64_t>(info.st_size), identityOf(info)));
+        std::make_unique<DescriptorFile>(fd, static_cast<std::uint64_t>(info.st_size), identityOf(info),
+                                         static_cast<std::uint32_t>(info.st_mode & 0777)));
 }
 
 namespace detail {
 
+namespace {
+
+// Signals that came to another thread while they were held, by number.
+volatile sig_atomic_t keptSignals[NSIG] = {};
+std::atomic<int> holders{0};
+
+// Whether the signal's default action ends the program (or stops it) and
+// can be caught.
+bool caughtWhileHeld(int sig) {
+    switch (sig) {
+        case SIGKILL:
+        case SIGSTOP:
+        case SIGCHLD:
+        case SIGCONT:
+        case SIGURG:
+        case SIGWINCH: return false;
+        default: return true;
+    }
+}
+
+// What a fault of the program itself raises.
+bool raisedByFaults(int sig) {
+    return sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL || sig == SIGTRAP || sig == SIGSYS;
+}
+
+void keepSignal(int sig, siginfo_t* info, void* /*context*/) {
+    if (raisedByFaults(sig) && info != nullptr && info->si_code > 0) {
+        // A real fault of this program: it ends the program as ever, when
+        // the faulting instruction runs again.
+        ::signal(sig, SIG_DFL);
+        return;
+    }
+    keptSignals[sig] = 1;
+}
+
+}  // namespace
+
 HeldInterruptions::HeldInterruptions() {
+    // Every signal: the system leaves SIGKILL and SIGSTOP out by itself. A
+    // signal that a fault of this program raises (SIGSEGV, say) still ends
+    // it at once.
     sigset_t held;
-    sigemptyset(&held);
-    sigaddset(&held, SIGINT);
-    sigaddset(&held, SIGTERM);
-    sigaddset(&held, SIGHUP);
+    sigfillset(&held);
     pthread_sigmask(SIG_BLOCK, &held, &previous_);
+    if (holders++ != 0) {
+        return;
+    }
+    for (int sig = 1; sig < NSIG; ++sig) {
+        struct sigaction now {};
+        if (!caughtWhileHeld(sig) || ::sigaction(sig, nullptr, &now) != 0 || now.sa_handler != SIG_DFL ||
+            (now.sa_flags & SA_SIGINFO) != 0) {
+            continue;
+        }
+        struct sigaction keep {};
+        keep.sa_sigaction = keepSignal;
+        keep.sa_flags = SA_SIGINFO | SA_RESTART;
+        sigfillset(&keep.sa_mask);
+        caught_[sig] = ::sigaction(sig, &keep, nullptr) == 0;
+    }
 }
 
 HeldInterruptions::~HeldInterruptions() {
-    // A signal that came meanwhile is delivered here.
+    const bool last = --holders == 0;
+    if (last) {
+        for (int sig = 1; sig < NSIG; ++sig) {
+            if (caught_[sig]) {
+                ::signal(sig, SIG_DFL);
+            }
+        }
+    }
+    // A signal that came to this thread meanwhile is delivered here.
     pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+    if (last) {
+        // And one that another thread kept.
+        for (int sig = 1; sig < NSIG; ++sig) {
+            if (caught_[sig] && keptSignals[sig] != 0) {
+                keptSignals[sig] = 0;
+                ::raise(sig);
+            }
+        }
+    }
+}
+
+std::optional<std::uint64_t> fileSizeLimit() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint64_t>(limit.rlim_cur);
+}
+
+Result<TemporaryFile> createTemporaryBeside(const std::filesystem::path& target,
+                                            std::optional<std::uint32_t> permissions) {
+    // mkostemp makes the file in one step that fails if anything stands at
+    // the name, trying other names until one is free.
+    // A short name of its own, so that it fits wherever a backup's name
+    // does, even beside a saved game whose name is long.
+    const std::string pattern = (target.parent_path() / "talvane-copy-XXXXXX").native();
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    int fd = -1;
+    do {
+        fd = ::mkostemp(name.data(), O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        return FileFailure{target, "cannot be made: " + errorText(errno), false};
+    }
+    TemporaryFile made{std::filesystem::path(name.data()), nullptr};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || (permissions && ::fchmod(fd, static_cast<mode_t>(*permissions & 0777)) != 0)) {
+        const int code = errno;
+        ::close(fd);
+        ::unlink(name.data());
+        return FileFailure{made.path, "cannot be made: " + errorText(code), false};
+    }
+    made.file = std::make_unique<DescriptorFile>(fd, 0, identityOf(info), permissions.value_or(0600));
+    return made;
+}
+
+Result<bool> nameWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to) {
+    int result = -1;
+#if defined(__linux__) && defined(RENAME_NOREPLACE)
+    result = ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+    if (result != 0 && errno == EEXIST) {
+        return false;
+    }
+    // A file system that cannot rename without replacing: a second name,
+    // which link() never puts over anything, then the first one goes.
+    if (result != 0 && errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) {
+        return FileFailure{to, "cannot be made: " + errorText(errno), false};
+    }
+#endif
+    if (result != 0) {
+        if (::link(from.c_str(), to.c_str()) != 0) {
+            if (errno == EEXIST) {
+                return false;
+            }
+            return FileFailure{to, "cannot be made: " + errorText(errno), false};
+        }
+        ::unlink(from.c_str());
+    }
+    // The new name on the disk too, as far as the folder lets itself be
+    // flushed.
+    const std::filesystem::path folder = to.has_parent_path() ? to.parent_path() : std::filesystem::path(".");
+    if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+        (void)::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+bool removeFile(const std::filesystem::path& path) {
+    return ::unlink(path.c_str()) == 0;
 }
 
 Result<void> createNewFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {

@@ -114,6 +114,14 @@ public:
 
     [[nodiscard]] FileIdentity identity() const override { return identity_; }
 
+    Result<std::uint64_t> currentLength() override {
+        LARGE_INTEGER size{};
+        if (!GetFileSizeEx(handle_, &size)) {
+            return because("cannot be examined: " + errorText(GetLastError()));
+        }
+        return static_cast<std::uint64_t>(size.QuadPart);
+    }
+
 private:
     HANDLE handle_;
     std::uint64_t length_;
@@ -129,6 +137,24 @@ BOOL WINAPI holdInterruption(DWORD event) {
         return TRUE;
     }
     return FALSE;
+}
+
+// The one byte an edit locks: far past the end of any saved game, so that
+// the lock (which Windows enforces on reads and writes of the bytes it
+// covers) stops no reader and no writer, only a second lock.
+constexpr DWORD kLockedByteLow = 0xFFFF'FFF0u;
+constexpr DWORD kLockedByteHigh = 0x7FFF'FFFFu;
+
+// Locks the edit's byte for this handle, without waiting. False when another
+// handle holds it; a file system without locks counts as free.
+bool lockForEdit(HANDLE handle) {
+    OVERLAPPED where{};
+    where.Offset = kLockedByteLow;
+    where.OffsetHigh = kLockedByteHigh;
+    if (LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &where)) {
+        return true;
+    }
+    return GetLastError() != ERROR_LOCK_VIOLATION;
 }
 
 }  // namespace
@@ -174,6 +200,10 @@ Result<std::unique_ptr<FileBackend>> openSystemFile(const std::filesystem::path&
         refusal = "is a folder, not a saved game";
     } else if (info.nFileSizeHigh != 0) {
         refusal = "is too large for this program: 4 GiB or more";
+    } else if (mode == AccessMode::ReadWrite && !lockForEdit(handle)) {
+        refusal =
+            "is being edited by another run of Talvane (or another program holds a lock on it); nothing was written: "
+            "try again when that edit has finished";
     }
     if (!refusal.empty()) {
         CloseHandle(handle);
@@ -202,6 +232,47 @@ HeldInterruptions::~HeldInterruptions() {
             std::raise(SIGBREAK);
         }
     }
+}
+
+std::optional<std::uint64_t> fileSizeLimit() {
+    return std::nullopt;
+}
+
+Result<TemporaryFile> createTemporaryBeside(const std::filesystem::path& target,
+                                            std::optional<std::uint32_t> /*permissions*/) {
+    static std::atomic<unsigned> made{0};
+    DWORD code = ERROR_FILE_EXISTS;
+    for (int attempt = 0; attempt < 100 && (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS); ++attempt) {
+        // A short name of its own, so that it fits wherever a backup's name
+        // does, even beside a saved game whose name is long.
+        const std::filesystem::path name =
+            target.parent_path() / (L"talvane-copy-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                                    std::to_wstring(GetTickCount64() % 100000) + L"-" + std::to_wstring(made++));
+        // CREATE_NEW fails when anything stands at the name.
+        const HANDLE handle = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        if (handle != INVALID_HANDLE_VALUE) {
+            return TemporaryFile{name, std::make_unique<HandleFile>(handle, 0, FileIdentity{})};
+        }
+        code = GetLastError();
+    }
+    return FileFailure{target, "cannot be made: " + errorText(code), false};
+}
+
+Result<bool> nameWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to) {
+    // Without MOVEFILE_REPLACE_EXISTING it never replaces what stands there.
+    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH)) {
+        return true;
+    }
+    const DWORD code = GetLastError();
+    if (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS) {
+        return false;
+    }
+    return FileFailure{to, "cannot be made: " + errorText(code), false};
+}
+
+bool removeFile(const std::filesystem::path& path) {
+    return DeleteFileW(path.c_str()) != 0;
 }
 
 Result<void> createNewFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -47,8 +48,10 @@ struct Ended {
 // A program started with its standard streams on pipes, or closed.
 class Child {
 public:
+    // inChild runs in the new process just before the program starts (to
+    // set limits, say).
     Child(const std::string& program, const std::vector<std::string>& args, const std::string& input,
-          const std::set<int>& closed = {}) {
+          const std::set<int>& closed = {}, const std::function<void()>& inChild = {}) {
         int in[2], out[2], err[2];
         if (::pipe(in) != 0 || ::pipe(out) != 0 || ::pipe(err) != 0) {
             throw std::runtime_error("no pipes");
@@ -66,6 +69,12 @@ public:
             }
             for (int fd : closed) {
                 ::close(fd);
+            }
+            // No core dumps from the signals sent to it.
+            const rlimit noCore{0, 0};
+            ::setrlimit(RLIMIT_CORE, &noCore);
+            if (inChild) {
+                inChild();
             }
             std::vector<char*> argv{const_cast<char*>(program.c_str())};
             for (const std::string& arg : args) {
@@ -147,10 +156,57 @@ private:
     int err_ = -1;
 };
 
-Ended runCli(const std::vector<std::string>& args, const std::string& input = {}, const std::set<int>& closed = {}) {
-    Child child(TALVANE_CLI_PATH, args, input, closed);
-    return child.wait();
+Ended runCli(const std::vector<std::string>& args, const std::string& input = {}, const std::set<int>& closed = {},
+             const std::function<void()>& inChild = {}) {
+    Child child(TALVANE_CLI_PATH, args, input, closed, inChild);
+    return child.wait(60s);
 }
+
+// In a started program: files it writes may not grow past the limit.
+std::function<void()> fileSizeLimit(rlim_t bytes) {
+    return [bytes] {
+        const rlimit limit{bytes, bytes};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    };
+}
+
+// Every name in the folder.
+std::set<std::string> namesIn(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
+// Every signal whose default action ends the process and that another
+// process can send and this one could catch: 1 to NSIG - 1, real-time ones
+// included, less those that cannot be caught and those whose default is to
+// be ignored, to stop or to continue.
+std::vector<int> signalsThatEndTheProcess() {
+    const std::set<int> notEnding{SIGKILL, SIGSTOP, SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT, SIGCHLD, SIGURG, SIGWINCH};
+    std::vector<int> signals;
+    for (int sig = 1; sig < NSIG; ++sig) {
+        struct sigaction action {};
+        // The C library keeps a few for itself: they cannot be caught.
+        if (notEnding.count(sig) == 0 && ::sigaction(sig, nullptr, &action) == 0) {
+            signals.push_back(sig);
+        }
+    }
+    return signals;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
 
 const ClubEntry kArsenal = club("Arsenal");
 
@@ -364,17 +420,29 @@ TEST(Executable, ASampleThatFailsIsRemoved) {
     EXPECT_FALSE(fs::exists(fs::symlink_status(path)));
 }
 
-// SIGINT, SIGTERM and SIGHUP sent at random moments to an edit whose writes
-// are slowed down (a test build of the program pauses between the runs it
-// writes): every player record is either as it was or wholly rewritten, and
-// since the signals wait until the writes are done, so is the whole squad.
-TEST(Executable, SignalsNeverCutARecordInHalf) {
+// Every signal that ends a program by default, sent at random moments to an
+// edit whose writes are slowed down (a test build of the program pauses
+// between the runs it writes): every player record is either as it was or
+// wholly rewritten, and since the signals wait until the writes are done, so
+// is the whole squad.
+TEST(Executable, NoSignalStopsAnEditHalfway) {
     TempDir dir;
     const fs::path save = dir / "GAME.001";
     ASSERT_TRUE(SampleSave::write(save, kArsenal));
     const Bytes sample = readFile(save);
     NoProgress progress;
     const Bytes super = patchedBy(save, [&](const fs::path& p) { return SuperTeamEdit::run(p, kArsenal, progress); });
+    const std::vector<int> signals = signalsThatEndTheProcess();
+    // The standard ones and the real-time ones, not a handful.
+    ASSERT_GT(signals.size(), 20U);
+    // Under the address sanitizer, its own handlers would take the signals a
+    // fault raises: the programs started here leave them to the system.
+    if (kSanitized) {
+        const char* given = std::getenv("ASAN_OPTIONS");
+        const std::string options = std::string(given != nullptr ? given : "") +
+                                    ":handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:handle_abort=0";
+        ::setenv("ASAN_OPTIONS", options.c_str(), 1);
+    }
 
     // How long a whole run takes here (slower under sanitizers); the signals
     // fall anywhere in it, the writes being its last part.
@@ -391,15 +459,15 @@ TEST(Executable, SignalsNeverCutARecordInHalf) {
     std::mt19937 rng(20261213);
     std::uniform_int_distribution<long> delay(
         0, static_cast<long>(std::chrono::duration_cast<std::chrono::microseconds>(whole).count()));
-    const int signals[] = {SIGINT, SIGTERM, SIGHUP};
     int midway = 0;  // signals that came while the writes were being made
-    for (int round = 0; round < 60; ++round) {
+    for (std::size_t round = 0; round < 2 * signals.size(); ++round) {
+        const int sig = signals[round % signals.size()];
+        SCOPED_TRACE("signal " + std::to_string(sig) + " (" + strsignal(sig) + "), round " + std::to_string(round));
         writeFile(save, sample);
         Child child(TALVANE_SLOW_CLI_PATH, {"team", save.string(), "Arsenal"}, "");
         std::this_thread::sleep_for(std::chrono::microseconds(delay(rng)));
-        const int sig = signals[round % 3];
         child.signal(sig);
-        const Ended ended = child.wait();
+        const Ended ended = child.wait(60s);
         ASSERT_FALSE(ended.hung);
 
         const Bytes after = readFile(save);
@@ -413,18 +481,136 @@ TEST(Executable, SignalsNeverCutARecordInHalf) {
             if (now == from(super)) {
                 ++rewritten;
             } else {
-                ASSERT_TRUE(now == from(sample)) << "record " << r << " is half rewritten (round " << round << ")";
+                ASSERT_TRUE(now == from(sample)) << "record " << r << " is half rewritten";
             }
         }
-        EXPECT_TRUE(after == sample || after == super)
-            << rewritten << " of the records rewritten (round " << round << ")";
+        EXPECT_TRUE(after == sample || after == super) << rewritten << " of the records rewritten";
         if (ended.signal == sig && after == super) {
             ++midway;
         }
-        EXPECT_TRUE(ended.signal == sig || ended.status == 0) << "status " << ended.status << " " << ended.err;
+        EXPECT_TRUE(ended.signal == sig || ended.status == 0)
+            << "status " << ended.status << ", signal " << ended.signal << " " << ended.err;
     }
     // The writes take the better part of the interval the signals fall in.
     EXPECT_GT(midway, 0) << "no signal came while the writes were being made";
+}
+
+// Under a file-size limit below where an edit or its backup would write, the
+// program refuses with a message before writing anything, rather than being
+// ended by SIGXFSZ halfway.
+TEST(Executable, AFileSizeLimitRefusesAnEditBeforeItWrites) {
+    TempDir dir;
+    const fs::path save = dir / "GAME.001";
+    ASSERT_TRUE(SampleSave::write(save, kArsenal));
+    const Bytes sample = readFile(save);
+    struct Case {
+        std::vector<std::string> args;
+        rlim_t limit;
+    };
+    const Case cases[] = {
+        // Below the squad, where the edit writes.
+        {{"team", save.string(), "Arsenal"}, kArsenal.squad.start + SampleSave::kFirstRecordOffset + 200},
+        {{"manager", save.string()}, SampleSave::kManagerBlock - 10},
+        // Enough for the edit, not for a whole backup copy.
+        {{"team", "--backup", save.string(), "Arsenal"}, SampleSave::kLength / 2},
+        {{"manager", "--backup", save.string()}, SampleSave::kLength - 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1] + " under a limit of " + std::to_string(c.limit));
+        const Ended ended = runCli(c.args, {}, {}, fileSizeLimit(c.limit));
+        EXPECT_EQ(ended.signal, 0);
+        EXPECT_EQ(ended.status, 1) << ended.err;
+        EXPECT_NE(ended.err.find("file-size limit"), std::string::npos) << ended.err;
+        EXPECT_TRUE(readFile(save) == sample) << "the saved game was written";
+        EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"GAME.001"}) << "a backup or its beginning was left";
+    }
+}
+
+// A backup keeps the saved game's permission bits: a copy of a private saved
+// game is private too.
+TEST(Executable, ABackupIsNoMoreReadableThanItsSavedGame) {
+    for (const fs::perms mode : {fs::perms::owner_read | fs::perms::owner_write,
+                                 fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read}) {
+        TempDir dir;
+        const fs::path save = dir / "GAME.001";
+        ASSERT_TRUE(SampleSave::write(save, kArsenal));
+        fs::permissions(save, mode);
+        const Ended ended = runCli({"manager", "--backup", save.string()}, {}, {}, [] { ::umask(022); });
+        ASSERT_EQ(ended.status, 0) << ended.err;
+        const fs::path copy = dir / "GAME.001.bak";
+        ASSERT_TRUE(fs::exists(copy));
+        EXPECT_EQ(fs::status(copy).permissions(), mode);
+    }
+}
+
+// A large saved game: the backup copy is made in bounded pieces (under a
+// memory limit far below the file's size it still succeeds), and a copy cut
+// short by Ctrl+C is never left under a backup's name.
+class LargeSave : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(SampleSave::write(save, kArsenal));
+        fs::resize_file(save, kLargeLength);
+        original = readFile(save);
+    }
+
+    // Every backup copy in the folder is whole, and nothing else but the
+    // saved game is there. The copies are removed afterwards.
+    void expectOnlyWholeBackups() {
+        for (const std::string& name : namesIn(dir.path())) {
+            if (name == "GAME.001") {
+                continue;
+            }
+            ASSERT_EQ(name.rfind("GAME.001.bak", 0), 0U) << "a stray file was left: " << name;
+            EXPECT_EQ(fs::file_size(dir / name), kLargeLength) << name << " is not a whole copy";
+            EXPECT_TRUE(readFile(dir / name) == original) << name << " differs from the saved game";
+            fs::remove(dir / name);
+        }
+    }
+
+    static constexpr std::uintmax_t kLargeLength = 96u << 20;
+    TempDir dir;
+    const fs::path save = dir / "GAME.001";
+    Bytes original;
+};
+
+TEST_F(LargeSave, ABackupNeedsLittleMemory) {
+    if (kSanitized) {
+        GTEST_SKIP() << "the address sanitizer reserves far more address space than any limit here";
+    }
+    const Ended ended = runCli({"manager", "--backup", save.string()}, {}, {}, [] {
+        const rlimit limit{64u << 20, 64u << 20};
+        ::setrlimit(RLIMIT_AS, &limit);
+    });
+    EXPECT_EQ(ended.signal, 0);
+    EXPECT_EQ(ended.status, 0) << ended.err;
+    EXPECT_TRUE(fs::exists(dir / "GAME.001.bak"));
+    expectOnlyWholeBackups();
+    // The edit was made after the copy.
+    EXPECT_FALSE(readFile(save) == original);
+}
+
+TEST_F(LargeSave, AnInterruptedBackupLeavesNoPartOfACopy) {
+    // How long a whole run takes here; Ctrl+C falls anywhere in it.
+    const auto start = std::chrono::steady_clock::now();
+    const Ended first = runCli({"manager", "--backup", save.string()});
+    ASSERT_EQ(first.status, 0) << first.err;
+    const auto whole = std::chrono::steady_clock::now() - start;
+    fs::remove(dir / "GAME.001.bak");
+    writeFile(save, original);
+    std::mt19937 rng(96);
+    std::uniform_int_distribution<long> delay(
+        0, static_cast<long>(std::chrono::duration_cast<std::chrono::microseconds>(whole).count()));
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        Child child(TALVANE_CLI_PATH, {"manager", "--backup", save.string()}, "");
+        std::this_thread::sleep_for(std::chrono::microseconds(delay(rng)));
+        child.signal(SIGINT);
+        const Ended ended = child.wait(60s);
+        ASSERT_FALSE(ended.hung);
+        expectOnlyWholeBackups();
+        writeFile(save, original);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Talvane: edits saved games of Dugstone '97 in place.
 #include <QApplication>
 #include <QMainWindow>
+#include <iostream>
+#include <string_view>
 
 #include "cli/cli.h"
 #include "core/standard_streams.h"
@@ -8,8 +10,9 @@
 #include "ui/qt/pictures.h"
 #include "ui/qt/qt_front.h"
 
-int main(int argc, char* argv[]) {
-    talvane::ensureStandardDescriptors();
+namespace {
+
+int runWindow(int argc, char* argv[]) {
     if (const auto status = talvane::cli::windowArguments(argc, argv)) {
         return *status;  // --help or --version: no window
     }
@@ -31,4 +34,12 @@ int main(int argc, char* argv[]) {
     talvane::ui::MainWindowFlow flow(front);
     front.openMain(flow).show();
     return QApplication::exec();
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    talvane::ensureStandardDescriptors();
+    return talvane::cli::withLastResort([&] { return runWindow(argc, argv); },
+                                        [](std::string_view message) { std::cerr << "talvane: " << message << '\n'; });
 }

@@ -8,6 +8,7 @@
 #include <shellapi.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/cli.h"
@@ -37,9 +38,7 @@ std::vector<std::string> utf8Arguments() {
     return arguments;
 }
 
-}  // namespace
-
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE /*previous*/, LPSTR /*commandLine*/, int show) {
+int runWindow(HINSTANCE instance, int show) {
     std::vector<std::string> arguments = utf8Arguments();
     std::vector<char*> argv;
     for (std::string& argument : arguments) {
@@ -53,4 +52,14 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE /*previous*/, LPSTR /*commandLi
     talvane::ui::MainWindowFlow flow(front);
     front.openMainWindow(flow, show);
     return front.run();
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE /*previous*/, LPSTR /*commandLine*/, int show) {
+    return talvane::cli::withLastResort([&] { return runWindow(instance, show); },
+                                        [](std::string_view message) {
+                                            const std::string text(message);
+                                            MessageBoxA(nullptr, text.c_str(), "Talvane", MB_OK | MB_ICONERROR);
+                                        });
 }

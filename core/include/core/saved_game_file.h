@@ -80,6 +80,13 @@ public:
     virtual Result<void> close() = 0;
     // What was opened, found through the open file itself.
     [[nodiscard]] virtual FileIdentity identity() const = 0;
+    // The file's length now, found through the open file itself (another
+    // program may have changed it). A backend that no other program can
+    // reach keeps the length it was opened with.
+    virtual Result<std::uint64_t> currentLength() { return length(); }
+    // The file's permission bits (rwx for owner, group and others) on POSIX
+    // systems, for a copy to keep them; nothing where they do not apply.
+    [[nodiscard]] virtual std::optional<std::uint32_t> permissions() const { return std::nullopt; }
 };
 
 // Opens a backend for the path in the given mode, or gives the reason it
@@ -91,7 +98,11 @@ using BackendOpener = std::function<Result<std::unique_ptr<FileBackend>>(const s
 // is checked, by its descriptor or handle: anything but a regular file is
 // refused before a byte is read, as is a file of 4 GiB or more. A symbolic
 // link that the path names is followed to the file it leads to, which is
-// checked in the same way.
+// checked in the same way. Opened for writing, the file is locked for this
+// edit at once (an advisory lock: an open file description lock or flock on
+// POSIX systems, LockFileEx on Windows): a file that another edit holds is
+// refused without waiting. Where the file system has no locks, the edit goes
+// on without one.
 Result<std::unique_ptr<FileBackend>> openSystemFile(const std::filesystem::path& path, AccessMode mode);
 
 // A saved game opened for one edit. The edit walks it with readByte, seek and
@@ -157,18 +168,31 @@ public:
 
     // Makes every planned write not made yet, in the order planned, one
     // system call per run of adjacent bytes, then has the system put them on
-    // the disk. SIGINT, SIGTERM and SIGHUP (Ctrl+C and Ctrl+Break on
-    // Windows) are held meanwhile and take effect afterwards, so none of them
-    // stops the writes halfway. A failure at any write or at the flush is
-    // reported with partlyWritten set. In a dry run nothing is written.
+    // the disk, then checks that the file's length is still the length it
+    // was opened with. Every signal that would end the program (Ctrl+C and
+    // Ctrl+Break on Windows) is held meanwhile and takes effect afterwards,
+    // so none of them stops the writes halfway. Writes that would pass the
+    // process's file-size limit are refused before the first is made. A
+    // failure at any write or at the flush, and a changed length (another
+    // program changed the file meanwhile), is reported with partlyWritten
+    // set. In a dry run nothing is written.
     Result<void> commit();
 
     // Closes the file; closing a closed file does nothing.
     Result<void> close();
 
     // The whole content of the open file as it is now (planned writes that
-    // are not committed are not in it): for a copy of what was opened.
+    // are not committed are not in it).
     [[nodiscard]] Result<std::vector<std::uint8_t>> readAll() const;
+
+    // Exactly into.size() bytes of the open file from the 0-based offset, as
+    // they are now (planned writes that are not committed are not in them):
+    // for a copy of what was opened, a piece at a time.
+    [[nodiscard]] Result<void> readFromFile(std::uint64_t offset, std::span<std::uint8_t> into) const;
+
+    // The saved game's permission bits (POSIX systems), nothing where they
+    // do not apply or the file is closed.
+    [[nodiscard]] std::optional<std::uint32_t> permissions() const;
 
     // Whether the path still leads to the file that was opened. A failure
     // when the file is closed; false when the path leads nowhere now.
