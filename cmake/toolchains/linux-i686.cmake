@@ -17,10 +17,8 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT -m32)
 set(CMAKE_SHARED_LINKER_FLAGS_INIT -m32)
 set(CMAKE_MODULE_LINKER_FLAGS_INIT -m32)
 
-# The 32-bit libraries of the multilib layout; no 64-bit library may be found.
+# Libraries are looked for in the 32-bit folders of the multilib layout.
 set(CMAKE_LIBRARY_ARCHITECTURE i386-linux-gnu)
-set(FIND_LIBRARY_USE_LIB32_PATHS ON)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 
 find_program(TALVANE_QEMU_I386 qemu-i386-static)
 if(TALVANE_QEMU_I386)
