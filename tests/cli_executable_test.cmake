@@ -42,11 +42,12 @@ file(WRITE "${WORK}/short.001" "too short")
 expect_run(6 "^EndOfFile\n" "^$" manager "${WORK}/short.001")
 
 # Standard output that cannot be written, and answers that never end: the
-# system's own devices, so not under an emulator.
-if(EMULATOR STREQUAL "" AND EXISTS /dev/full)
+# system's own devices, so not under Wine (a user-mode emulator of this
+# system, such as qemu-i386-static, hands them on).
+if((EMULATOR STREQUAL "" OR NOT CLI MATCHES "\\.exe$") AND EXISTS /dev/full)
   function(run_with)
     cmake_parse_arguments(RUN "" "INPUT;OUTPUT" "" ${ARGN})
-    execute_process(COMMAND "${CLI}" ${RUN_UNPARSED_ARGUMENTS}
+    execute_process(COMMAND ${EMULATOR} "${CLI}" ${RUN_UNPARSED_ARGUMENTS}
                     RESULT_VARIABLE status ERROR_VARIABLE err INPUT_FILE "${RUN_INPUT}" OUTPUT_FILE "${RUN_OUTPUT}"
                     TIMEOUT 20)
     set(status "${status}" PARENT_SCOPE)
@@ -72,7 +73,7 @@ if(EMULATOR STREQUAL "" AND EXISTS /dev/full)
   # A reader that has gone away does not turn a patched edit into SIGPIPE.
   file(REMOVE "${save}")
   expect_run(0 "^Wrote a sample" "^$" sample "${save}")
-  execute_process(COMMAND "${CLI}" team "${save}" Arsenal COMMAND true
+  execute_process(COMMAND ${EMULATOR} "${CLI}" team "${save}" Arsenal COMMAND true
                   RESULTS_VARIABLE statuses ERROR_VARIABLE err TIMEOUT 20)
   list(GET statuses 0 status)
   expect("team | true" status EQUAL 0)

@@ -19,6 +19,10 @@
 
 #include "system_file_p.h"
 
+// Saved games up to kMaxSavedGameLength, on 32-bit systems too: the build
+// asks for 64-bit file offsets (_FILE_OFFSET_BITS=64).
+static_assert(sizeof(off_t) >= sizeof(std::uint64_t), "file offsets must reach past 4 GiB");
+
 namespace talvane {
 namespace {
 

@@ -29,6 +29,9 @@
 #include "core/super_team_edit.h"
 #include "tests/faults/fault_support.h"
 
+// Made by the build: kEmulator.
+#include "emulator.h"
+
 namespace talvane::faults {
 namespace {
 
@@ -76,12 +79,17 @@ public:
             if (inChild) {
                 inChild();
             }
-            std::vector<char*> argv{const_cast<char*>(program.c_str())};
+            // Through the build's emulator, if it has one.
+            std::vector<char*> argv;
+            for (const char* const* word = kEmulator; *word != nullptr; ++word) {
+                argv.push_back(const_cast<char*>(*word));
+            }
+            argv.push_back(const_cast<char*>(program.c_str()));
             for (const std::string& arg : args) {
                 argv.push_back(const_cast<char*>(arg.c_str()));
             }
             argv.push_back(nullptr);
-            ::execv(program.c_str(), argv.data());
+            ::execv(argv.front(), argv.data());
             ::_exit(126);
         }
         ::close(in[0]);

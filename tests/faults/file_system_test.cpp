@@ -12,7 +12,9 @@
 #include <functional>
 #include <sstream>
 
+#include "core/inspect.h"
 #include "core/manager_ratings_edit.h"
+#include "core/revert_edit.h"
 #include "core/sample_save.h"
 #include "core/super_team_edit.h"
 #include "core/unlimited_cash_edit.h"
@@ -282,6 +284,86 @@ TEST(RealFiles, SparseFilesAroundFourGibibytes) {
     std::ifstream in(path, std::ios::binary);
     in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
     EXPECT_TRUE(head == edited) << "the file over 4 GiB was changed";
+#endif
+}
+
+// Sparse files past 2 GiB, where a signed 32-bit file offset ends: the look
+// into the file and the edits see what they see in the sample itself, and
+// bytes beyond 2 GiB are read and written where they lie. Exactly 4 GiB is
+// refused before anything is read.
+TEST(RealFiles, SparseFilesPastTwoGibibytes) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "sparse files are tried on the Linux build only";
+#else
+    const ClubEntry arsenal = club("Arsenal");
+    TempDir folder;
+    const fs::path path = folder.path() / "SAVED.001";
+    ASSERT_TRUE(SampleSave::write(path, arsenal));
+    const Result<Inspection> small = Inspect::run(path);
+    ASSERT_TRUE(small) << describe(small.failure());
+    ASSERT_TRUE(small->figures.has_value());
+
+    constexpr std::uint64_t kTwoGibibytes = std::uint64_t{1} << 31;
+    constexpr std::uint64_t kLength = kTwoGibibytes + 4096;
+    std::error_code ec;
+    fs::resize_file(path, kLength, ec);
+    if (ec) {
+        GTEST_SKIP() << "this file system refuses a file of 2 GiB: " << ec.message();
+    }
+
+    const Result<Inspection> large = Inspect::run(path);
+    ASSERT_TRUE(large) << describe(large.failure());
+    EXPECT_EQ(large->length, kLength);
+    ASSERT_EQ(large->managed.size(), small->managed.size());
+    ASSERT_EQ(large->managed.size(), 1u);
+    EXPECT_EQ(large->managed[0].club.name, "Arsenal");
+    EXPECT_EQ(large->managed[0].team.kind, small->managed[0].team.kind);
+    EXPECT_EQ(large->managed[0].team.patchedRecords, small->managed[0].team.patchedRecords);
+    EXPECT_EQ(large->managed[0].cash.bytes, small->managed[0].cash.bytes);
+    ASSERT_TRUE(large->figures.has_value());
+    EXPECT_EQ(large->figures->rating, small->figures->rating);
+    EXPECT_EQ(large->figures->directors, small->figures->directors);
+    EXPECT_EQ(large->figures->supporters, small->figures->supporters);
+
+    const TimedOutcome team = timedEdit(Edit::SuperTeam, path, arsenal, AccessMode::ReadWrite);
+    ASSERT_TRUE(team.outcome) << describe(team.outcome.failure());
+    EXPECT_EQ(outcomeName(team.outcome->kind), "Patched");
+    EXPECT_EQ(team.outcome->writes.size(), small->managed[0].team.bytes);
+
+    // The first byte past 2 GiB and the file's last byte, both zero in the
+    // sparse file: a listing that says an edit wrote zeros there.
+    const FilePosition pastTwo = static_cast<FilePosition>(kTwoGibibytes + 1);
+    const FilePosition last = static_cast<FilePosition>(kLength);
+    const std::vector<ByteWrite> listing{{pastTwo, 0x5A, 0x00}, {last, 0xA5, 0x00}};
+    const Result<RevertOutcome> reverted = RevertEdit::run(path, listing);
+    ASSERT_TRUE(reverted) << describe(reverted.failure());
+    EXPECT_TRUE(reverted->reverted());
+    EXPECT_EQ(fs::file_size(path), kLength);
+    const auto byteAt = [&](FilePosition position) {
+        std::ifstream in(path, std::ios::binary);
+        in.seekg(static_cast<std::streamoff>(position) - 1);
+        return in.get();
+    };
+    EXPECT_EQ(byteAt(pastTwo), 0x5A);
+    EXPECT_EQ(byteAt(last), 0xA5);
+    EXPECT_EQ(byteAt(pastTwo + 1), 0x00);
+    // Read back through the file layer: the same listing no longer matches.
+    const Result<RevertOutcome> again = RevertEdit::run(path, listing);
+    ASSERT_TRUE(again) << describe(again.failure());
+    ASSERT_TRUE(again->mismatch.has_value());
+    EXPECT_EQ(again->mismatch->position, pastTwo);
+    EXPECT_EQ(again->mismatch->current, std::optional<std::uint8_t>{0x5A});
+
+    fs::resize_file(path, kMaxSavedGameLength + 1, ec);
+    ASSERT_FALSE(ec) << ec.message();
+    const Result<Inspection> tooLarge = Inspect::run(path);
+    ASSERT_FALSE(tooLarge);
+    EXPECT_EQ(tooLarge.failure().reason, "is too large for this program: 4 GiB or more");
+    const Result<RevertOutcome> refused = RevertEdit::run(path, std::vector<ByteWrite>{{pastTwo, 0x00, 0x5A}});
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.failure().reason, "is too large for this program: 4 GiB or more");
+    EXPECT_FALSE(refused.failure().partlyWritten);
+    EXPECT_EQ(byteAt(pastTwo), 0x5A);
 #endif
 }
 
