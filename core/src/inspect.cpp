@@ -1,5 +1,7 @@
 #include "core/inspect.h"
 
+#include <bitset>
+
 #include "core/manager_ratings_edit.h"
 #include "core/super_team_edit.h"
 #include "core/unlimited_cash_edit.h"
@@ -67,8 +69,20 @@ EditPreview previewOf(const EditOutcome& outcome) {
 }  // namespace
 
 std::vector<ClubEntry> Inspect::managedClubs(std::span<const std::uint8_t> bytes, std::uint64_t fileLength) {
+    // The walk can find a club's manager block only where the club prefix
+    // starts before the window's end: a club whose prefix stands nowhere
+    // there is passed over without a walk of its own.
+    std::bitset<256> prefixed;
+    for (std::size_t i = 0; i < OwnershipCheck::kWindowEnd - kFirst && i + 2 < bytes.size(); ++i) {
+        if (bytes[i + 1] == ClubPrefix::kSecond && ClubPrefix::acceptsThird(bytes[i + 2])) {
+            prefixed.set(bytes[i]);
+        }
+    }
     std::vector<ClubEntry> managed;
     for (const ClubEntry& club : ClubCatalogue::all()) {
+        if (!prefixed.test(club.teamNumber)) {
+            continue;
+        }
         MemoryWalk walk(bytes, fileLength);
         if (ownershipPasses(walk, club.teamNumber)) {
             managed.push_back(club);
