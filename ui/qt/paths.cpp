@@ -86,8 +86,8 @@ QString locateWindowsPath(const QString& windowsPath, const LegacyRoots& roots) 
 
 QString startFolder(const QString& windowsFolder, const LegacyRoots& roots, const QString& home) {
     const QString fixed = locateWindowsPath(windowsFolder, roots);
-    const auto start =
-        SavedGameFinder::dialogStartFolder(fixed.isEmpty() ? std::filesystem::path() : toFsPath(fixed), roots.savedGames);
+    const auto start = SavedGameFinder::dialogStartFolder(fixed.isEmpty() ? std::filesystem::path() : toFsPath(fixed),
+                                                          roots.savedGames);
     return start ? fromFsPath(*start) : home;
 }
 
