@@ -718,9 +718,9 @@ TEST(CommandLineSaves, ListsTheSavedGamesAsTextAndAsJson) {
     std::filesystem::create_directories(tactics);
     ASSERT_EQ(runCli({"sample", pathToUtf8(tactics / "GAME1.001"), "--club", "QPR"}).status, 0);
 #ifdef _WIN32
-    const std::string odd = "GAME \"2\".002";  // no quotes in Windows names
+    const std::filesystem::path odd = pathFromUtf8("GAME 2 \xc3\xa9.002");  // no quotes in Windows names
 #else
-    const std::string odd = "GAME \"2\" \xff\xc3.002";  // bytes that are no UTF-8
+    const std::filesystem::path odd = pathFromUtf8("GAME \"2\" \xff\xc3.002");  // bytes that are no UTF-8
 #endif
     std::filesystem::create_directories(dir / "copies" / "old");
     testing::writeFile(dir / "copies" / "old" / odd, Bytes(10, 0));
@@ -733,7 +733,11 @@ TEST(CommandLineSaves, ListsTheSavedGamesAsTextAndAsJson) {
     EXPECT_EQ(cli::listSavedGames(environment, dirs, true, out, err), 0);
     EXPECT_EQ(err.str(), "");
     const std::string text = out.str();
+#ifndef _WIN32
+    // The bytes that are no UTF-8 are escaped, and none is left raw.
+    EXPECT_NE(text.find("GAME \\\"2\\\" \\udcff\\udcc3.002"), std::string::npos) << text;
     EXPECT_FALSE(std::ranges::any_of(text, [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) << text;
+#endif
     const Json parsed = Json::parse(text);
     ASSERT_EQ(parsed.size(), 2U);
     EXPECT_EQ(parsed[0]["path"].text(), pathToUtf8(tactics / "GAME1.001"));
