@@ -39,14 +39,6 @@ std::vector<std::string> fileNames(const SavedGameSearch& search) {
     return names;
 }
 
-bool isRoot() {
-#ifdef _WIN32
-    return false;
-#else
-    return ::geteuid() == 0;
-#endif
-}
-
 TEST(SavedGameFinder, FileNamesAreMatchedAsTheFileDialogMatchesThem) {
     struct Case {
         std::string_view name;
@@ -196,6 +188,10 @@ TEST_F(FakeHome, SearchesEachDirToABoundedDepthAndOnlyOnce) {
 }
 
 #ifndef _WIN32
+bool isRoot() {
+    return ::geteuid() == 0;
+}
+
 TEST_F(FakeHome, FollowsNoLinkOutOfAPrefixAndPassesOverUnreadableFolders) {
     const fs::path outside = dir_ / "outside";
     sample(outside / kTactics / "AWAY.001", "Arsenal", 200);

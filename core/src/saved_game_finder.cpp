@@ -141,7 +141,8 @@ FoundSavedGame look(const fs::path& path) {
     FoundSavedGame game;
     game.path = path;
     std::error_code error;
-    game.size = fs::file_size(path, error);
+    const std::uintmax_t size = fs::file_size(path, error);
+    game.size = error ? 0 : size;
     const fs::file_time_type changed = fs::last_write_time(path, error);
     if (!error) {
         game.modified = std::chrono::floor<std::chrono::seconds>(std::chrono::file_clock::to_sys(changed));
