@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/saves_command.h"
 #include "core/backup.h"
 #include "core/club_catalogue.h"
 #include "core/edit_outcome.h"
@@ -25,6 +26,7 @@
 #include "core/messages.h"
 #include "core/revert_edit.h"
 #include "core/sample_save.h"
+#include "core/saved_game_finder.h"
 #include "core/super_team_edit.h"
 #include "core/unlimited_cash_edit.h"
 
@@ -135,7 +137,8 @@ Invocation parseCommand(const CommandSpec& command, std::span<const std::string>
     if (parsed.positional.size() < required) {
         throw UsageError{"missing " + std::string(command.arguments[parsed.positional.size()].name), &command};
     }
-    if (parsed.positional.size() > command.arguments.size()) {
+    const bool repeated = !command.arguments.empty() && command.arguments.back().repeated;
+    if (parsed.positional.size() > command.arguments.size() && !repeated) {
         throw UsageError{"unexpected argument '" + parsed.positional[command.arguments.size()] + "'", &command};
     }
     return parsed;
@@ -338,12 +341,50 @@ int runManager(const Invocation& args, Context& context) {
     return report(outcome, messages::kManagerNotFoundText, dryRun, args.has("--list"), false, context);
 }
 
+// CLUB as given, or else the club the saved game's manager runs, found by the
+// ownership walk of inspect. None when there is no club to edit; status is
+// then the exit status.
+std::optional<ClubEntry> clubToEdit(const Invocation& args, Context& context, int& status) {
+    status = kExitUsage;
+    if (args.positional.size() > 1) {
+        return clubFromText(args.positional[1], context.err);
+    }
+    const std::string& save = args.positional[0];
+    const Result<Inspect::Ownership> owned = Inspect::ownership(pathFromUtf8(save));
+    if (!owned) {
+        context.err << "talvane-cli: " << describe(owned.failure()) << '\n';
+        status = kExitFileError;
+        return std::nullopt;
+    }
+    const std::vector<ClubEntry>& managed = owned->managed;
+    if (managed.empty()) {
+        context.out << outcomeName(EditOutcome::Kind::NotManager) << '\n';
+        context.err << "talvane-cli: \"" << save
+                    << "\": no club's manager block was found, so there is no club to edit; nothing was written\n";
+        status = kExitNotManager;
+        return std::nullopt;
+    }
+    if (managed.size() > 1) {
+        std::string names;
+        for (const ClubEntry& club : managed) {
+            names += (names.empty() ? "\"" : ", \"") + std::string(club.name) + "\"";
+        }
+        throw UsageError{"the saved game's manager runs several clubs: " + names + "; name the one to edit as CLUB",
+                         args.command};
+    }
+    context.err << "Editing " << managed.front().name << ", the club this saved game's manager runs\n";
+    return managed.front();
+}
+
 int runCash(const Invocation& args, Context& context) {
     const bool dryRun = args.has("--dry-run");
     context.outputIsResult = dryRun;
-    const auto club = clubFromText(args.positional[1], context.err);
+    // The club first, so that the reminder is asked only of an edit that can
+    // go on.
+    int status = kExitUsage;
+    const auto club = clubToEdit(args, context, status);
     if (!club) {
-        return kExitUsage;
+        return status;
     }
     // A dry run asks nothing: it never writes.
     const bool skipReminder = args.has("--yes") || dryRun;
@@ -356,9 +397,10 @@ int runCash(const Invocation& args, Context& context) {
 int runTeam(const Invocation& args, Context& context) {
     const bool dryRun = args.has("--dry-run");
     context.outputIsResult = dryRun;
-    const auto club = clubFromText(args.positional[1], context.err);
+    int status = kExitUsage;
+    const auto club = clubToEdit(args, context, status);
     if (!club) {
-        return kExitUsage;
+        return status;
     }
     NoProgress progress;
     const auto outcome =
@@ -687,6 +729,10 @@ int dispatch(const Invocation& args, Context& context) {
     }
     if (name == "inspect") {
         return runInspect(args, context);
+    }
+    if (name == "saves") {
+        return listSavedGames(FinderEnvironment::ofThisProcess(), args.positional, args.has("--json"), context.out,
+                              context.err);
     }
     if (name == "manager") {
         return runManager(args, context);

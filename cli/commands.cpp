@@ -38,6 +38,12 @@ const std::vector<OptionSpec> kProgramOptions{
     {"--print-man", "PROGRAM", ValueKind::Program, "print the manual page of talvane-cli or talvane and exit", true},
 };
 
+// How cash and team find the club when CLUB is not given.
+#define TALVANE_WITHOUT_CLUB                                                                                     \
+    "Without CLUB it edits the club the saved game's manager runs, found as \"inspect\" finds it, and names it " \
+    "on the first line of standard error. When no club's manager block is found it writes nothing (exit status " \
+    "4); when there are several, it lists them and asks for one (exit status 2)."
+
 const std::vector<CommandSpec> kCommands{
     {"clubs",
      "list the clubs, of all four divisions or of one",
@@ -55,6 +61,19 @@ const std::vector<CommandSpec> kCommands{
      "A file in which no club's manager block is found is said so, with exit status 3.",
      {{"SAVE", ValueKind::File}},
      {{"--json", {}, ValueKind::Text, "print the same as one JSON object"}}},
+    {"saves",
+     "list the saved games found on this computer, newest first",
+     "Looks for saved games (files named like GAME1.001) where the game keeps them: on Windows in its Tactics "
+     "folder under %ProgramFiles% and %ProgramFiles(x86)% and in your VirtualStore copies of both; elsewhere in "
+     "the same folders inside every Wine prefix it knows: $WINEPREFIX, ~/.wine, Lutris (~/Games/*), Bottles, "
+     "PlayOnLinux, Steam's Proton prefixes and CrossOver bottles. Each DIR is searched too, with its subfolders "
+     "six levels deep.\n\n"
+     "Each saved game is listed with its path, size, time of last change (UTC), the club its manager runs and "
+     "whether \"cash\" would still find the money (a first-time saved game). Only the bytes that tell this are "
+     "read, nothing is written, links that lead out of a Wine prefix (or out of DIR) are not followed, and "
+     "folders that cannot be read are passed over.",
+     {{"DIR", ValueKind::File, true, true}},
+     {{"--json", {}, ValueKind::Text, "print one JSON array with an object for each saved game"}}},
     {"manager",
      "set the manager's rating and the directors' and supporters' confidence to the top",
      "Sets the manager's rating and the directors' and supporters' confidence to 1000 each, which the game "
@@ -62,18 +81,20 @@ const std::vector<CommandSpec> kCommands{
      {{"SAVE", ValueKind::File}},
      {kDryRun, kList, kBackup}},
     {"cash",
-     "give CLUB unlimited cash",
-     "Rewrites CLUB's money record so that the club has 1,966,080,000 pounds. It works on first-time saved "
-     "games, for the club you manage only.\n\n"
-     "Before it searches, it shows the game's reminder on standard error and reads the answer, one line, from "
-     "standard input: y or yes goes on, anything else (or no answer) stops with nothing changed.",
-     {{"SAVE", ValueKind::File}, {"CLUB", ValueKind::Club}},
+     "give the club you manage (or CLUB) unlimited cash",
+     "Rewrites the money record of the club the saved game's manager runs, or of CLUB, so that the club has "
+     "1,966,080,000 pounds. It works on first-time saved games, for the club you manage only.\n\n" TALVANE_WITHOUT_CLUB
+     "\n\n"
+     "Before it searches for the money (and after it has found the club when CLUB is not given), it shows the "
+     "game's reminder on standard error and reads the answer, one line, from standard input: y or yes goes on, "
+     "anything else (or no answer) stops with nothing changed.",
+     {{"SAVE", ValueKind::File}, {"CLUB", ValueKind::Club, true}},
      {kDryRun, kList, kBackup, {"--yes", {}, ValueKind::Text, "answer Yes to the reminder without asking"}}},
     {"team",
-     "turn every player of CLUB into a super player",
+     "turn every player of the club you manage (or of CLUB) into a super player",
      "Checks that the saved game's manager runs CLUB, then rewrites the stats of every player record of CLUB. "
-     "The first line of output gives the number of player records patched.",
-     {{"SAVE", ValueKind::File}, {"CLUB", ValueKind::Club}},
+     "The first line of output gives the number of player records patched.\n\n" TALVANE_WITHOUT_CLUB,
+     {{"SAVE", ValueKind::File}, {"CLUB", ValueKind::Club, true}},
      {kDryRun, kList, kBackup}},
     {"revert",
      "undo an edit from its listing",
@@ -91,6 +112,7 @@ const std::vector<CommandSpec> kCommands{
      "never replaced.",
      {{"SAVE", ValueKind::File}},
      {{"--club", "CLUB", ValueKind::Club, "the club the sample is made for (default \"Arsenal\")"}}},
+#undef TALVANE_WITHOUT_CLUB
     {"help",
      "print the help of the program or of one command",
      "Prints the help of COMMAND, or of the program when no command is given.",
@@ -103,7 +125,7 @@ const std::vector<ExitStatusSpec> kExitStatuses{
     {1, "the file could not be opened, read, written or copied, or standard output could not be written"},
     {2, "usage error, or a club name that names no club (nothing was opened)"},
     {3, "the record was not found in its window (for inspect: no manager block found)"},
-    {4, "you are not the manager of that club"},
+    {4, "you are not the manager of that club (without CLUB: no club's manager block was found)"},
     {5, "you answered No to the reminder"},
     {6, "the file ended before the search window; nothing was changed"},
     {7, "the saved game does not hold what the listing wrote; nothing was changed"},
@@ -218,8 +240,8 @@ std::string roffUsage(const CommandSpec& command) {
         line += "]";
     }
     for (const ArgumentSpec& argument : command.arguments) {
-        line += argument.optional ? " [\\fI" + std::string(argument.name) + "\\fR]"
-                                  : " \\fI" + std::string(argument.name) + "\\fR";
+        const std::string name = std::string(argument.name) + (argument.repeated ? "..." : "");
+        line += argument.optional ? " [\\fI" + name + "\\fR]" : " \\fI" + name + "\\fR";
     }
     return line;
 }
@@ -297,7 +319,8 @@ std::string usageLine(const CommandSpec& command) {
         line += " [" + optionLabel(option) + "]";
     }
     for (const ArgumentSpec& argument : command.arguments) {
-        line += argument.optional ? " [" + std::string(argument.name) + "]" : " " + std::string(argument.name);
+        const std::string name = std::string(argument.name) + (argument.repeated ? "..." : "");
+        line += argument.optional ? " [" + name + "]" : " " + name;
     }
     return line;
 }
@@ -346,8 +369,8 @@ std::string programHelp() {
     appendOptionList(help, options);
     help += "\n" +
             wrapped(
-                "CLUB is the club's name exactly as 'talvane-cli clubs' lists it. 'talvane-cli COMMAND --help' "
-                "tells more of each command.",
+                "CLUB is the club's name exactly as 'talvane-cli clubs' lists it; cash and team without CLUB edit the "
+                "club the saved game's manager runs. 'talvane-cli COMMAND --help' tells more of each command.",
                 78, "") +
             "\n";
     help += "\nExit status:\n";
@@ -517,7 +540,8 @@ std::string bashCompletion() {
     script += "_talvane_cli_argument_of() {\n    case $1:$2 in\n";
     for (const CommandSpec& command : kCommands) {
         for (std::size_t i = 0; i < command.arguments.size(); ++i) {
-            script += "        " + std::string(command.name) + ":" + std::to_string(i) + ") echo " +
+            const std::string position = command.arguments[i].repeated ? "*" : std::to_string(i);
+            script += "        " + std::string(command.name) + ":" + position + ") echo " +
                       std::string(completionFunction(command.arguments[i].value)) + " ;;\n";
         }
     }
@@ -576,8 +600,9 @@ std::string manPage(std::string_view version) {
     page +=
         ".SH EXAMPLES\n"
         ".nf\n"
+        "talvane\\-cli saves\n"
         "talvane\\-cli inspect GAME.001\n"
-        "talvane\\-cli team \\-\\-backup \\-\\-list GAME.001 Arsenal > undo.txt\n"
+        "talvane\\-cli team \\-\\-backup \\-\\-list GAME.001 > undo.txt\n"
         "talvane\\-cli revert GAME.001 undo.txt\n"
         "talvane\\-cli cash \\-\\-yes GAME.001 \"Aston Villa\"\n"
         ".fi\n"

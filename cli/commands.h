@@ -25,6 +25,8 @@ struct ArgumentSpec {
     std::string_view name;  // "SAVE"
     ValueKind value = ValueKind::Text;
     bool optional = false;
+    // Taken any number of times (the last argument only): "[DIR...]".
+    bool repeated = false;
 };
 
 struct CommandSpec {

@@ -27,6 +27,8 @@ expect talvane-cli --v -- --version
 expect talvane-cli cash --d -- --dry-run
 expect talvane-cli team GAME.001 --b -- --backup
 expect talvane-cli inspect - -- --json --help
+expect talvane-cli sa -- saves sample
+expect talvane-cli saves DIR1 DIR2 - -- --json --help
 # Club names hold spaces: quoted as the word being completed is.
 expect talvane-cli team GAME.001 Ars -- Arsenal
 expect talvane-cli cash GAME.001 Aston -- 'Aston\ Villa'

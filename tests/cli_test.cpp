@@ -11,7 +11,9 @@
 
 #include "cli/cli.h"
 #include "cli/commands.h"
+#include "cli/saves_command.h"
 #include "core/sample_save.h"
+#include "core/saved_game_finder.h"
 #include "tests/test_support.h"
 
 namespace talvane {
@@ -325,7 +327,8 @@ TEST_F(CommandLine, RefusesBadInputBeforeTouchingTheFile) {
     const Case cases[] = {
         {{"team", save_, "arsenal"}, 2, "No club of this name is known: \"arsenal\""},
         {{"cash", save_, "Arsenal FC", "--yes"}, 2, "No club of this name is known"},
-        {{"team", save_}, 2, "missing CLUB\nUsage: talvane-cli team [--dry-run] [--list] [--backup] SAVE CLUB\n"},
+        {{"team"}, 2, "missing SAVE\nUsage: talvane-cli team [--dry-run] [--list] [--backup] SAVE [CLUB]\n"},
+        {{"saves", "--jsn"}, 2, "unknown option '--jsn'; did you mean '--json'?"},
         {{"manager", save_, "--yes"}, 2, "unknown option '--yes'"},
         {{"manager", "--dry-run=yes", save_}, 2, "--dry-run takes no value"},
         {{"sample", save_, "--club"}, 2, "--club needs CLUB"},
@@ -357,7 +360,7 @@ TEST_F(CommandLine, RefusesBadInputBeforeTouchingTheFile) {
 struct Json {
     using Object = std::map<std::string, Json>;
     using Array = std::vector<Json>;
-    std::variant<std::nullptr_t, double, std::string, Array, Object> value;
+    std::variant<std::nullptr_t, bool, double, std::string, Array, Object> value;
 
     const Json& operator[](const std::string& key) const { return std::get<Object>(value).at(key); }
     const Json& operator[](std::size_t i) const { return std::get<Array>(value).at(i); }
@@ -365,6 +368,7 @@ struct Json {
     [[nodiscard]] const std::string& text() const { return std::get<std::string>(value); }
     [[nodiscard]] std::size_t size() const { return std::get<Array>(value).size(); }
     [[nodiscard]] bool isNull() const { return std::holds_alternative<std::nullptr_t>(value); }
+    [[nodiscard]] bool boolean() const { return std::get<bool>(value); }
 
     // Parses the whole text; throws on anything that is not JSON.
     static Json parse(std::string_view text) {
@@ -458,6 +462,13 @@ private:
         if (text.substr(at, 4) == "null") {
             at += 4;
             return {.value = nullptr};
+        }
+        for (const bool b : {true, false}) {
+            const std::string_view word = b ? "true" : "false";
+            if (text.substr(at, word.size()) == word) {
+                at += word.size();
+                return {.value = b};
+            }
         }
         std::size_t used = 0;
         const double number = std::stod(std::string(text.substr(at)), &used);
@@ -569,8 +580,9 @@ TEST(CommandLineHelp, EveryCommandHasItsOwnHelp) {
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(runCli({"help"}).out, help.out);
     EXPECT_EQ(runCli({"-h"}).out, help.out);
-    EXPECT_NE(help.out.find("\n  talvane-cli cash [--dry-run] [--list] [--backup] [--yes] SAVE CLUB\n"),
+    EXPECT_NE(help.out.find("\n  talvane-cli cash [--dry-run] [--list] [--backup] [--yes] SAVE [CLUB]\n"),
               std::string::npos);
+    EXPECT_NE(help.out.find("\n  talvane-cli saves [--json] [DIR...]\n"), std::string::npos);
 
     for (const cli::CommandSpec& command : cli::commands()) {
         const std::string name(command.name);
@@ -647,6 +659,145 @@ TEST(LastResort, TurnsAnEscapingExceptionIntoAMessageAndStatusOne) {
             EXPECT_NE(told.front().find(c.said), std::string::npos) << told.front();
         }
     }
+}
+
+// Without CLUB, cash and team edit the club the saved game's manager runs,
+// exactly as they edit it when it is named.
+TEST(CommandLineWithoutClub, EditsTheClubTheManagerRuns) {
+    TempDir dir;
+    for (const std::string club : {"Arsenal", "Blacburn Rovers", "QPR", "Wolves"}) {
+        SCOPED_TRACE(club);
+        const Bytes sample = SampleSave::build(*ClubCatalogue::findClub(club));
+        const std::string named = pathToUtf8(dir / "NAMED.001");
+        const std::string found = pathToUtf8(dir / "FOUND.001");
+        const std::string editing = "Editing " + club + ", the club this saved game's manager runs\n";
+        struct Case {
+            std::vector<std::string> options;
+            std::string input;
+            std::string firstLine;
+        };
+        const std::vector<Case> cases{
+            {{"team"}, "", "Patched 16"},       {{"team", "--dry-run"}, "", "Patched 16"},
+            {{"cash", "--yes"}, "", "Patched"}, {{"cash"}, "y\n", "Patched"},
+            {{"cash"}, "n\n", "Declined"},
+        };
+        for (const Case& c : cases) {
+            testing::writeFile(dir / "NAMED.001", sample);
+            testing::writeFile(dir / "FOUND.001", sample);
+            std::vector<std::string> withClub = c.options;
+            withClub.insert(withClub.end(), {named, club});
+            std::vector<std::string> without = c.options;
+            without.push_back(found);
+            const Result expected = runCli(withClub, c.input);
+            const Result r = runCli(without, c.input);
+            EXPECT_EQ(r.status, expected.status) << r.err;
+            EXPECT_EQ(r.firstLine(), c.firstLine);
+            EXPECT_EQ(r.out, expected.out);
+            // The club is named first, before the reminder.
+            EXPECT_EQ(r.err, editing + expected.err);
+            EXPECT_EQ(readFile(dir / "FOUND.001"), readFile(dir / "NAMED.001"));
+        }
+    }
+}
+
+TEST(CommandLineWithoutClub, NoManagedClubOrSeveralWritesNothing) {
+    TempDir dir;
+    const ClubEntry wolves = *ClubCatalogue::findClub("Wolves");
+    SaveImage none(SampleSave::kLength);
+    none.put(1, SampleSave::build(wolves));
+    none.put(SampleSave::kManagerBlock, {0});
+    SaveImage two(SampleSave::kLength);
+    two.put(1, SampleSave::build(wolves));
+    two.put(SampleSave::kManagerBlock + 300,
+            testing::slice(SampleSave::build(*ClubCatalogue::findClub("Arsenal")), SampleSave::kManagerBlock, 23));
+    struct Case {
+        std::string name;
+        Bytes file;
+        int status;
+        std::string out;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"none", none.bytes(), cli::kExitNotManager, "NotManager\n",
+         "no club's manager block was found, so there is no club to edit; nothing was written"},
+        {"two", two.bytes(), cli::kExitUsage, "",
+         "the saved game's manager runs several clubs: \"Arsenal\", \"Wolves\"; name the one to edit as CLUB"},
+    };
+    for (const Case& c : cases) {
+        for (const std::vector<std::string>& command : std::vector<std::vector<std::string>>{
+                 {"team"}, {"team", "--backup"}, {"cash"}, {"cash", "--yes", "--list"}}) {
+            SCOPED_TRACE(c.name + " " + command.back());
+            testing::writeFile(dir / "GAME.001", c.file);
+            std::vector<std::string> args = command;
+            args.push_back(pathToUtf8(dir / "GAME.001"));
+            const Result r = runCli(args, "y\n");
+            EXPECT_EQ(r.status, c.status);
+            EXPECT_EQ(r.out, c.out);
+            EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+            EXPECT_EQ(r.err.find("REMINDER"), std::string::npos) << r.err;
+            EXPECT_EQ(readFile(dir / "GAME.001"), c.file);
+            EXPECT_FALSE(std::filesystem::exists(dir / "GAME.001.bak"));
+        }
+    }
+}
+
+TEST(CommandLineSaves, ListsTheSavedGamesAsTextAndAsJson) {
+    TempDir dir;
+    FinderEnvironment environment;
+    environment.home = dir / "home";
+    const std::filesystem::path tactics =
+        dir / "home" / ".wine" / "drive_c" / "Program Files (x86)" / "Quarrow" / "Dugstone 97" / "Tactics";
+    std::filesystem::create_directories(tactics);
+    ASSERT_EQ(runCli({"sample", pathToUtf8(tactics / "GAME1.001"), "--club", "QPR"}).status, 0);
+#ifdef _WIN32
+    const std::filesystem::path odd = pathFromUtf8("GAME 2 \xc3\xa9.002");  // no quotes in Windows names
+#else
+    const std::filesystem::path odd = pathFromUtf8("GAME \"2\" \xff\xc3.002");  // bytes that are no UTF-8
+#endif
+    std::filesystem::create_directories(dir / "copies" / "old");
+    testing::writeFile(dir / "copies" / "old" / odd, Bytes(10, 0));
+    std::filesystem::last_write_time(dir / "copies" / "old" / odd,
+                                     std::filesystem::last_write_time(tactics / "GAME1.001") - std::chrono::hours(1));
+
+    std::ostringstream out;
+    std::ostringstream err;
+    const std::vector<std::string> dirs{pathToUtf8(dir / "copies")};
+    EXPECT_EQ(cli::listSavedGames(environment, dirs, true, out, err), 0);
+    EXPECT_EQ(err.str(), "");
+    const std::string text = out.str();
+#ifndef _WIN32
+    // The bytes that are no UTF-8 are escaped, and none is left raw.
+    EXPECT_NE(text.find("GAME \\\"2\\\" \\udcff\\udcc3.002"), std::string::npos) << text;
+    EXPECT_FALSE(std::ranges::any_of(text, [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) << text;
+#endif
+    const Json parsed = Json::parse(text);
+    ASSERT_EQ(parsed.size(), 2U);
+    EXPECT_EQ(parsed[0]["path"].text(), pathToUtf8(tactics / "GAME1.001"));
+    EXPECT_EQ(parsed[0]["size"].number(), SampleSave::kLength);
+    EXPECT_EQ(parsed[0]["modified"].text().size(), std::string("2026-12-14T04:25:07Z").size());
+    ASSERT_EQ(parsed[0]["managedClubs"].size(), 1U);
+    EXPECT_EQ(parsed[0]["managedClubs"][0]["name"].text(), "QPR");
+    EXPECT_TRUE(parsed[0]["managedClubs"][0]["cashFindsMoney"].boolean());
+    // The test's reader turns \udcXX back into the byte XX.
+    EXPECT_EQ(parsed[1]["path"].text(), pathToUtf8(dir / "copies" / "old" / odd));
+    EXPECT_EQ(parsed[1]["managedClubs"].size(), 0U);
+
+    std::ostringstream listing;
+    std::string modified = parsed[0]["modified"].text();
+    modified.replace(10, 1, " ").replace(19, 1, " UTC");
+    EXPECT_EQ(cli::listSavedGames(environment, {}, false, listing, err), 0);
+    EXPECT_EQ(listing.str().substr(0, listing.str().find("  manager")),
+              pathToUtf8(tactics / "GAME1.001") + "\n  2400000 bytes, changed " + modified + "\n");
+    EXPECT_NE(listing.str().find("  manager of QPR; Unlimited Cash finds the money (a first-time saved game)\n"),
+              std::string::npos);
+
+    // Nothing found: an empty array, and where it looked on standard error.
+    std::ostringstream empty;
+    std::ostringstream where;
+    std::filesystem::remove(tactics / "GAME1.001");
+    EXPECT_EQ(cli::listSavedGames(environment, {}, true, empty, where), 0);
+    EXPECT_EQ(empty.str(), "[]\n");
+    EXPECT_EQ(where.str(), "talvane-cli: no saved games found in:\n  " + pathToUtf8(tactics) + "\n");
 }
 
 }  // namespace

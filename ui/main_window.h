@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/club_catalogue.h"
+#include "core/saved_game_finder.h"
 #include "ui/forms.h"
 #include "ui/front.h"
 
@@ -24,6 +25,9 @@ inline constexpr std::string_view kBackgroundPicture = "\\Program Files\\Talvane
 inline constexpr std::string_view kSavedGameFolder = "C:\\Program Files\\Quarrow\\Dugstone 97\\Tactics\\";
 inline constexpr std::string_view kSavedGameFilter = "Dugstone 97 Saved Game (*.00*)|*.00*|All Files (*.*)|*.*";
 inline constexpr FileRequest kSavedGameRequest{kSavedGameFilter, kSavedGameFolder};
+// The saved games the dialog offers first are those the core looks for.
+static_assert(kSavedGameFilter.substr(kSavedGameFilter.find('|') + 1).starts_with(kSavedGamePattern) &&
+              kSavedGameFilter[kSavedGameFilter.find('|') + 1 + kSavedGamePattern.size()] == '|');
 
 constexpr std::array kControls{
     // The background lies behind everything and is clipped by the client area.

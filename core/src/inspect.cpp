@@ -1,5 +1,7 @@
 #include "core/inspect.h"
 
+#include <bitset>
+
 #include "core/manager_ratings_edit.h"
 #include "core/super_team_edit.h"
 #include "core/unlimited_cash_edit.h"
@@ -67,8 +69,20 @@ EditPreview previewOf(const EditOutcome& outcome) {
 }  // namespace
 
 std::vector<ClubEntry> Inspect::managedClubs(std::span<const std::uint8_t> bytes, std::uint64_t fileLength) {
+    // The walk can find a club's manager block only where the club prefix
+    // starts before the window's end: a club whose prefix stands nowhere
+    // there is passed over without a walk of its own.
+    std::bitset<256> prefixed;
+    for (std::size_t i = 0; i < OwnershipCheck::kWindowEnd - kFirst && i + 2 < bytes.size(); ++i) {
+        if (bytes[i + 1] == ClubPrefix::kSecond && ClubPrefix::acceptsThird(bytes[i + 2])) {
+            prefixed.set(bytes[i]);
+        }
+    }
     std::vector<ClubEntry> managed;
     for (const ClubEntry& club : ClubCatalogue::all()) {
+        if (!prefixed.test(club.teamNumber)) {
+            continue;
+        }
         MemoryWalk walk(bytes, fileLength);
         if (ownershipPasses(walk, club.teamNumber)) {
             managed.push_back(club);
@@ -77,37 +91,47 @@ std::vector<ClubEntry> Inspect::managedClubs(std::span<const std::uint8_t> bytes
     return managed;
 }
 
+Result<Inspect::Ownership> Inspect::ownership(const std::filesystem::path& path, const EditOptions& options) {
+    Result<SavedGameFile> opened = SavedGameFile::open(path, AccessMode::DryRun, options.opener, options.readChunk);
+    if (!opened) {
+        return std::move(opened).failure();
+    }
+    SavedGameFile& file = *opened;
+    Ownership ownership;
+    ownership.length = file.length();
+    std::vector<std::uint8_t> window;
+    file.seek(kFirst);
+    file.readAheadTo(kLast);
+    while (file.position() <= kLast && !file.atEnd()) {
+        const auto byte = file.readByte();
+        if (!byte) {
+            break;
+        }
+        window.push_back(*byte);
+    }
+    if (file.failure()) {
+        return *file.failure();
+    }
+    if (Result<void> closed = file.close(); !closed) {
+        return std::move(closed).failure();
+    }
+    ownership.managed = managedClubs(window, ownership.length);
+    return ownership;
+}
+
 Result<Inspection> Inspect::run(const std::filesystem::path& path, const EditOptions& options) {
     EditOptions dryRun = options;
     dryRun.mode = AccessMode::DryRun;
     dryRun.beforeCommit = nullptr;
 
+    Result<Ownership> owned = ownership(path, dryRun);
+    if (!owned) {
+        return std::move(owned).failure();
+    }
     Inspection inspection;
-    {
-        Result<SavedGameFile> opened = SavedGameFile::open(path, AccessMode::DryRun, dryRun.opener, dryRun.readChunk);
-        if (!opened) {
-            return std::move(opened).failure();
-        }
-        SavedGameFile& file = *opened;
-        inspection.length = file.length();
-        std::vector<std::uint8_t> window;
-        file.seek(kFirst);
-        while (file.position() <= kLast && !file.atEnd()) {
-            const auto byte = file.readByte();
-            if (!byte) {
-                break;
-            }
-            window.push_back(*byte);
-        }
-        if (file.failure()) {
-            return *file.failure();
-        }
-        if (Result<void> closed = file.close(); !closed) {
-            return std::move(closed).failure();
-        }
-        for (const ClubEntry& club : managedClubs(window, inspection.length)) {
-            inspection.managed.push_back({club, {}, {}});
-        }
+    inspection.length = owned->length;
+    for (const ClubEntry& club : owned->managed) {
+        inspection.managed.push_back({club, {}, {}});
     }
 
     NoProgress progress;

@@ -572,7 +572,7 @@ void MainWindowTest::backgroundPictureFoundUnderWine() {
     picture.fill(QColor(10, 120, 30));
     QVERIFY(picture.save(wine.filePath(QStringLiteral("Program Files/Talvane/wallpapr1.bmp")), "BMP"));
 
-    const LegacyRoots roots{QString(), wine.path()};
+    const LegacyRoots roots{QString(), wine.path(), {}};
     MainWindowUnderTest ui(roots);
     QMainWindow& window = ui.window;
     QVERIFY(ui.hasBackground());

@@ -290,20 +290,43 @@ void ResultDialogsTest::windowsPathsFoundOnThisSystem() {
     const QString home = dir.filePath(QStringLiteral("home"));
 
     // Under Wine's drive_c.
-    const LegacyRoots underWine{QString(), wine};
+    const LegacyRoots underWine{QString(), wine, {}};
     QCOMPARE(locateWindowsPath(picture, underWine), wine + QStringLiteral("/Program Files/Talvane/wallpapr1.bmp"));
     QCOMPARE(startFolder(folder, underWine, home),
              wine + QStringLiteral("/Program Files/Quarrow/Dugstone 97/Tactics/"));
     // On the current drive of a Windows system; a path on another drive is
     // not looked for under Wine.
-    const LegacyRoots onDrive{drive, QString()};
+    const LegacyRoots onDrive{drive, QString(), {}};
     QCOMPARE(locateWindowsPath(picture, onDrive), drive + QStringLiteral("Program Files/Talvane/wallpapr1.bmp"));
     QCOMPARE(locateWindowsPath(QStringLiteral("D:\\Program Files\\Talvane\\wallpapr1.bmp"), underWine), QString());
     // Neither: no picture, and the dialog starts at home.
     const LegacyRoots none{};
     QCOMPARE(locateWindowsPath(picture, none), QString());
     QCOMPARE(startFolder(folder, none, home), home);
-    QCOMPARE(startFolder(folder, LegacyRoots{QString(), dir.filePath(QStringLiteral("empty"))}, home), home);
+    QCOMPARE(startFolder(folder, LegacyRoots{QString(), dir.filePath(QStringLiteral("empty")), {}}, home), home);
+
+    // The fixed folder absent: the first Tactics folder the search for saved
+    // games knows. On Windows, Program Files (x86) ...
+    const QString tactics = QStringLiteral("/Quarrow/Dugstone 97/Tactics");
+    LegacyRoots windows;
+    windows.wineDriveC = dir.filePath(QStringLiteral("C"));
+    windows.savedGames.windows = true;
+    windows.savedGames.variables = {{"ProgramFiles", toFsPath(dir.filePath(QStringLiteral("C/Program Files")))},
+                                    {"ProgramFiles(x86)", toFsPath(dir.filePath(QStringLiteral("C/x86")))}};
+    QCOMPARE(startFolder(folder, windows, home), home);
+    QVERIFY(dir.mkpath(QStringLiteral("C/x86") + tactics));
+    QCOMPARE(startFolder(folder, windows, home), dir.filePath(QStringLiteral("C/x86") + tactics));
+    // ... and the fixed folder keeps priority where it exists.
+    QVERIFY(dir.mkpath(QStringLiteral("C/Program Files") + tactics));
+    QCOMPARE(startFolder(folder, windows, home),
+             dir.filePath(QStringLiteral("C/Program Files") + tactics + QLatin1Char('/')));
+    // Elsewhere: a Wine prefix other than ~/.wine (here a Lutris one).
+    LegacyRoots lutris;
+    lutris.savedGames.home = toFsPath(home);
+    const QString prefix = QStringLiteral("home/Games/dugstone/drive_c/Program Files (x86)") + tactics;
+    QCOMPARE(startFolder(folder, lutris, home), home);
+    QVERIFY(dir.mkpath(prefix));
+    QCOMPARE(startFolder(folder, lutris, home), dir.filePath(prefix));
 }
 
 void ResultDialogsTest::fileNamesReachTheCoreUnchanged() {

@@ -820,5 +820,50 @@ TEST(Manifest, VisualStylesAndDpiAwarenessWithoutAnExecutionLevel) {
     EXPECT_EQ(manifest.find("trustInfo"), std::string::npos);
 }
 
+// The file dialog starts in the fixed folder when it exists, else in the
+// game's Tactics folder under Program Files (x86), else in a VirtualStore
+// copy, and only then where it always started.
+TEST(FileDialogStart, FixedFolderThenProgramFilesX86ThenVirtualStore) {
+    TempDir dir;
+    const std::filesystem::path tactics = std::filesystem::path(L"Quarrow") / L"Dugstone 97" / L"Tactics";
+    const std::filesystem::path x86 = dir / "Program Files (x86)";
+    const std::string fixed = narrow((dir / "Program Files" / tactics).wstring() + L"\\");
+    FinderEnvironment environment;
+    environment.windows = true;
+    environment.variables = {
+        {"ProgramFiles", dir / "Program Files"}, {"ProgramFiles(x86)", x86}, {"LOCALAPPDATA", dir / "Local"}};
+    const std::filesystem::path copy = dir / "Local" / "VirtualStore" / x86.relative_path() / tactics;
+
+    EXPECT_EQ(dialogStartFolder(fixed, environment), widen(fixed));
+    std::filesystem::create_directories(copy);
+    EXPECT_EQ(dialogStartFolder(fixed, environment), copy.wstring());
+    std::filesystem::create_directories(x86 / tactics);
+    EXPECT_EQ(dialogStartFolder(fixed, environment), (x86 / tactics).wstring());
+    std::filesystem::create_directories(dir / "Program Files" / tactics);
+    EXPECT_EQ(dialogStartFolder(fixed, environment), widen(fixed));
+}
+
+// The same with this system's own folders: under Wine, those of its prefix.
+TEST(FileDialogStart, FindsTheGameUnderThisSystemsProgramFilesX86) {
+    const FinderEnvironment environment = FinderEnvironment::ofThisProcess();
+    const auto x86 = environment.variable("ProgramFiles(x86)");
+    const std::filesystem::path fixed(widen(main_window::kSavedGameFolder));
+    std::error_code error;
+    if (!x86 || std::filesystem::exists(fixed, error) || std::filesystem::exists(*x86 / L"Quarrow", error)) {
+        GTEST_SKIP() << "no Program Files (x86) here, or the game is installed";
+    }
+    const std::filesystem::path tactics = *x86 / L"Quarrow" / L"Dugstone 97" / L"Tactics";
+    if (!std::filesystem::create_directories(tactics, error)) {
+        GTEST_SKIP() << "Program Files (x86) cannot be written here";
+    }
+    const std::wstring start = dialogStartFolder(main_window::kSavedGameFolder, environment);
+    std::filesystem::remove_all(*x86 / L"Quarrow", error);
+    EXPECT_TRUE(start == tactics.wstring() ||
+                // A 32-bit program's %ProgramFiles% is Program Files (x86) too.
+                start == (*environment.variable("ProgramFiles") / L"Quarrow" / L"Dugstone 97" / L"Tactics").wstring())
+        << narrow(start);
+    EXPECT_NE(start, widen(main_window::kSavedGameFolder));
+}
+
 }  // namespace
 }  // namespace talvane::ui::win32

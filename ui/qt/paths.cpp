@@ -43,6 +43,7 @@ QStringList nameFilters(const QString& pairs) {
 
 LegacyRoots LegacyRoots::ofThisSystem() {
     LegacyRoots roots;
+    roots.savedGames = FinderEnvironment::ofThisProcess();
 #ifdef Q_OS_WIN
     roots.currentDrive = QStorageInfo(QDir::currentPath()).rootPath();
 #else
@@ -84,8 +85,10 @@ QString locateWindowsPath(const QString& windowsPath, const LegacyRoots& roots) 
 }
 
 QString startFolder(const QString& windowsFolder, const LegacyRoots& roots, const QString& home) {
-    const QString folder = locateWindowsPath(windowsFolder, roots);
-    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : home;
+    const QString fixed = locateWindowsPath(windowsFolder, roots);
+    const auto start = SavedGameFinder::dialogStartFolder(fixed.isEmpty() ? std::filesystem::path() : toFsPath(fixed),
+                                                          roots.savedGames);
+    return start ? fromFsPath(*start) : home;
 }
 
 }  // namespace talvane::ui

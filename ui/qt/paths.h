@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string_view>
 
+#include "core/saved_game_finder.h"
+
 namespace talvane::ui {
 
 // A file name as the file dialog returned it, as the core takes it: the
@@ -29,6 +31,9 @@ struct LegacyRoots {
     QString currentDrive;
     // The default Wine prefix's drive_c when it exists; empty otherwise.
     QString wineDriveC;
+    // Where the search for the game's Tactics folders looks: this process's
+    // home folder and environment, or a test's own.
+    FinderEnvironment savedGames;
 
     static LegacyRoots ofThisSystem();
 };
@@ -39,7 +44,8 @@ struct LegacyRoots {
 QString locateWindowsPath(const QString& windowsPath, const LegacyRoots& roots);
 
 // The file dialog's starting folder: the Windows folder where it exists here,
-// else the user's home folder.
+// else the first Tactics folder of the game that the search for saved games
+// knows (see SavedGameFinder::dialogStartFolder), else the user's home folder.
 QString startFolder(const QString& windowsFolder, const LegacyRoots& roots, const QString& home);
 
 }  // namespace talvane::ui

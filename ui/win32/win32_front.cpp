@@ -895,13 +895,19 @@ bool Win32Front::showMessage(const Message& message) {
     return answer == IDOK || answer == IDYES;
 }
 
+std::wstring dialogStartFolder(std::string_view windowsFolder, const FinderEnvironment& environment) {
+    const std::wstring fixed = widen(windowsFolder);
+    const auto start = SavedGameFinder::dialogStartFolder(std::filesystem::path(fixed), environment);
+    return start ? start->wstring() : fixed;
+}
+
 std::optional<std::filesystem::path> Win32Front::askOpenFile(const FileRequest& request) {
     // "label|pattern|label|pattern" becomes "label\0pattern\0...\0\0".
     std::wstring filter = widen(request.filter);
     std::replace(filter.begin(), filter.end(), L'|', L'\0');
     filter.push_back(L'\0');
     filter.push_back(L'\0');
-    const std::wstring folder = widen(request.initialFolder);
+    const std::wstring folder = dialogStartFolder(request.initialFolder, FinderEnvironment::ofThisProcess());
     std::wstring file(32768, L'\0');
 
     OpenForm* above = top();

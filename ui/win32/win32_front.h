@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/saved_game_finder.h"
 #include "ui/front.h"
 
 namespace talvane::ui::win32 {
@@ -93,6 +94,13 @@ private:
     int quitCode_ = 0;
     bool running_ = false;
 };
+
+// Where the file dialog starts for its fixed Windows folder (UTF-8): that
+// folder when it exists, else the first Tactics folder of the game that the
+// search for saved games finds in environment (on 64-bit Windows, Program
+// Files (x86), then a VirtualStore copy), else the fixed folder as given,
+// which the dialog has always been handed.
+std::wstring dialogStartFolder(std::string_view windowsFolder, const FinderEnvironment& environment);
 
 // UTF-8 and UTF-16.
 std::wstring widen(std::string_view text);

@@ -59,6 +59,15 @@ struct Inspect {
     // fileLength bytes.
     static std::vector<ClubEntry> managedClubs(std::span<const std::uint8_t> bytes, std::uint64_t fileLength);
 
+    // The clubs the saved game's manager runs, found by reading the file's
+    // ownership window once (kFirst to kLast) and walking managedClubs over
+    // it. Nothing is written. length is the file's length.
+    struct Ownership {
+        std::uint32_t length = 0;
+        std::vector<ClubEntry> managed;
+    };
+    static Result<Ownership> ownership(const std::filesystem::path& path, const EditOptions& options = {});
+
     // Reads the window once for the ownership checks, then runs the dry runs
     // of the edits. Nothing is written.
     static Result<Inspection> run(const std::filesystem::path& path, const EditOptions& options = {});
