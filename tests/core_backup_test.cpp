@@ -3,6 +3,12 @@
 #include <algorithm>
 #include <iterator>
 
+#ifndef _WIN32
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 #include "core/backup.h"
 #include "tests/test_support.h"
 
@@ -70,6 +76,37 @@ TEST(BackupCopy, ACopyThatFailsPartwayLeavesNothing) {
     EXPECT_EQ(largest, BackupCopy::kChunk);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 0);
 }
+
+#ifndef _WIN32
+// Ctrl+C during a long copy stops it at the next piece: the unfinished copy
+// is removed and the program then ends by the signal, with no backup made
+// (and so no edit), instead of finishing a copy nobody waits for.
+TEST(BackupCopy, AnInterruptionStopsTheCopyAndLeavesNothing) {
+    TempDir dir;
+    const std::uint64_t length = 4 * BackupCopy::kChunk;
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        std::uint64_t pieces = 0;
+        const auto source = [&](std::uint64_t, std::span<std::uint8_t> into) -> Result<void> {
+            if (++pieces == 2) {
+                ::kill(::getpid(), SIGINT);  // held: it waits
+            }
+            std::fill(into.begin(), into.end(), std::uint8_t{7});
+            return {};
+        };
+        const Result<std::filesystem::path> copy = BackupCopy::write(dir / "GAME.001", length, source);
+        // Only reached if the interruption was lost.
+        ::_exit(copy.ok() ? 10 : 11);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+    EXPECT_EQ(WTERMSIG(status), SIGINT);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 0)
+        << "a copy or its temporary file was left";
+}
+#endif
 
 }  // namespace
 }  // namespace talvane

@@ -50,10 +50,16 @@ Result<std::filesystem::path> nameCopy(const std::filesystem::path& savedGame, c
                        "cannot be made: every backup name up to this one is taken; remove some copies"};
 }
 
-// Writes the whole copy into the open temporary file and puts it on the disk.
-Result<void> fill(FileBackend& file, std::uint64_t length, const BackupCopy::Source& source) {
+// Writes the whole copy into the open temporary file and puts it on the disk;
+// stops as soon as the user interrupts (the copy is then removed, and the
+// interruption takes effect once it is gone).
+Result<void> fill(FileBackend& file, std::uint64_t length, const BackupCopy::Source& source,
+                  const detail::HeldInterruptions& held) {
     std::vector<std::uint8_t> chunk(static_cast<std::size_t>(std::min<std::uint64_t>(length, BackupCopy::kChunk)));
     for (std::uint64_t offset = 0; offset < length; offset += chunk.size()) {
+        if (held.interruptionWaiting()) {
+            return FileFailure{{}, "cannot be made: interrupted; nothing was edited", false};
+        }
         const auto size = static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), length - offset));
         const std::span<std::uint8_t> piece(chunk.data(), size);
         if (Result<void> read = source(offset, piece); !read) {
@@ -97,7 +103,7 @@ Result<std::filesystem::path> BackupCopy::write(const std::filesystem::path& sav
     }
     detail::TemporaryFile temporary = std::move(made).value();
     Result<std::filesystem::path> named = [&]() -> Result<std::filesystem::path> {
-        if (Result<void> filled = fill(*temporary.file, length, source); !filled) {
+        if (Result<void> filled = fill(*temporary.file, length, source, held); !filled) {
             FileFailure failure = std::move(filled).failure();
             if (failure.path.empty()) {
                 failure.path = temporary.path;

@@ -33,6 +33,11 @@ public:
     HeldInterruptions& operator=(const HeldInterruptions&) = delete;
     ~HeldInterruptions();
 
+    // Whether a signal (or Ctrl+C) has come since and waits to take effect:
+    // a long task done while they are held, such as a backup copy, stops
+    // early and cleans up instead of keeping the user waiting.
+    [[nodiscard]] bool interruptionWaiting() const;
+
 private:
 #ifndef _WIN32
     sigset_t previous_{};

@@ -296,6 +296,20 @@ HeldInterruptions::~HeldInterruptions() {
     }
 }
 
+bool HeldInterruptions::interruptionWaiting() const {
+    sigset_t waiting;
+    sigemptyset(&waiting);
+    if (::sigpending(&waiting) != 0) {
+        return false;
+    }
+    for (int sig = 1; sig < NSIG; ++sig) {
+        if (caught_[sig] && (keptSignals[sig] != 0 || sigismember(&waiting, sig) == 1)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::optional<std::uint64_t> fileSizeLimit() {
     rlimit limit{};
     if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {

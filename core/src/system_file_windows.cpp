@@ -234,6 +234,10 @@ HeldInterruptions::~HeldInterruptions() {
     }
 }
 
+bool HeldInterruptions::interruptionWaiting() const {
+    return heldEvent.load() != 0;
+}
+
 std::optional<std::uint64_t> fileSizeLimit() {
     return std::nullopt;
 }
