@@ -68,8 +68,8 @@ struct Context {
     bool outputIsResult = true;
     // Set when --backup could not make its copy.
     bool backupFailed = false;
-    // Set when --list could not write its listing ahead of the edit.
-    bool listingFailed = false;
+    // Set when --list could not write its listing ahead of the edit: why.
+    std::optional<std::string> listingFailure = std::nullopt;
     // Set when the outcome line and the listing were written ahead of the
     // edit's writes.
     bool listedAhead = false;
@@ -124,10 +124,13 @@ int report(const Result<EditOutcome>& result, std::string_view notFoundText, boo
         context.err << "talvane-cli: ";
         if (context.backupFailed) {
             context.err << "no backup copy could be made, so nothing was edited: ";
-        } else if (context.listingFailed) {
-            context.err << "the listing could not be written to standard output, so nothing was edited: ";
         }
-        context.err << shown(describe(result.failure())) << '\n';
+        if (context.listingFailure) {
+            context.err << "cannot write the listing to standard output (" << *context.listingFailure
+                        << "), so nothing was edited\n";
+        } else {
+            context.err << shown(describe(result.failure())) << '\n';
+        }
         return kExitFileError;
     }
     const EditOutcome& outcome = *result;
@@ -290,8 +293,8 @@ EditOptions editOptions(const Invocation& args, Context& context, const LastRepo
                              records != nullptr ? records->value() : 0);
             writeListing(context.out, file.writes());
             if (const auto failure = flushFailure(context.out)) {
-                context.listingFailed = true;
-                return Result<void>(FileFailure{"", "was not edited: standard output cannot be written: " + *failure});
+                context.listingFailure = failure;
+                return Result<void>(FileFailure{"", "cannot write the listing to standard output: " + *failure});
             }
             context.listedAhead = true;
         }
@@ -646,7 +649,7 @@ int runProgramOption(const Invocation& args, Context& context) {
 // standard error.
 int finish(int status, Context& context) {
     const auto failure = flushFailure(context.out);
-    if (!failure || context.listingFailed) {  // the listing's failure is said already
+    if (!failure || context.listingFailure) {  // the listing's failure is said already
         return status;
     }
     context.err << "talvane-cli: cannot write to standard output: " << *failure << '\n';
