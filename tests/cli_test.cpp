@@ -380,26 +380,30 @@ TEST_F(CommandLine, RevertRefusesAListingThatIsNotWhole) {
 }
 
 // Reading a listing and reverting it take time in proportion to its length:
-// four times the writes take about four times as long, not sixteen.
+// four times the writes take about four times as long, not sixteen, also
+// when the positions lie apart and come in no order the file is read in.
 TEST(CommandLineRevert, TakesTimeInProportionToTheListing) {
     TempDir dir;
+    constexpr std::size_t kApart = 64;
     const auto secondsFor = [&dir](std::size_t writes) {
-        testing::writeFile(dir / "BIG.001", Bytes(writes, 1));
+        Bytes edited(writes * kApart, 0);
         std::string listing = "Patched\n";
-        for (std::size_t p = 1; p <= writes; ++p) {
+        for (std::size_t i = writes; i > 0; --i) {  // from the end of the file back
+            const std::size_t p = 1 + (i - 1) * kApart;
+            edited[p - 1] = 1;
             listing += "write " + std::to_string(p) + " 1 (was 0)\n";
         }
         listing += "Writes listed: " + std::to_string(writes) + "\n";
         double best = 1e9;
         for (int round = 0; round < 2; ++round) {
-            testing::writeFile(dir / "BIG.001", Bytes(writes, 1));
+            testing::writeFile(dir / "BIG.001", edited);
             const auto start = std::chrono::steady_clock::now();
             const Result r = runCli({"revert", pathToUtf8(dir / "BIG.001"), "-"}, listing);
             const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
             EXPECT_EQ(r.status, 0) << r.err;
             best = std::min(best, took.count());
         }
-        EXPECT_EQ(readFile(dir / "BIG.001"), Bytes(writes, 0));
+        EXPECT_EQ(readFile(dir / "BIG.001"), Bytes(writes * kApart, 0));
         return best;
     };
     const double small = secondsFor(25'000);
