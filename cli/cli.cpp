@@ -1,12 +1,17 @@
 #include "cli/cli.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <exception>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <istream>
+#include <memory>
 #include <new>
 #include <optional>
 #include <ostream>
@@ -14,10 +19,14 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <variant>
 #include <vector>
 
+#include "cli/arguments.h"
 #include "cli/commands.h"
+#include "cli/listing.h"
 #include "cli/saves_command.h"
+#include "cli/text.h"
 #include "core/backup.h"
 #include "core/club_catalogue.h"
 #include "core/edit_outcome.h"
@@ -47,102 +56,11 @@ namespace {
 // The longest answer to the reminder that is read; a longer one is a No.
 constexpr std::size_t kMaxAnswer = 256;
 
-struct UsageError {
-    std::string message;
-    // The command whose help tells more, if any.
-    const CommandSpec* command = nullptr;
+// A usage error found while a command runs (a division that names none,
+// say); caught by run.
+struct UsageFailure {
+    UsageError error;
 };
-
-// One command line, parsed against its command's entry of the table.
-struct Invocation {
-    const CommandSpec* command = nullptr;
-    bool help = false;
-    std::vector<std::string_view> flags;
-    std::vector<std::pair<std::string_view, std::string>> values;
-    std::vector<std::string> positional;
-
-    [[nodiscard]] bool has(std::string_view option) const { return std::ranges::find(flags, option) != flags.end(); }
-    [[nodiscard]] std::optional<std::string> value(std::string_view option) const {
-        std::optional<std::string> found;
-        for (const auto& [name, text] : values) {
-            if (name == option) {
-                found = text;
-            }
-        }
-        return found;
-    }
-};
-
-std::vector<std::string_view> optionNames(std::span<const OptionSpec> options) {
-    std::vector<std::string_view> names;
-    for (const OptionSpec& option : options) {
-        if (!option.hidden) {
-            names.push_back(option.name);
-        }
-    }
-    return names;
-}
-
-std::string unknownOption(std::string_view arg, std::span<const OptionSpec> options) {
-    std::vector<std::string_view> names = optionNames(options);
-    names.push_back(helpOption().name);
-    const std::string hint = didYouMean(nearest(arg, names), '\'');
-    return "unknown option '" + std::string(arg) + "'" + (hint.empty() ? "" : "; " + hint);
-}
-
-Invocation parseCommand(const CommandSpec& command, std::span<const std::string> args) {
-    Invocation parsed;
-    parsed.command = &command;
-    bool optionsEnded = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
-            parsed.positional.push_back(arg);
-            continue;
-        }
-        if (arg == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        if (arg == "--help" || arg == "-h") {
-            parsed.help = true;
-            continue;
-        }
-        const auto equals = arg.find('=');
-        const std::string_view name = std::string_view(arg).substr(0, equals);
-        const OptionSpec* option = findOption(command.options, name);
-        if (option == nullptr) {
-            throw UsageError{unknownOption(name, command.options), &command};
-        }
-        if (option->valueName.empty()) {
-            if (equals != std::string::npos) {
-                throw UsageError{std::string(name) + " takes no value", &command};
-            }
-            parsed.flags.push_back(option->name);
-        } else if (equals != std::string::npos) {
-            parsed.values.emplace_back(option->name, arg.substr(equals + 1));
-        } else if (i + 1 < args.size()) {
-            parsed.values.emplace_back(option->name, args[++i]);
-        } else {
-            throw UsageError{std::string(name) + " needs " + std::string(option->valueName), &command};
-        }
-    }
-    if (parsed.help) {
-        return parsed;
-    }
-    std::size_t required = 0;
-    for (const ArgumentSpec& argument : command.arguments) {
-        required += argument.optional ? 0 : 1;
-    }
-    if (parsed.positional.size() < required) {
-        throw UsageError{"missing " + std::string(command.arguments[parsed.positional.size()].name), &command};
-    }
-    const bool repeated = !command.arguments.empty() && command.arguments.back().repeated;
-    if (parsed.positional.size() > command.arguments.size() && !repeated) {
-        throw UsageError{"unexpected argument '" + parsed.positional[command.arguments.size()] + "'", &command};
-    }
-    return parsed;
-}
 
 // Where a command's output goes, and what it is.
 struct Context {
@@ -156,6 +74,11 @@ struct Context {
     bool outputIsResult = true;
     // Set when --backup could not make its copy.
     bool backupFailed = false;
+    // Set when --list could not write its listing ahead of the edit: why.
+    std::optional<std::string> listingFailure = std::nullopt;
+    // Set when the outcome line and the listing were written ahead of the
+    // edit's writes.
+    bool listedAhead = false;
 };
 
 // A message of the program's own: its lines are joined by carriage returns.
@@ -176,11 +99,26 @@ int exitStatusOf(EditOutcome::Kind kind) {
     return kExitFileError;
 }
 
-void printWrites(std::ostream& out, const std::vector<ByteWrite>& writes) {
-    for (const ByteWrite& write : writes) {
-        out << "write " << write.position << ' ' << unsigned{write.newValue} << " (was " << unsigned{write.oldValue}
-            << ")\n";
+// Flushes out; on failure, the reason.
+std::optional<std::string> flushFailure(std::ostream& out) {
+    out.flush();
+    if (out.good()) {
+        return std::nullopt;
     }
+    const auto* buffer = dynamic_cast<const StandardOutputBuffer*>(out.rdbuf());
+    if (buffer != nullptr && buffer->error() != 0) {
+        return std::generic_category().message(buffer->error());
+    }
+    return std::string("write failed");
+}
+
+// The first line of an edit's output: "Patched", "Patched 16", "NotFound" ...
+void printOutcomeLine(std::ostream& out, EditOutcome::Kind kind, bool countRecords, std::uint32_t records) {
+    out << outcomeName(kind);
+    if (countRecords && kind == EditOutcome::Kind::Patched) {
+        out << ' ' << records;
+    }
+    out << '\n';
 }
 
 // Prints the outcome as the contract of this command line gives it and
@@ -193,20 +131,23 @@ int report(const Result<EditOutcome>& result, std::string_view notFoundText, boo
         if (context.backupFailed) {
             context.err << "no backup copy could be made, so nothing was edited: ";
         }
-        context.err << describe(result.failure()) << '\n';
+        if (context.listingFailure) {
+            context.err << "cannot write the listing to standard output (" << *context.listingFailure
+                        << "), so nothing was edited\n";
+        } else {
+            context.err << shown(describe(result.failure())) << '\n';
+        }
         return kExitFileError;
     }
     const EditOutcome& outcome = *result;
-    out << outcomeName(outcome.kind);
-    if (countRecords && outcome.patched()) {
-        out << ' ' << outcome.patchedRecords;
-    }
-    out << '\n';
-    if (dryRun) {
-        out << "Dry run: nothing was written.\n";
-    }
-    if (dryRun || list) {
-        printWrites(out, outcome.writes);
+    if (!context.listedAhead) {
+        printOutcomeLine(out, outcome.kind, countRecords, outcome.patchedRecords);
+        if (dryRun) {
+            out << "Dry run: nothing was written.\n";
+        }
+        if ((dryRun || list) && outcome.patched()) {
+            writeListing(out, outcome.writes);
+        }
     }
     switch (outcome.kind) {
         case EditOutcome::Kind::Patched:
@@ -243,7 +184,7 @@ std::optional<Division> divisionFromText(std::string_view text) {
 std::optional<ClubEntry> clubFromText(std::string_view text, std::ostream& err) {
     auto club = ClubCatalogue::findClub(text);
     if (!club) {
-        err << "talvane-cli: " << messages::kUnknownClubText << " \"" << text
+        err << "talvane-cli: " << messages::kUnknownClubText << " \"" << shown(text)
             << "\" (names must match exactly; see 'talvane-cli clubs')\n";
         std::vector<std::string_view> names;
         for (const ClubEntry& entry : ClubCatalogue::all()) {
@@ -307,7 +248,7 @@ int listClubs(const Invocation& args, Context& context) {
     }
     const auto division = divisionFromText(args.positional.front());
     if (!division) {
-        throw UsageError{"DIVISION is 1 to 4 or a division's name", args.command};
+        throw UsageFailure{UsageError{"DIVISION is 1 to 4 or a division's name", args.command}};
     }
     for (std::string_view name : ClubCatalogue::clubsOf(*division)) {
         context.out << name << '\n';
@@ -315,20 +256,56 @@ int listClubs(const Invocation& args, Context& context) {
     return kExitPatched;
 }
 
-EditOptions editOptions(const Invocation& args, Context& context) {
+// The last figure an edit reported: for the team edit, the player records
+// patched so far.
+class LastReport final : public ProgressSink {
+public:
+    void report(std::uint32_t value) override { value_ = value; }
+    [[nodiscard]] std::uint32_t value() const { return value_; }
+
+private:
+    std::uint32_t value_ = 0;
+};
+
+// The edit's options. Just before the first write: --backup makes its copy,
+// then --list writes the outcome line and the whole listing and flushes them,
+// so that the listing exists before the saved game changes; when either
+// fails, nothing is written. records gives the outcome line its number of
+// player records (team only).
+EditOptions editOptions(const Invocation& args, Context& context, const LastReport* records = nullptr) {
     EditOptions options;
     options.mode = args.has("--dry-run") ? AccessMode::DryRun : AccessMode::ReadWrite;
+    std::function<Result<void>(const SavedGameFile&)> copy;
     if (args.has("--backup")) {
-        // Called only when the edit is about to write.
-        auto copy = BackupCopy::beforeCommit([&context](const std::filesystem::path& made) {
-            context.err << "talvane-cli: backed up the saved game to \"" << pathToUtf8(made) << "\"\n";
+        copy = BackupCopy::beforeCommit([&context](const std::filesystem::path& made) {
+            context.err << "talvane-cli: backed up the saved game to \"" << shown(pathToUtf8(made)) << "\"\n";
         });
-        options.beforeCommit = [&context, copy = std::move(copy)](const SavedGameFile& file) {
+    }
+    const bool list = args.has("--list");
+    if (!copy && !list) {
+        return options;
+    }
+    // Called only when the edit is about to write.
+    options.beforeCommit = [&context, copy = std::move(copy), list, records](const SavedGameFile& file) {
+        if (copy) {
             Result<void> copied = copy(file);
             context.backupFailed = !copied;
-            return copied;
-        };
-    }
+            if (!copied) {
+                return copied;
+            }
+        }
+        if (list) {
+            printOutcomeLine(context.out, EditOutcome::Kind::Patched, records != nullptr,
+                             records != nullptr ? records->value() : 0);
+            writeListing(context.out, file.writes());
+            if (const auto failure = flushFailure(context.out)) {
+                context.listingFailure = failure;
+                return Result<void>(FileFailure{"", "cannot write the listing to standard output: " + *failure});
+            }
+            context.listedAhead = true;
+        }
+        return Result<void>();
+    };
     return options;
 }
 
@@ -352,14 +329,14 @@ std::optional<ClubEntry> clubToEdit(const Invocation& args, Context& context, in
     const std::string& save = args.positional[0];
     const Result<Inspect::Ownership> owned = Inspect::ownership(pathFromUtf8(save));
     if (!owned) {
-        context.err << "talvane-cli: " << describe(owned.failure()) << '\n';
+        context.err << "talvane-cli: " << shown(describe(owned.failure())) << '\n';
         status = kExitFileError;
         return std::nullopt;
     }
     const std::vector<ClubEntry>& managed = owned->managed;
     if (managed.empty()) {
         context.out << outcomeName(EditOutcome::Kind::NotManager) << '\n';
-        context.err << "talvane-cli: \"" << save
+        context.err << "talvane-cli: \"" << shown(save)
                     << "\": no club's manager block was found, so there is no club to edit; nothing was written\n";
         status = kExitNotManager;
         return std::nullopt;
@@ -369,8 +346,8 @@ std::optional<ClubEntry> clubToEdit(const Invocation& args, Context& context, in
         for (const ClubEntry& club : managed) {
             names += (names.empty() ? "\"" : ", \"") + std::string(club.name) + "\"";
         }
-        throw UsageError{"the saved game's manager runs several clubs: " + names + "; name the one to edit as CLUB",
-                         args.command};
+        throw UsageFailure{UsageError{
+            "the saved game's manager runs several clubs: " + names + "; name the one to edit as CLUB", args.command}};
     }
     context.err << "Editing " << managed.front().name << ", the club this saved game's manager runs\n";
     return managed.front();
@@ -402,9 +379,9 @@ int runTeam(const Invocation& args, Context& context) {
     if (!club) {
         return status;
     }
-    NoProgress progress;
+    LastReport records;
     const auto outcome =
-        SuperTeamEdit::run(pathFromUtf8(args.positional[0]), *club, progress, editOptions(args, context));
+        SuperTeamEdit::run(pathFromUtf8(args.positional[0]), *club, records, editOptions(args, context, &records));
     return report(outcome, {}, dryRun, args.has("--list"), true, context);
 }
 
@@ -415,31 +392,12 @@ int runSample(const Invocation& args, Context& context) {
         return kExitUsage;
     }
     if (const Result<void> written = SampleSave::write(pathFromUtf8(args.positional[0]), *club); !written) {
-        context.err << "talvane-cli: " << describe(written.failure()) << '\n';
+        context.err << "talvane-cli: " << shown(describe(written.failure())) << '\n';
         return kExitFileError;
     }
-    context.out << "Wrote a sample saved game for \"" << club->name << "\" to \"" << args.positional[0] << "\"\n";
+    context.out << "Wrote a sample saved game for \"" << club->name << "\" to \"" << shown(args.positional[0])
+                << "\"\n";
     return kExitPatched;
-}
-
-// Text for a JSON string, quotes included.
-std::string jsonString(std::string_view text) {
-    std::string result = "\"";
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            result += '\\';
-            result += c;
-        } else if (byte < 0x20) {
-            constexpr std::string_view hex = "0123456789abcdef";
-            result += "\\u00";
-            result += hex[byte >> 4];
-            result += hex[byte & 0xF];
-        } else {
-            result += c;
-        }
-    }
-    return result + "\"";
 }
 
 // A figure on the game's scale, where 1000 shows as 10: "3.56", "10".
@@ -481,8 +439,19 @@ std::string previewText(const EditPreview& preview, bool records) {
     return text + " " + std::to_string(preview.bytes) + " bytes";
 }
 
+// The "file" member's value: the name, with any byte that is not UTF-8
+// replaced by U+FFFD; then, for such a name only, "fileNameBytes": the name's
+// bytes in hexadecimal, from which it can be had back exactly.
+std::string jsonFileName(std::string_view file) {
+    std::string json = jsonString(file);
+    if (!isUtf8(file)) {
+        json += ",\n  \"fileNameBytes\": \"" + hexBytes(file) + "\"";
+    }
+    return json;
+}
+
 void printInspectionJson(std::string_view file, const Inspection& inspection, std::ostream& out) {
-    out << "{\n  \"file\": " << jsonString(file) << ",\n  \"length\": " << inspection.length
+    out << "{\n  \"file\": " << jsonFileName(file) << ",\n  \"length\": " << inspection.length
         << ",\n  \"managedClubs\": [";
     for (std::size_t i = 0; i < inspection.managed.size(); ++i) {
         const ManagedClub& managed = inspection.managed[i];
@@ -511,7 +480,7 @@ void printInspectionJson(std::string_view file, const Inspection& inspection, st
 }
 
 void printInspectionText(std::string_view file, const Inspection& inspection, std::ostream& out) {
-    out << "Saved game: " << file << " (" << inspection.length << " bytes)\n";
+    out << "Saved game: " << shown(file) << " (" << inspection.length << " bytes)\n";
     for (const ManagedClub& managed : inspection.managed) {
         out << "Managed club: " << managed.club.name << " (" << divisionName(managed.club.division) << ", team number "
             << unsigned{managed.club.teamNumber} << ")\n";
@@ -536,18 +505,23 @@ void printInspectionText(std::string_view file, const Inspection& inspection, st
 
 int runInspect(const Invocation& args, Context& context) {
     const std::string& file = args.positional[0];
+    const bool json = args.has("--json");
     const Result<Inspection> inspected = Inspect::run(pathFromUtf8(file));
     if (!inspected) {
-        context.err << "talvane-cli: " << describe(inspected.failure()) << '\n';
+        const std::string reason = describe(inspected.failure());
+        if (json) {
+            context.out << "{\n  \"file\": " << jsonFileName(file) << ",\n  \"error\": " << jsonString(reason)
+                        << "\n}\n";
+        }
+        context.err << "talvane-cli: " << shown(reason) << '\n';
         return kExitFileError;
     }
     const Inspection& inspection = *inspected;
-    const bool json = args.has("--json");
     if (json) {
         printInspectionJson(file, inspection, context.out);
     }
     if (inspection.managed.empty()) {
-        context.err << "talvane-cli: \"" << file << "\": " << kNoManagerBlock << '\n';
+        context.err << "talvane-cli: \"" << shown(file) << "\": " << kNoManagerBlock << '\n';
         return kExitNotFound;
     }
     if (!json) {
@@ -556,138 +530,84 @@ int runInspect(const Invocation& args, Context& context) {
     return kExitPatched;
 }
 
-// The longest line a listing may hold.
-constexpr std::size_t kMaxListingLine = 200;
+// A file read through the core's file layer, as a stream buffer: opened as a
+// saved game is (without waiting on a FIFO or device, and only when it is a
+// regular file), then read in chunks.
+class BackendBuffer final : public std::streambuf {
+public:
+    explicit BackendBuffer(FileBackend& file) : file_(file) {}
+    // Why a read failed, if one did.
+    [[nodiscard]] const std::optional<std::string>& failure() const { return failure_; }
 
-// A decimal number with nothing around it, no sign and no leading zero.
-std::optional<std::uint64_t> decimal(std::string_view text) {
-    if (text.empty() || text.size() > 10 || (text.size() > 1 && text[0] == '0')) {
-        return std::nullopt;
-    }
-    std::uint64_t value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9') {
-            return std::nullopt;
+protected:
+    int_type underflow() override {
+        if (gptr() < egptr()) {
+            return traits_type::to_int_type(*gptr());
         }
-        value = value * 10 + static_cast<std::uint64_t>(c - '0');
+        const std::uint64_t left = file_.length() - offset_;
+        if (left == 0 || failure_) {
+            return traits_type::eof();
+        }
+        const std::size_t size = left < chunk_.size() ? static_cast<std::size_t>(left) : chunk_.size();
+        const std::span<std::uint8_t> into(reinterpret_cast<std::uint8_t*>(chunk_.data()), size);
+        if (Result<void> read = file_.read(offset_, into); !read) {
+            failure_ = read.failure().reason;
+            return traits_type::eof();
+        }
+        offset_ += size;
+        setg(chunk_.data(), chunk_.data(), chunk_.data() + size);
+        return traits_type::to_int_type(*gptr());
     }
-    return value;
-}
 
-// One "write POSITION VALUE (was OLD)" line, exactly as the edits print it.
-std::optional<ByteWrite> listedWrite(std::string_view line) {
-    constexpr std::string_view head = "write ";
-    constexpr std::string_view was = " (was ";
-    if (!line.starts_with(head) || !line.ends_with(')')) {
-        return std::nullopt;
-    }
-    line = line.substr(head.size(), line.size() - head.size() - 1);
-    const auto firstSpace = line.find(' ');
-    const auto wasAt = line.find(was);
-    if (firstSpace == std::string_view::npos || wasAt == std::string_view::npos || wasAt <= firstSpace) {
-        return std::nullopt;
-    }
-    const auto position = decimal(line.substr(0, firstSpace));
-    const auto value = decimal(line.substr(firstSpace + 1, wasAt - firstSpace - 1));
-    const auto old = decimal(line.substr(wasAt + was.size()));
-    if (!position || !value || !old || *position == 0 || *position > kMaxSavedGameLength || *value > 255 ||
-        *old > 255) {
-        return std::nullopt;
-    }
-    return ByteWrite{static_cast<FilePosition>(*position), static_cast<std::uint8_t>(*old),
-                     static_cast<std::uint8_t>(*value)};
-}
-
-// The lines of an edit's output other than its writes.
-bool isOutcomeLine(std::string_view line) {
-    if (line.empty() || line == messages::kSuccess || line == messages::kEnjoy || line == "Patched") {
-        return true;
-    }
-    return line.starts_with("Patched ") && decimal(line.substr(8)).has_value();
-}
-
-// Reads a listing strictly: its write lines, the edit's own lines and blank
-// lines; anything else is a usage error that names the line.
-std::vector<ByteWrite> readListing(std::istream& in, std::string_view name, const CommandSpec* command) {
-    std::vector<ByteWrite> writes;
-    std::string line;
-    for (std::size_t number = 1;; ++number) {
-        line.clear();
-        bool ended = false;
-        for (;;) {
-            const auto c = in.get();
-            if (c == std::istream::traits_type::eof()) {
-                ended = true;
-                break;
-            }
-            if (c == '\n') {
-                break;
-            }
-            if (line.size() == kMaxListingLine) {
-                throw UsageError{std::string(name) + ", line " + std::to_string(number) + ": too long for a listing",
-                                 command};
-            }
-            line += static_cast<char>(c);
-        }
-        if (ended && line.empty()) {
-            break;
-        }
-        if (line.ends_with('\r')) {
-            line.pop_back();
-        }
-        const auto bad = [&](std::string_view why) {
-            return UsageError{
-                std::string(name) + ", line " + std::to_string(number) + ": " + std::string(why) + ": \"" + line + "\"",
-                command};
-        };
-        if (const auto write = listedWrite(line)) {
-            if (std::ranges::find(writes, write->position, &ByteWrite::position) != writes.end()) {
-                throw bad("the position is listed twice");
-            }
-            writes.push_back(*write);
-        } else if (line.starts_with("write")) {
-            throw bad("not a 'write POSITION VALUE (was OLD)' line");
-        } else if (line == "Dry run: nothing was written.") {
-            throw bad("the listing of a dry run, which wrote nothing");
-        } else if (!isOutcomeLine(line)) {
-            throw bad("not a line of an edit's listing");
-        }
-        if (ended) {
-            break;
-        }
-    }
-    if (writes.empty()) {
-        throw UsageError{std::string(name) + " lists no writes", command};
-    }
-    return writes;
-}
+private:
+    FileBackend& file_;
+    std::uint64_t offset_ = 0;
+    std::array<char, 65536> chunk_{};
+    std::optional<std::string> failure_;
+};
 
 int runRevert(const Invocation& args, Context& context) {
     context.outputIsResult = false;
     const std::string& save = args.positional[0];
     const std::string& listingName = args.positional[1];
-    std::vector<ByteWrite> listing;
+    std::variant<std::vector<ByteWrite>, std::string> read;
     if (listingName == "-") {
-        listing = readListing(context.in, "standard input", args.command);
-    } else {
-        std::ifstream file(pathFromUtf8(listingName), std::ios::binary);
-        if (!file) {
-            context.err << "talvane-cli: \"" << listingName << "\" cannot be read\n";
+        read = readListing(context.in, "standard input");
+        if (context.in.bad()) {
+            context.err << "talvane-cli: standard input cannot be read to its end\n";
             return kExitFileError;
         }
-        listing = readListing(file, "\"" + listingName + "\"", args.command);
-        if (file.bad()) {
-            context.err << "talvane-cli: \"" << listingName << "\" cannot be read to its end\n";
+    } else {
+        const std::filesystem::path path = pathFromUtf8(listingName);
+        const std::string name = "\"" + shown(listingName) + "\"";
+        Result<std::unique_ptr<FileBackend>> opened = openSystemFile(path, AccessMode::DryRun);
+        if (!opened) {
+            std::error_code ignored;
+            const bool folder = std::filesystem::is_directory(path, ignored);
+            context.err << "talvane-cli: the listing " << name << " cannot be read: "
+                        << (folder ? std::string("it is a folder") : shown(opened.failure().reason)) << '\n';
+            return kExitFileError;
+        }
+        BackendBuffer buffer(**opened);
+        std::istream file(&buffer);
+        read = readListing(file, name);
+        if (buffer.failure()) {
+            context.err << "talvane-cli: the listing " << name
+                        << " cannot be read to its end: " << shown(*buffer.failure()) << '\n';
             return kExitFileError;
         }
     }
+    if (const auto* refused = std::get_if<std::string>(&read)) {
+        throw UsageFailure{UsageError{*refused + "; nothing was written", args.command}};
+    }
+    const auto& listing = std::get<std::vector<ByteWrite>>(read);
     const Result<RevertOutcome> reverted = RevertEdit::run(pathFromUtf8(save), listing);
     if (!reverted) {
-        context.err << "talvane-cli: " << describe(reverted.failure()) << '\n';
+        context.err << "talvane-cli: " << shown(describe(reverted.failure())) << '\n';
         return kExitFileError;
     }
     if (const auto& mismatch = reverted->mismatch) {
-        context.err << "talvane-cli: \"" << save << "\" does not hold what the listing wrote: position "
+        context.err << "talvane-cli: \"" << shown(save) << "\" does not hold what the listing wrote: position "
                     << mismatch->position;
         if (mismatch->current) {
             context.err << " holds " << unsigned{*mismatch->current};
@@ -701,24 +621,16 @@ int runRevert(const Invocation& args, Context& context) {
     return kExitPatched;
 }
 
-const CommandSpec& commandNamed(std::string_view name, const CommandSpec* context) {
-    if (const CommandSpec* command = findCommand(name)) {
-        return *command;
-    }
-    std::vector<std::string_view> names;
-    for (const CommandSpec& command : commands()) {
-        names.push_back(command.name);
-    }
-    const std::string hint = didYouMean(nearest(name, names), '\'');
-    throw UsageError{"unknown command '" + std::string(name) + "'" + (hint.empty() ? "" : "; " + hint), context};
-}
-
 int runHelp(const Invocation& args, Context& context) {
     if (args.positional.empty()) {
         context.out << programHelp();
-    } else {
-        context.out << commandHelp(commandNamed(args.positional[0], args.command));
+        return kExitPatched;
     }
+    auto named = commandNamed(args.positional[0], args.command);
+    if (auto* error = std::get_if<UsageError>(&named)) {
+        throw UsageFailure{std::move(*error)};
+    }
+    context.out << commandHelp(*std::get<const CommandSpec*>(named));
     return kExitPatched;
 }
 
@@ -752,57 +664,33 @@ int dispatch(const Invocation& args, Context& context) {
     if (name == "help") {
         return runHelp(args, context);
     }
-    throw UsageError{"the command '" + std::string(name) + "' is not available in this build"};
+    throw UsageFailure{UsageError{"the command '" + std::string(name) + "' is not available in this build"}};
 }
 
 // The options that stand instead of a command: --help, --version, ...
-int runProgramOption(std::span<const std::string> args, Context& context) {
-    const std::string& name = args.front();
-    const OptionSpec* option = findOption(programOptions(), name);
-    if (option == nullptr) {
-        throw UsageError{unknownOption(name, programOptions())};
-    }
-    const std::size_t values = option->valueName.empty() ? 0 : 1;
-    const bool optionalValue = option->name == "--print-man";
-    if (args.size() < 1 + values && !optionalValue) {
-        throw UsageError{std::string(name) + " needs " + std::string(option->valueName)};
-    }
-    if (args.size() > 1 + values) {
-        throw UsageError{"unexpected argument '" + args[1 + values] + "'"};
-    }
-    if (option->name == "--help" || option->name == "-h") {
+int runProgramOption(const Invocation& args, Context& context) {
+    const std::string_view name = args.programOption->name;
+    if (name == "--help" || name == "-h") {
         context.out << programHelp();
-    } else if (option->name == "--version") {
+    } else if (name == "--version") {
         context.out << "talvane-cli " << TALVANE_VERSION << '\n';
-    } else if (option->name == "--print-completion") {
-        if (args[1] != "bash") {
-            throw UsageError{"no completion for the shell '" + args[1] + "'; there is one for bash"};
+    } else if (name == "--print-completion") {
+        if (args.programValue != "bash") {
+            throw UsageFailure{UsageError{"no completion for the shell '" + shown(args.programValue.value_or("")) +
+                                          "'; there is one for bash"}};
         }
         context.out << bashCompletion();
-    } else if (option->name == "--print-man") {
-        const std::string program = args.size() > 1 ? args[1] : "talvane-cli";
+    } else if (name == "--print-man") {
+        const std::string program = args.programValue.value_or("talvane-cli");
         if (program == "talvane-cli") {
             context.out << manPage(TALVANE_VERSION);
         } else if (program == "talvane") {
             context.out << windowManPage(TALVANE_VERSION);
         } else {
-            throw UsageError{"no manual page for '" + program + "'"};
+            throw UsageFailure{UsageError{"no manual page for '" + shown(program) + "'"}};
         }
     }
     return kExitPatched;
-}
-
-// Flushes out; on failure, the reason.
-std::optional<std::string> flushFailure(std::ostream& out) {
-    out.flush();
-    if (out.good()) {
-        return std::nullopt;
-    }
-    const auto* buffer = dynamic_cast<const StandardOutputBuffer*>(out.rdbuf());
-    if (buffer != nullptr && buffer->error() != 0) {
-        return std::generic_category().message(buffer->error());
-    }
-    return std::string("write failed");
 }
 
 // Output lost is the command failed when the output is its result; after a
@@ -810,7 +698,7 @@ std::optional<std::string> flushFailure(std::ostream& out) {
 // standard error.
 int finish(int status, Context& context) {
     const auto failure = flushFailure(context.out);
-    if (!failure) {
+    if (!failure || context.listingFailure) {  // the listing's failure is said already
         return status;
     }
     context.err << "talvane-cli: cannot write to standard output: " << *failure << '\n';
@@ -845,18 +733,7 @@ int run(std::span<const std::string> args, std::istream& in, std::ostream& out, 
         err << programHelp();
         return kExitUsage;
     }
-    try {
-        const std::string& first = args.front();
-        if (first.size() > 1 && first[0] == '-') {
-            return finish(runProgramOption(args, context), context);
-        }
-        const Invocation invocation = parseCommand(commandNamed(first, nullptr), args.subspan(1));
-        if (invocation.help) {
-            out << commandHelp(*invocation.command);
-            return finish(kExitPatched, context);
-        }
-        return finish(dispatch(invocation, context), context);
-    } catch (const UsageError& error) {
+    const auto usage = [&err](const UsageError& error) {
         err << "talvane-cli: " << error.message << '\n';
         if (error.command != nullptr) {
             err << "Usage: " << usageLine(*error.command) << "\n(see 'talvane-cli " << error.command->name
@@ -865,6 +742,23 @@ int run(std::span<const std::string> args, std::istream& in, std::ostream& out, 
             err << "(see 'talvane-cli --help')\n";
         }
         return kExitUsage;
+    };
+    auto parsed = parseArguments(args);
+    if (const auto* error = std::get_if<UsageError>(&parsed)) {
+        return usage(*error);
+    }
+    const Invocation& invocation = std::get<Invocation>(parsed);
+    try {
+        if (invocation.programOption != nullptr) {
+            return finish(runProgramOption(invocation, context), context);
+        }
+        if (invocation.help) {
+            out << commandHelp(*invocation.command);
+            return finish(kExitPatched, context);
+        }
+        return finish(dispatch(invocation, context), context);
+    } catch (const UsageFailure& failure) {
+        return usage(failure.error);
     }
 }
 
@@ -879,7 +773,7 @@ std::optional<int> runWindowArguments(std::span<const std::string> args, std::os
         return std::nullopt;
     }
     if (args.size() > 1) {
-        err << "talvane: unexpected argument '" << args[1] << "'\n(see 'talvane --help')\n";
+        err << "talvane: unexpected argument '" << shown(args[1]) << "'\n(see 'talvane --help')\n";
         return kExitUsage;
     }
     if (help) {

@@ -17,13 +17,14 @@ const OptionSpec kHelp{"--help", {}, ValueKind::Text, "print this command's help
 const OptionSpec kDryRun{"--dry-run",
                          {},
                          ValueKind::Text,
-                         "read only: list each byte the edit would write as 'write POSITION VALUE (was OLD)' and "
-                         "change nothing"};
+                         "read only: list each byte the edit would write as 'write POSITION VALUE (was OLD)', "
+                         "then 'Writes listed: N', and change nothing"};
 const OptionSpec kList{"--list",
                        {},
                        ValueKind::Text,
-                       "after the edit, list each byte written as 'write POSITION VALUE (was OLD)': the listing that "
-                       "'talvane-cli revert' undoes"};
+                       "before the first write, print and flush the outcome and each byte to be written as 'write "
+                       "POSITION VALUE (was OLD)', then 'Writes listed: N': the listing that 'talvane-cli revert' "
+                       "undoes; if it cannot be written, nothing is edited"};
 const OptionSpec kBackup{"--backup",
                          {},
                          ValueKind::Text,
@@ -58,7 +59,10 @@ const std::vector<CommandSpec> kCommands{
      "ownership window that \"team\" checks, the manager's rating and the directors' and supporters' confidence "
      "(figures of up to 1023, where 1000 shows as 10 in the game), and, for the managed club, what \"manager\", "
      "\"cash\" and \"team\" would do: their outcome and how many bytes (and player records) they would write.\n\n"
-     "A file in which no club's manager block is found is said so, with exit status 3.",
+     "A file in which no club's manager block is found is said so, with exit status 3.\n\n"
+     "The JSON is always valid UTF-8: a file name that is not UTF-8 has its stray bytes replaced by U+FFFD in "
+     "\"file\" and is given exactly, in hexadecimal, in \"fileNameBytes\". A file that cannot be opened gives an "
+     "object with \"file\" and \"error\" (exit status 1).",
      {{"SAVE", ValueKind::File}},
      {{"--json", {}, ValueKind::Text, "print the same as one JSON object"}}},
     {"saves",
@@ -101,9 +105,11 @@ const std::vector<CommandSpec> kCommands{
      "Reads LISTING, the standard output of an edit run with --list (a file, or - for standard input), and "
      "writes each listed old value back, only if every listed position still holds the listed new value. "
      "Otherwise it writes nothing and names the first position that differs.\n\n"
-     "The listing is read strictly: besides the \"write POSITION VALUE (was OLD)\" lines it may hold only the "
-     "edit's own lines (\"Patched\", its messages) and blank lines; any other line is a usage error that names "
-     "it.",
+     "The listing is read strictly and must be whole: its \"write POSITION VALUE (was OLD)\" lines end with the "
+     "closing line \"Writes listed: N\", N being their number. Besides these it may hold only the edit's own lines "
+     "(\"Patched\", its messages) and blank lines. A listing cut short or added to, or any other line, is a usage "
+     "error that names the line, and nothing is written. LISTING must be a regular file (a FIFO, a device or a "
+     "folder is a read error).",
      {{"SAVE", ValueKind::File}, {"LISTING", ValueKind::File}},
      {}},
     {"sample",
@@ -122,7 +128,9 @@ const std::vector<CommandSpec> kCommands{
 
 const std::vector<ExitStatusSpec> kExitStatuses{
     {0, "patched (for clubs, inspect, help and the like: done)"},
-    {1, "the file could not be opened, read, written or copied, or standard output could not be written"},
+    {1,
+     "the file (or the listing) could not be opened, read, written or copied (or another edit of it is running), "
+     "or standard output could not be written"},
     {2, "usage error, or a club name that names no club (nothing was opened)"},
     {3, "the record was not found in its window (for inspect: no manager block found)"},
     {4, "you are not the manager of that club (without CLUB: no club's manager block was found)"},
@@ -370,7 +378,8 @@ std::string programHelp() {
     help += "\n" +
             wrapped(
                 "CLUB is the club's name exactly as 'talvane-cli clubs' lists it; cash and team without CLUB edit the "
-                "club the saved game's manager runs. 'talvane-cli COMMAND --help' tells more of each command.",
+                "club the saved game's manager runs. An option's value follows it or comes after '=' (--club=Wolves); "
+                "each option is given at most once. 'talvane-cli COMMAND --help' tells more of each command.",
                 78, "") +
             "\n";
     help += "\nExit status:\n";
@@ -474,7 +483,9 @@ std::string bashCompletion() {
         "    COMPREPLY=()\n"
         "    for ((i = 1; i < COMP_CWORD; i++)); do\n"
         "        word=${COMP_WORDS[i]}\n"
-        "        if [[ -n $value ]]; then\n"
+        "        if [[ -n $value && $word == = ]]; then\n"
+        "            continue  # bash splits --club=Wolves at the =\n"
+        "        elif [[ -n $value ]]; then\n"
         "            value=''\n"
         "        elif [[ -z $ended && $word == -- ]]; then\n"
         "            ended=1\n"
@@ -487,7 +498,15 @@ std::string bashCompletion() {
         "        fi\n"
         "    done\n"
         "    if [[ -n $value ]]; then\n"
+        "        [[ $cur == = ]] && cur=''\n"
         "        $value \"$cur\"\n"
+        "    elif [[ -z $ended && $cur == --*=* ]]; then\n"
+        "        # An option and its value in one word (= not a word break).\n"
+        "        value=$(_talvane_cli_value_of \"$command\" \"${cur%%=*}\")\n"
+        "        if [[ -n $value ]]; then\n"
+        "            $value \"${cur#*=}\"\n"
+        "            COMPREPLY=(\"${COMPREPLY[@]/#/${cur%%=*}=}\")\n"
+        "        fi\n"
         "    elif [[ -z $ended && $cur == -* ]]; then\n"
         "        _talvane_cli_add \"$cur\" $(_talvane_cli_options_of \"$command\")\n"
         "    elif [[ -z $command ]]; then\n"
@@ -582,7 +601,10 @@ std::string manPage(std::string_view version) {
             page += "\n" + roff(option.help) + "\n";
         }
     }
-    page += ".SH OPTIONS\nEvery command takes \\fB\\-\\-help\\fR. Instead of a command:\n";
+    page +=
+        ".SH OPTIONS\nEvery command takes \\fB\\-\\-help\\fR. An option's value follows it as the next argument "
+        "or after \\fB=\\fR (\\fB\\-\\-club=Wolves\\fR); each option is given at most once, and \\fB\\-\\-\\fR "
+        "ends the options. Instead of a command:\n";
     for (const OptionSpec& option : kProgramOptions) {
         if (option.hidden) {
             continue;

@@ -5,76 +5,11 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "cli/text.h"
 #include "core/saved_game_file.h"
 
 namespace talvane::cli {
 namespace {
-
-// The length of the UTF-8 sequence at text[at], or 0 when the bytes there
-// are none (a stray byte, an overlong form, a surrogate, beyond U+10FFFF).
-std::size_t utf8Length(std::string_view text, std::size_t at) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
-    const unsigned char lead = byte(0);
-    std::size_t length = 0;
-    unsigned low = 0x80;  // the second byte's range
-    unsigned high = 0xBF;
-    if (lead < 0x80) {
-        return 1;
-    }
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        low = lead == 0xE0 ? 0xA0 : 0x80;
-        high = lead == 0xED ? 0x9F : 0xBF;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        low = lead == 0xF0 ? 0x90 : 0x80;
-        high = lead == 0xF4 ? 0x8F : 0xBF;
-    } else {
-        return 0;
-    }
-    if (at + length > text.size() || byte(1) < low || byte(1) > high) {
-        return 0;
-    }
-    for (std::size_t i = 2; i < length; ++i) {
-        if (byte(i) < 0x80 || byte(i) > 0xBF) {
-            return 0;
-        }
-    }
-    return length;
-}
-
-// Text for a JSON string, quotes included, in valid UTF-8 whatever the
-// bytes: a byte that is no part of UTF-8 (a file name's own bytes on a
-// POSIX system) becomes the escape \udcXX, as Python's surrogateescape
-// spells it, so that a reader can tell the original bytes.
-std::string jsonText(std::string_view text) {
-    constexpr std::string_view hex = "0123456789abcdef";
-    std::string result = "\"";
-    for (std::size_t at = 0; at < text.size();) {
-        const auto byte = static_cast<unsigned char>(text[at]);
-        const std::size_t length = utf8Length(text, at);
-        if (length == 0) {
-            result += "\\udc";
-            result += hex[byte >> 4];
-            result += hex[byte & 0xF];
-            ++at;
-        } else if (byte == '"' || byte == '\\') {
-            result += '\\';
-            result += text[at++];
-        } else if (byte < 0x20 || byte == 0x7F) {
-            result += "\\u00";
-            result += hex[byte >> 4];
-            result += hex[byte & 0xF];
-            ++at;
-        } else {
-            result += text.substr(at, length);
-            at += length;
-        }
-    }
-    return result + "\"";
-}
 
 // "2026-12-14 04:25:07" (UTC), with a T between and a Z after for JSON.
 std::string timeText(std::chrono::sys_seconds time, bool iso) {
@@ -91,10 +26,10 @@ std::string timeText(std::chrono::sys_seconds time, bool iso) {
 
 void printText(const SavedGameSearch& search, std::ostream& out) {
     for (const FoundSavedGame& game : search.games) {
-        out << pathToUtf8(game.path) << "\n  " << game.size << " bytes, changed " << timeText(game.modified, false)
-            << '\n';
+        out << shown(pathToUtf8(game.path)) << "\n  " << game.size << " bytes, changed "
+            << timeText(game.modified, false) << '\n';
         if (game.unreadable) {
-            out << "  cannot be read: " << *game.unreadable << '\n';
+            out << "  cannot be read: " << shown(*game.unreadable) << '\n';
         } else if (game.managed.empty()) {
             out << "  no manager block found; is this a saved game?\n";
         }
@@ -110,19 +45,24 @@ void printJson(const SavedGameSearch& search, std::ostream& out) {
     out << '[';
     for (std::size_t i = 0; i < search.games.size(); ++i) {
         const FoundSavedGame& game = search.games[i];
-        out << (i == 0 ? "\n" : ",\n") << "  {\"path\": " << jsonText(pathToUtf8(game.path))
-            << ", \"size\": " << game.size << ", \"modified\": " << jsonText(timeText(game.modified, true))
+        const std::string path = pathToUtf8(game.path);
+        out << (i == 0 ? "\n" : ",\n") << "  {\"path\": " << jsonString(path);
+        // A path that is not UTF-8 is also given exactly, as with inspect.
+        if (!isUtf8(path)) {
+            out << ", \"pathBytes\": \"" << hexBytes(path) << '"';
+        }
+        out << ", \"size\": " << game.size << ", \"modified\": " << jsonString(timeText(game.modified, true))
             << ",\n   \"managedClubs\": [";
         for (std::size_t c = 0; c < game.managed.size(); ++c) {
             const FoundClub& managed = game.managed[c];
-            out << (c == 0 ? "" : ", ") << "{\"name\": " << jsonText(managed.club.name)
-                << ", \"division\": " << jsonText(divisionName(managed.club.division))
+            out << (c == 0 ? "" : ", ") << "{\"name\": " << jsonString(managed.club.name)
+                << ", \"division\": " << jsonString(divisionName(managed.club.division))
                 << ", \"teamNumber\": " << unsigned{managed.club.teamNumber}
                 << ", \"cashFindsMoney\": " << (managed.moneyFound ? "true" : "false") << '}';
         }
         out << ']';
         if (game.unreadable) {
-            out << ", \"error\": " << jsonText(*game.unreadable);
+            out << ", \"error\": " << jsonString(*game.unreadable);
         }
         out << '}';
     }
@@ -139,7 +79,7 @@ int listSavedGames(const FinderEnvironment& environment, std::span<const std::st
     }
     const SavedGameSearch search = SavedGameFinder::find(environment, folders);
     for (const FileFailure& problem : search.problems) {
-        err << "talvane-cli: " << describe(problem) << '\n';
+        err << "talvane-cli: " << shown(describe(problem)) << '\n';
     }
     if (json) {
         printJson(search, out);
@@ -151,7 +91,7 @@ int listSavedGames(const FinderEnvironment& environment, std::span<const std::st
         const std::vector<SearchFolder> looked = SavedGameFinder::tacticsFolders(environment);
         err << (looked.empty() ? " (no Tactics folder of the game was found)" : " in:") << '\n';
         for (const SearchFolder& folder : looked) {
-            err << "  " << pathToUtf8(folder.folder) << '\n';
+            err << "  " << shown(pathToUtf8(folder.folder)) << '\n';
         }
     }
     return search.problems.empty() ? kExitPatched : kExitFileError;

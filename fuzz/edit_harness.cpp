@@ -365,19 +365,19 @@ Harness::~Harness() {
     }
 }
 
-std::string Harness::writeFile(const SavedGameImage& image) {
+std::string writeImage(const std::filesystem::path& path, const SavedGameImage& image) {
     {
-        std::ofstream create(file_, std::ios::binary | std::ios::trunc);
+        std::ofstream create(path, std::ios::binary | std::ios::trunc);
         if (!create) {
-            return "harness: cannot create " + file_.string();
+            return "harness: cannot create " + path.string();
         }
     }
     std::error_code ec;
-    std::filesystem::resize_file(file_, image.length(), ec);
+    std::filesystem::resize_file(path, image.length(), ec);
     if (ec) {
-        return "harness: cannot size " + file_.string() + ": " + ec.message();
+        return "harness: cannot size " + path.string() + ": " + ec.message();
     }
-    std::fstream io(file_, std::ios::in | std::ios::out | std::ios::binary);
+    std::fstream io(path, std::ios::in | std::ios::out | std::ios::binary);
     for (const auto& stretch : image.stretches()) {
         io.seekp(static_cast<std::streamoff>(stretch.first - 1));
         io.write(reinterpret_cast<const char*>(stretch.bytes.data()),
@@ -385,9 +385,13 @@ std::string Harness::writeFile(const SavedGameImage& image) {
     }
     io.close();
     if (!io) {
-        return "harness: cannot write " + file_.string();
+        return "harness: cannot write " + path.string();
     }
     return {};
+}
+
+std::string Harness::writeFile(const SavedGameImage& image) {
+    return writeImage(file_, image);
 }
 
 std::string Harness::compareFile(const SavedGameImage& image, const SavedGameImage& before) {

@@ -96,6 +96,10 @@ struct Verdict {
     std::uint32_t patchedRecords = 0;
 };
 
+// Writes the image to a file at path, made anew; empty when it could be
+// written, else why not.
+std::string writeImage(const std::filesystem::path& path, const SavedGameImage& image);
+
 class Harness {
 public:
     // Makes a temporary folder of its own; removed again by the destructor.

@@ -38,6 +38,14 @@ expect talvane-cli cash GAME.001 "'Bristol" -- 'Bristol City' 'Bristol Rovers'
 # Options before and between the arguments do not count as arguments.
 expect talvane-cli team --dry-run GAME.001 --list Wol -- Wolves
 expect talvane-cli sample --club Wi -- Wimbledon 'Wigan\ Athletic'
+# A value after "=": bash makes the "=" a word of its own, unless it is no
+# word break, when the option and the value are one word.
+expect talvane-cli sample --club = Wol -- Wolves
+expect talvane-cli sample --club = Wi -- Wimbledon 'Wigan\ Athletic'
+expect talvane-cli sample --club = Wolves s -- 
+expect talvane-cli --print-completion = -- bash
+expect talvane-cli sample --club=Wol -- --club=Wolves
+expect talvane-cli --print-completion=b -- --print-completion=bash
 expect talvane-cli clubs Th -- 'Third\ Division'
 expect talvane-cli help re -- revert
 expect talvane-cli --print-completion '' -- bash

@@ -66,9 +66,17 @@ if((EMULATOR STREQUAL "" OR NOT CLI MATCHES "\\.exe$") AND EXISTS /dev/full)
     run_with(${args} INPUT /dev/null OUTPUT /dev/full)
     expect("${args} >/dev/full" status EQUAL 1 AND err MATCHES "cannot write to standard output: No space left")
   endforeach()
-  # A real edit's status tells what happened to the file.
+  # A listing that cannot be written stops the edit before its first write.
+  file(SHA256 "${save}" before)
   run_with(manager --list "${save}" INPUT /dev/null OUTPUT /dev/full)
-  expect("manager --list >/dev/full" status EQUAL 0 AND err MATCHES "cannot write to standard output")
+  file(SHA256 "${save}" after)
+  expect("manager --list >/dev/full" status EQUAL 1 AND err MATCHES "cannot write the listing to standard output"
+         AND err MATCHES "so nothing was edited" AND before STREQUAL after)
+  # Without a listing, a real edit's status tells what happened to the file.
+  run_with(manager "${save}" INPUT /dev/null OUTPUT /dev/full)
+  file(SHA256 "${save}" after)
+  expect("manager >/dev/full" status EQUAL 0 AND err MATCHES "cannot write to standard output"
+         AND NOT before STREQUAL after)
 
   # A reader that has gone away does not turn a patched edit into SIGPIPE.
   file(REMOVE "${save}")

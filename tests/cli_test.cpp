@@ -1,6 +1,14 @@
 #include <gtest/gtest.h>
 
+// The JSON library is for the native builds' tests; a cross build goes
+// without the test that needs it.
+#if __has_include(<nlohmann/json.hpp>) && !defined(_WIN32)
+#include <nlohmann/json.hpp>
+#define TALVANE_TEST_JSON 1
+#endif
+
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -12,6 +20,7 @@
 #include "cli/cli.h"
 #include "cli/commands.h"
 #include "cli/saves_command.h"
+#include "cli/text.h"
 #include "core/sample_save.h"
 #include "core/saved_game_finder.h"
 #include "tests/test_support.h"
@@ -139,7 +148,7 @@ TEST_F(CommandLine, OutputThatCannotBeWrittenFailsWhenItIsTheResult) {
         {{"--version"}, 1, false},
         {{"team", "--help"}, 1, false},
         // A real edit's status tells what happened to the file.
-        {{"team", "--list", save_, "Arsenal"}, 0, true},
+        {{"team", save_, "Arsenal"}, 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[0] + " " + c.args.back());
@@ -150,6 +159,27 @@ TEST_F(CommandLine, OutputThatCannotBeWrittenFailsWhenItIsTheResult) {
         EXPECT_EQ(cli::run(c.args, in, out, err), c.status);
         EXPECT_NE(err.str().find("cannot write to standard output"), std::string::npos) << err.str();
         EXPECT_EQ(current() != pristine_, c.patches);
+        testing::writeFile(dir_ / "GAME.001", pristine_);
+    }
+}
+
+// The listing is written before the first write to the saved game: when it
+// cannot be, nothing is edited, with or without a backup.
+TEST_F(CommandLine, AListingThatCannotBeWrittenStopsTheEditBeforeItWrites) {
+    for (const bool backup : {false, true}) {
+        SCOPED_TRACE(backup ? "with --backup" : "without --backup");
+        FullBuffer full;
+        std::ostream out(&full);
+        std::istringstream in;
+        std::ostringstream err;
+        std::vector<std::string> args{"team", "--list", save_, "Arsenal"};
+        if (backup) {
+            args.insert(args.begin() + 1, "--backup");
+        }
+        EXPECT_EQ(cli::run(args, in, out, err), cli::kExitFileError);
+        EXPECT_NE(err.str().find("cannot write the listing to standard output"), std::string::npos) << err.str();
+        EXPECT_NE(err.str().find("so nothing was edited"), std::string::npos) << err.str();
+        EXPECT_EQ(current(), pristine_);
     }
 }
 
@@ -161,7 +191,8 @@ TEST_F(CommandLine, DryRunListsTheWritesAndChangesNothing) {
               "Dry run: nothing was written.\n"
               "write 2351112 232 (was 150)\nwrite 2351113 3 (was 2)\n"
               "write 2351116 232 (was 120)\nwrite 2351117 3 (was 1)\n"
-              "write 2351120 232 (was 200)\nwrite 2351121 3 (was 3)\n");
+              "write 2351120 232 (was 200)\nwrite 2351121 3 (was 3)\n"
+              "Writes listed: 6\n");
 
     const Result cash = runCli({"cash", save_, "--dry-run", "Arsenal"});  // asks nothing
     EXPECT_EQ(cash.status, 0);
@@ -272,7 +303,7 @@ TEST_F(CommandLine, RevertRefusesALaterChangeAndBadListings) {
     const Bytes patched = current();
     // One of the six bytes changed since: the other five stay as they are.
     const std::string listing = edited.out;
-    const std::string changed = "Patched\nwrite 2351112 232 (was 150)\nwrite 2351121 4 (was 3)\n";
+    const std::string changed = "Patched\nwrite 2351112 232 (was 150)\nwrite 2351121 4 (was 3)\nWrites listed: 2\n";
     EXPECT_EQ(runCli({"revert", save_, "-"}, changed).status, cli::kExitMismatch);
     EXPECT_EQ(current(), patched);
 
@@ -306,6 +337,84 @@ TEST_F(CommandLine, RevertRefusesALaterChangeAndBadListings) {
     }
     EXPECT_EQ(runCli({"revert", save_, "-"}, crlf).status, 0);
     EXPECT_EQ(current(), pristine_);
+}
+
+// A listing cut short, or with lines added, could undo part of an edit and
+// leave a record half reverted: it is refused whole, and nothing is written.
+TEST_F(CommandLine, RevertRefusesAListingThatIsNotWhole) {
+    const Result edited = runCli({"team", "--list", save_, "Arsenal"});
+    ASSERT_EQ(edited.status, 0) << edited.err;
+    const Bytes patched = current();
+    const std::string& listing = edited.out;
+    ASSERT_EQ(listing.rfind("Patched 16\nwrite ", 0), 0U) << listing;
+    ASSERT_NE(listing.find("\nWrites listed: 208\n"), std::string::npos) << listing;
+
+    const auto firstLines = [&listing](std::size_t count) {
+        std::size_t end = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            end = listing.find('\n', end) + 1;
+        }
+        return listing.substr(0, end);
+    };
+    const std::string closing = "Writes listed: 208\n";
+    const std::string withoutClosing = listing.substr(0, listing.find(closing));
+    struct Case {
+        std::string name;
+        std::string listing;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"its first 100 lines", firstLines(100), "is cut short: its 99 writes"},
+        {"cut inside a line", firstLines(50) + "write 30", "line 51: not a 'write"},
+        {"every write, no closing line", withoutClosing, "is cut short: its 208 writes"},
+        {"a write taken out", firstLines(1) + listing.substr(firstLines(2).size()),
+         "says it holds 208 writes, but 207"},
+        {"a write after the closing line", listing + "write 1 0 (was 0)\n", "a write after the listing's closing line"},
+        {"two listings one after the other", listing + listing, "line 214: a write after the listing's closing line"},
+        {"a closing line without a number", withoutClosing + "Writes listed: many\n", "not a closing line"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Result r = runCli({"revert", save_, "-"}, c.listing);
+        EXPECT_EQ(r.status, cli::kExitUsage) << r.out;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("nothing was written"), std::string::npos) << r.err;
+        EXPECT_EQ(current(), patched);
+    }
+    EXPECT_EQ(runCli({"revert", save_, "-"}, listing).status, 0);
+    EXPECT_EQ(current(), pristine_);
+}
+
+// Reading a listing and reverting it take time in proportion to its length:
+// four times the writes take about four times as long, not sixteen, also
+// when the positions lie apart and come in no order the file is read in.
+TEST(CommandLineRevert, TakesTimeInProportionToTheListing) {
+    TempDir dir;
+    constexpr std::size_t kApart = 64;
+    const auto secondsFor = [&dir](std::size_t writes) {
+        Bytes edited(writes * kApart, 0);
+        std::string listing = "Patched\n";
+        for (std::size_t i = writes; i > 0; --i) {  // from the end of the file back
+            const std::size_t p = 1 + (i - 1) * kApart;
+            edited[p - 1] = 1;
+            listing += "write " + std::to_string(p) + " 1 (was 0)\n";
+        }
+        listing += "Writes listed: " + std::to_string(writes) + "\n";
+        double best = 1e9;
+        for (int round = 0; round < 2; ++round) {
+            testing::writeFile(dir / "BIG.001", edited);
+            const auto start = std::chrono::steady_clock::now();
+            const Result r = runCli({"revert", pathToUtf8(dir / "BIG.001"), "-"}, listing);
+            const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+            EXPECT_EQ(r.status, 0) << r.err;
+            best = std::min(best, took.count());
+        }
+        EXPECT_EQ(readFile(dir / "BIG.001"), Bytes(writes * kApart, 0));
+        return best;
+    };
+    const double small = secondsFor(25'000);
+    const double large = secondsFor(100'000);
+    EXPECT_LT(large, 8 * small + 0.05) << "25,000 writes: " << small << " s, 100,000: " << large << " s";
 }
 
 TEST_F(CommandLine, EndOfFileSaysNothingWasChanged) {
@@ -343,6 +452,14 @@ TEST_F(CommandLine, RefusesBadInputBeforeTouchingTheFile) {
         {{"team", save_, "Arsenal", "Chelsea"}, 2, "unexpected argument 'Chelsea'"},
         {{"help", "team", "cash"}, 2, "unexpected argument 'cash'"},
         {{"--print-completion", "fish"}, 2, "there is one for bash"},
+        // An option that takes no value given one; an option given twice.
+        {{"team", "--help=1", save_, "Arsenal"}, 2, "--help takes no value"},
+        {{"--version=1"}, 2, "--version takes no value"},
+        {{"sample", "--club", "Arsenal", "--club=Wolves", missing}, 2, "--club is given more than once"},
+        {{"team", "--list", save_, "--list", "Arsenal"}, 2, "--list is given more than once"},
+        // A listing that cannot be read is a read error, whatever it is.
+        {{"revert", save_, pathToUtf8(dir_.path())}, 1, "cannot be read: it is a folder"},
+        {{"revert", save_, missing}, 1, "missing.001\" cannot be read: does not exist"},
         {{"manager", missing}, 1, "missing.001\" does not exist"},
         {{"sample", save_}, 1, "already exists"},
     };
@@ -369,6 +486,7 @@ struct Json {
     [[nodiscard]] std::size_t size() const { return std::get<Array>(value).size(); }
     [[nodiscard]] bool isNull() const { return std::holds_alternative<std::nullptr_t>(value); }
     [[nodiscard]] bool boolean() const { return std::get<bool>(value); }
+    [[nodiscard]] bool has(const std::string& key) const { return std::get<Object>(value).contains(key); }
 
     // Parses the whole text; throws on anything that is not JSON.
     static Json parse(std::string_view text) {
@@ -553,6 +671,112 @@ TEST(CommandLineInspect, AFileWithNoManagerBlockIsSaidToBeNoSavedGame) {
     }
 }
 
+#ifdef TALVANE_TEST_JSON
+// Whatever bytes a file's name holds, inspect --json writes valid UTF-8 JSON
+// that gives the name back; a file that cannot be opened gives an object of
+// the same kind, with "error".
+TEST(CommandLineInspect, JsonIsValidForAnyNameAndForAFileThatCannotBeOpened) {
+    TempDir dir;
+    const std::string sample = pathToUtf8(dir / "s");
+    ASSERT_EQ(runCli({"sample", sample}).status, 0);
+    const Bytes bytes = readFile(dir / "s");
+    struct Case {
+        std::string name;
+        bool made;
+        int status;
+    };
+    const Case cases[] = {
+        {"GAME\xff\xfe.001", true, 0},  // not UTF-8
+        {"S\xc3\xa9"
+         "ance \x1b[31m.001",
+         true, 0},                       // UTF-8, with an escape sequence
+        {"\xed\xa0\x80.001", true, 0},   // an encoded surrogate is no UTF-8 either
+        {"LOST\xc0\xaf.001", false, 1},  // an overlong form, and no such file
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.name));
+        if (c.made) {
+            testing::writeFile(dir / pathFromUtf8(c.name), bytes);
+        }
+        const std::string path = pathToUtf8(dir.path()) + "/" + c.name;
+        const Result r = runCli({"inspect", "--json", path});
+        EXPECT_EQ(r.status, c.status) << r.err;
+        nlohmann::json parsed;
+        ASSERT_NO_THROW(parsed = nlohmann::json::parse(r.out)) << r.out;
+        ASSERT_TRUE(parsed.is_object());
+        bool utf8 = true;
+        try {
+            (void)nlohmann::json(path).dump();  // refuses a string that is not UTF-8
+        } catch (const nlohmann::json::type_error&) {
+            utf8 = false;
+        }
+        if (utf8) {
+            EXPECT_EQ(parsed["file"], path);
+            EXPECT_FALSE(parsed.contains("fileNameBytes"));
+        } else {
+            // Replaced, flagged, and to be had back from the bytes.
+            EXPECT_NE(parsed["file"].get<std::string>().find("\xef\xbf\xbd"), std::string::npos);
+            std::string hex;
+            for (const char b : path) {
+                constexpr std::string_view digits = "0123456789abcdef";
+                hex += digits[static_cast<unsigned char>(b) >> 4];
+                hex += digits[static_cast<unsigned char>(b) & 0xF];
+            }
+            EXPECT_EQ(parsed["fileNameBytes"], hex);
+        }
+        if (c.made) {
+            EXPECT_EQ(parsed["length"], bytes.size());
+            EXPECT_EQ(parsed["managedClubs"][0]["name"], "Arsenal");
+            EXPECT_FALSE(parsed.contains("error"));
+        } else {
+            EXPECT_NE(parsed["error"].get<std::string>().find("does not exist"), std::string::npos) << r.out;
+            EXPECT_FALSE(parsed.contains("length"));
+        }
+    }
+}
+
+#endif
+
+#ifndef _WIN32
+// A name with control characters in it is shown escaped wherever the command
+// line echoes it as text, so that it cannot move the cursor, recolour or
+// clear the terminal.
+TEST(CommandLineNames, ControlCharactersAreShownEscaped) {
+    TempDir dir;
+    const std::string name = "A\x1b[2J\rB\x9b\xc2\x9b.001";
+    const std::string save = pathToUtf8(dir.path()) + "/" + name;
+    const std::string missing = pathToUtf8(dir.path()) + "/gone\x1b]0;x\x07";
+    const std::vector<std::vector<std::string>> commands{
+        {"sample", save},
+        {"inspect", save},
+        {"inspect", missing},
+        {"team", missing, "Arsenal"},
+        {"team", save, "Arsenal\x1b[31m"},
+        {"manager", "--bogus\x1b[31m", save},
+        {"manager", save, "extra\x1b[31m"},
+        {"revert", save, missing},
+        {"frobnicate\x1b[31m"},
+        {"--print-completion", "bash\x1b[31m"},
+    };
+    for (const auto& args : commands) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        const Result r = runCli(args);
+        const std::string both = r.out + r.err;
+        EXPECT_NE(both.find("\\x1b"), std::string::npos) << both;
+        EXPECT_EQ(std::ranges::count_if(both,
+                                        [](char c) {
+                                            const auto byte = static_cast<unsigned char>(c);
+                                            return (byte < 0x20 && c != '\n') || byte == 0x7F || byte == 0x9B;
+                                        }),
+                  0)
+            << both;
+    }
+    EXPECT_NE(runCli({"inspect", save})
+                  .out.find("Saved game: " + pathToUtf8(dir.path()) + "/A\\x1b[2J\\x0dB\\x9b\\xc2\\x9b.001 ("),
+              std::string::npos);
+}
+#endif
+
 TEST(CommandLineClubs, ListsDivisionsByNumberOrName) {
     const Result premier = runCli({"clubs", "1"});
     EXPECT_EQ(premier.status, 0);
@@ -576,6 +800,11 @@ TEST(CommandLineClubs, SampleForAnotherClub) {
 
 TEST(CommandLineHelp, EveryCommandHasItsOwnHelp) {
     EXPECT_EQ(runCli({"--version"}).out, "talvane-cli " TALVANE_VERSION "\n");
+    // A value may follow its option after "=".
+    const Result completion = runCli({"--print-completion=bash"});
+    EXPECT_EQ(completion.status, 0) << completion.err;
+    EXPECT_EQ(completion.out, runCli({"--print-completion", "bash"}).out);
+    EXPECT_EQ(runCli({"--print-man=talvane"}).out, runCli({"--print-man", "talvane"}).out);
     const Result help = runCli({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(runCli({"help"}).out, help.out);
@@ -765,11 +994,8 @@ TEST(CommandLineSaves, ListsTheSavedGamesAsTextAndAsJson) {
     EXPECT_EQ(cli::listSavedGames(environment, dirs, true, out, err), 0);
     EXPECT_EQ(err.str(), "");
     const std::string text = out.str();
-#ifndef _WIN32
-    // The bytes that are no UTF-8 are escaped, and none is left raw.
-    EXPECT_NE(text.find("GAME \\\"2\\\" \\udcff\\udcc3.002"), std::string::npos) << text;
-    EXPECT_FALSE(std::ranges::any_of(text, [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) << text;
-#endif
+    // Valid UTF-8 whatever the names hold.
+    EXPECT_TRUE(cli::isUtf8(text)) << text;
     const Json parsed = Json::parse(text);
     ASSERT_EQ(parsed.size(), 2U);
     EXPECT_EQ(parsed[0]["path"].text(), pathToUtf8(tactics / "GAME1.001"));
@@ -778,8 +1004,22 @@ TEST(CommandLineSaves, ListsTheSavedGamesAsTextAndAsJson) {
     ASSERT_EQ(parsed[0]["managedClubs"].size(), 1U);
     EXPECT_EQ(parsed[0]["managedClubs"][0]["name"].text(), "QPR");
     EXPECT_TRUE(parsed[0]["managedClubs"][0]["cashFindsMoney"].boolean());
-    // The test's reader turns \udcXX back into the byte XX.
-    EXPECT_EQ(parsed[1]["path"].text(), pathToUtf8(dir / "copies" / "old" / odd));
+    const std::string oddPath = pathToUtf8(dir / "copies" / "old" / odd);
+#ifdef _WIN32
+    EXPECT_EQ(parsed[1]["path"].text(), oddPath);
+#else
+    // The bytes that are no UTF-8 are replaced in "path", and the path is
+    // given exactly, in hexadecimal, in "pathBytes".
+    EXPECT_EQ(parsed[1]["path"].text(),
+              pathToUtf8(dir / "copies" / "old") + "/GAME \"2\" \xef\xbf\xbd\xef\xbf\xbd.002");
+    const std::string hex = parsed[1]["pathBytes"].text();
+    std::string bytes;
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
+        bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    }
+    EXPECT_EQ(bytes, oddPath);
+    EXPECT_FALSE(parsed[0].has("pathBytes"));
+#endif
     EXPECT_EQ(parsed[1]["managedClubs"].size(), 0U);
 
     std::ostringstream listing;

@@ -135,13 +135,12 @@ bool SavedGameFile::fill(std::uint64_t offset) {
         fail(std::move(read).failure());
         return false;
     }
-    // Planned bytes read as planned. The walks never come back to a byte
-    // they planned, so this is seldom more than a glance.
-    for (const ByteWrite& w : writes_) {
-        const std::uint64_t at = std::uint64_t{w.position} - 1;
-        if (at >= offset && at < offset + size) {
-            cache_[static_cast<std::size_t>(at - offset)] = w.newValue;
-        }
+    // Planned bytes read as planned: only those in the stretch are looked at,
+    // so a fill costs its own length, however many writes are planned (a
+    // revert of a long listing fills once for each scattered position).
+    const auto first = planned_.lower_bound(static_cast<FilePosition>(offset + 1));
+    for (auto at = first; at != planned_.end() && std::uint64_t{at->first} <= offset + size; ++at) {
+        cache_[static_cast<std::size_t>(std::uint64_t{at->first} - 1 - offset)] = at->second;
     }
     return true;
 }
@@ -193,6 +192,7 @@ void SavedGameFile::writeByteAt(FilePosition p, std::uint8_t v) {
     }
     std::uint8_t& cached = cache_[static_cast<std::size_t>(offset - cacheOffset_)];
     writes_.push_back({p, cached, v});
+    planned_[p] = v;
     cached = v;
 }
 

@@ -622,4 +622,72 @@ TEST_F(LargeSave, AnInterruptedBackupLeavesNoPartOfACopy) {
 }
 
 }  // namespace
+// A listing that is a FIFO no program writes to, or a folder, is refused at
+// once as a read error: revert never waits on it, and writes nothing.
+TEST(Executable, AListingThatIsNoRegularFileIsRefusedAtOnce) {
+    TempDir dir;
+    const fs::path save = dir / "GAME.001";
+    ASSERT_TRUE(SampleSave::write(save, kArsenal));
+    const Bytes sample = readFile(save);
+    const fs::path fifo = dir / "undo.txt";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const fs::path& listing : {fifo, dir.path()}) {
+        SCOPED_TRACE(listing.string());
+        const Ended ended = runCli({"revert", save.string(), listing.string()});
+        ASSERT_FALSE(ended.hung) << "revert waited on the listing";
+        EXPECT_EQ(ended.status, 1) << ended.err;
+        EXPECT_NE(ended.err.find("cannot be read"), std::string::npos) << ended.err;
+    }
+    EXPECT_TRUE(readFile(save) == sample);
+}
+
+// The listing is written and flushed before the first write to the saved
+// game: an edit interrupted while it writes (or refused by the signals held
+// meanwhile) leaves either the saved game as it was or its whole listing on
+// standard output, which undoes what was written.
+TEST(Executable, AnInterruptedEditLeavesItsWholeListing) {
+    TempDir dir;
+    const fs::path save = dir / "GAME.001";
+    ASSERT_TRUE(SampleSave::write(save, kArsenal));
+    const Bytes sample = readFile(save);
+    std::chrono::steady_clock::duration whole{};
+    std::string listing;
+    for (int i = 0; i < 2; ++i) {
+        writeFile(save, sample);
+        const auto start = std::chrono::steady_clock::now();
+        Child child(TALVANE_SLOW_CLI_PATH, {"team", "--list", save.string(), "Arsenal"}, "");
+        const Ended ended = child.wait();
+        whole = std::max(whole, std::chrono::steady_clock::now() - start);
+        ASSERT_EQ(ended.status, 0) << ended.err;
+        listing = ended.out.substr(0, ended.out.find("File edit is successful."));
+    }
+    EXPECT_EQ(std::ranges::count(listing, '\n'), 1 + 208 + 1) << listing;  // outcome, writes, closing line
+    std::mt19937 rng(20261214);
+    std::uniform_int_distribution<long> delay(
+        0, static_cast<long>(std::chrono::duration_cast<std::chrono::microseconds>(whole).count()));
+    int interruptedAfterWriting = 0;
+    for (int round = 0; round < 30; ++round) {
+        writeFile(save, sample);
+        Child child(TALVANE_SLOW_CLI_PATH, {"team", "--list", save.string(), "Arsenal"}, "");
+        std::this_thread::sleep_for(std::chrono::microseconds(delay(rng)));
+        child.signal(SIGINT);
+        const Ended ended = child.wait();
+        ASSERT_FALSE(ended.hung);
+        if (readFile(save) == sample) {
+            continue;
+        }
+        EXPECT_EQ(ended.out.substr(0, listing.size()), listing) << "round " << round << ", status " << ended.status;
+        if (ended.signal == SIGINT) {
+            ++interruptedAfterWriting;
+        }
+        // The listing it left undoes the edit.
+        const fs::path undo = dir / "undo.txt";
+        writeFile(undo, Bytes(ended.out.begin(), ended.out.end()));
+        const Ended reverted = runCli({"revert", save.string(), undo.string()});
+        EXPECT_EQ(reverted.status, 0) << reverted.err;
+        EXPECT_TRUE(readFile(save) == sample) << "round " << round;
+    }
+    EXPECT_GT(interruptedAfterWriting, 0) << "no signal came while the writes were being made";
+}
+
 }  // namespace talvane::faults

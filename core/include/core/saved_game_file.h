@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -229,6 +230,9 @@ private:
     std::uint64_t cacheOffset_ = 0;
 
     std::vector<ByteWrite> writes_;
+    // The value last planned for each position of writes_: what a read of
+    // the cache finds there, looked up for the filled stretch alone.
+    std::map<FilePosition, std::uint8_t> planned_;
     // How many of writes_ commit has made.
     std::size_t committed_ = 0;
     std::optional<FileFailure> failure_;

@@ -1,0 +1,147 @@
+#include "cli/listing.h"
+
+#include <cstdint>
+#include <optional>
+#include <unordered_set>
+
+#include "cli/text.h"
+#include "core/messages.h"
+
+namespace talvane::cli {
+namespace {
+
+// A decimal number with nothing around it, no sign and no leading zero.
+std::optional<std::uint64_t> decimal(std::string_view text) {
+    if (text.empty() || text.size() > 10 || (text.size() > 1 && text[0] == '0')) {
+        return std::nullopt;
+    }
+    std::uint64_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+        value = value * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    return value;
+}
+
+// One "write POSITION VALUE (was OLD)" line, exactly as the edits print it.
+std::optional<ByteWrite> listedWrite(std::string_view line) {
+    constexpr std::string_view head = "write ";
+    constexpr std::string_view was = " (was ";
+    if (!line.starts_with(head) || !line.ends_with(')')) {
+        return std::nullopt;
+    }
+    line = line.substr(head.size(), line.size() - head.size() - 1);
+    const auto firstSpace = line.find(' ');
+    const auto wasAt = line.find(was);
+    if (firstSpace == std::string_view::npos || wasAt == std::string_view::npos || wasAt <= firstSpace) {
+        return std::nullopt;
+    }
+    const auto position = decimal(line.substr(0, firstSpace));
+    const auto value = decimal(line.substr(firstSpace + 1, wasAt - firstSpace - 1));
+    const auto old = decimal(line.substr(wasAt + was.size()));
+    if (!position || !value || !old || *position == 0 || *position > kMaxSavedGameLength || *value > 255 ||
+        *old > 255) {
+        return std::nullopt;
+    }
+    return ByteWrite{static_cast<FilePosition>(*position), static_cast<std::uint8_t>(*old),
+                     static_cast<std::uint8_t>(*value)};
+}
+
+// The lines of an edit's output other than its writes.
+bool isOutcomeLine(std::string_view line) {
+    if (line.empty() || line == messages::kSuccess || line == messages::kEnjoy || line == "Patched") {
+        return true;
+    }
+    return line.starts_with("Patched ") && decimal(line.substr(8)).has_value();
+}
+
+}  // namespace
+
+void writeListing(std::ostream& out, std::span<const ByteWrite> writes) {
+    for (const ByteWrite& write : writes) {
+        out << "write " << write.position << ' ' << unsigned{write.newValue} << " (was " << unsigned{write.oldValue}
+            << ")\n";
+    }
+    out << kListingEnd << writes.size() << '\n';
+}
+
+std::variant<std::vector<ByteWrite>, std::string> readListing(std::istream& in, std::string_view name) {
+    std::vector<ByteWrite> writes;
+    std::unordered_set<FilePosition> positions;
+    bool closed = false;
+    std::string line;
+    for (std::size_t number = 1;; ++number) {
+        line.clear();
+        bool ended = false;
+        for (;;) {
+            const auto c = in.get();
+            if (c == std::istream::traits_type::eof()) {
+                ended = true;
+                break;
+            }
+            if (c == '\n') {
+                break;
+            }
+            if (line.size() == kMaxListingLine) {
+                return std::string(name) + ", line " + std::to_string(number) + ": too long for a listing";
+            }
+            line += static_cast<char>(c);
+        }
+        if (ended && line.empty()) {
+            break;
+        }
+        if (line.ends_with('\r')) {
+            line.pop_back();
+        }
+        const auto bad = [&](std::string_view why) {
+            return std::string(name) + ", line " + std::to_string(number) + ": " + std::string(why) + ": \"" +
+                   shown(line) + "\"";
+        };
+        if (const auto write = listedWrite(line)) {
+            if (closed) {
+                return bad("a write after the listing's closing line");
+            }
+            if (!positions.insert(write->position).second) {
+                return bad("the position is listed twice");
+            }
+            writes.push_back(*write);
+        } else if (line.starts_with("write")) {
+            return bad("not a 'write POSITION VALUE (was OLD)' line");
+        } else if (line.starts_with(kListingEnd)) {
+            const auto count = decimal(std::string_view(line).substr(kListingEnd.size()));
+            if (!count) {
+                return bad("not a closing line 'Writes listed: N'");
+            }
+            if (closed) {
+                return bad("a second closing line");
+            }
+            if (*count != writes.size()) {
+                return bad("the listing says it holds " + std::to_string(*count) + " writes, but " +
+                           std::to_string(writes.size()) + " stand before this line; it is not whole");
+            }
+            closed = true;
+        } else if (line == "Dry run: nothing was written.") {
+            return bad("the listing of a dry run, which wrote nothing");
+        } else if (!isOutcomeLine(line)) {
+            return bad("not a line of an edit's listing");
+        }
+        if (ended) {
+            break;
+        }
+    }
+    if (!closed) {
+        if (writes.empty()) {
+            return std::string(name) + " lists no writes";
+        }
+        return std::string(name) + " is cut short: its " + std::to_string(writes.size()) +
+               " writes are not followed by the closing line 'Writes listed: N', so it may not be whole";
+    }
+    if (writes.empty()) {
+        return std::string(name) + " lists no writes";
+    }
+    return writes;
+}
+
+}  // namespace talvane::cli

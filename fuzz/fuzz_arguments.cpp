@@ -1,0 +1,130 @@
+// The command line's arguments: any bytes, split at each 0 byte. What is
+// taken must fit the command table (the command's own options, each once, a
+// value where one is needed, as many positional arguments as the command
+// has) and parse again to the same when written out plainly; a usage error's
+// text must be safe to show on a terminal.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "cli/arguments.h"
+
+namespace {
+
+using talvane::cli::Invocation;
+using talvane::cli::UsageError;
+
+[[noreturn]] void fail(const char* problem) {
+    std::fprintf(stderr, "talvane: %s\n", problem);
+    std::abort();
+}
+
+void checkCommand(const Invocation& parsed) {
+    const talvane::cli::CommandSpec& command = *parsed.command;
+    std::set<std::string_view> seen;
+    for (const std::string_view flag : parsed.flags) {
+        const auto* option = talvane::cli::findOption(command.options, flag);
+        if (option == nullptr || !option->valueName.empty() || !seen.insert(flag).second) {
+            fail("a flag that is not the command's, that takes a value, or that came twice was taken");
+        }
+    }
+    for (const auto& [name, value] : parsed.values) {
+        const auto* option = talvane::cli::findOption(command.options, name);
+        if (option == nullptr || option->valueName.empty() || !seen.insert(name).second) {
+            fail("a value for an option that is not the command's, takes none, or came twice was taken");
+        }
+    }
+    if (parsed.help) {
+        return;
+    }
+    const auto required = static_cast<std::size_t>(
+        std::ranges::count_if(command.arguments, [](const auto& argument) { return !argument.optional; }));
+    if (parsed.positional.size() < required || parsed.positional.size() > command.arguments.size()) {
+        fail("the wrong number of positional arguments was taken");
+    }
+}
+
+// The invocation written out plainly: options with their values after "=",
+// then "--" and the positional arguments.
+std::vector<std::string> writtenOut(const Invocation& parsed) {
+    std::vector<std::string> args;
+    if (parsed.programOption != nullptr) {
+        args.emplace_back(parsed.programOption->name);
+        if (parsed.programValue) {
+            args.back() += "=" + *parsed.programValue;
+        }
+        return args;
+    }
+    args.emplace_back(parsed.command->name);
+    for (const std::string_view flag : parsed.flags) {
+        args.emplace_back(flag);
+    }
+    for (const auto& [name, value] : parsed.values) {
+        args.push_back(std::string(name) + "=" + value);
+    }
+    if (parsed.help) {
+        args.emplace_back("--help");
+    }
+    args.emplace_back("--");
+    args.insert(args.end(), parsed.positional.begin(), parsed.positional.end());
+    return args;
+}
+
+bool same(const Invocation& a, const Invocation& b) {
+    return a.command == b.command && a.programOption == b.programOption && a.programValue == b.programValue &&
+           a.help == b.help && a.flags == b.flags && a.values == b.values && a.positional == b.positional;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::vector<std::string> args(1);
+    for (std::size_t i = 0; i < size; ++i) {
+        if (data[i] == 0) {
+            if (args.size() == 32) {
+                return 0;
+            }
+            args.emplace_back();
+        } else {
+            args.back() += static_cast<char>(data[i]);
+        }
+    }
+    if (size == 0) {
+        args.clear();
+    }
+    const auto parsed = talvane::cli::parseArguments(args);
+    if (const auto* error = std::get_if<UsageError>(&parsed)) {
+        if (error->message.empty()) {
+            fail("a usage error without a message");
+        }
+        for (const char c : error->message) {
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+                fail("a usage error's message holds a control character");
+            }
+        }
+        return 0;
+    }
+    const auto& invocation = std::get<Invocation>(parsed);
+    if ((invocation.command == nullptr) == (invocation.programOption == nullptr)) {
+        fail("neither a command nor a program option, or both");
+    }
+    if (invocation.programOption != nullptr) {
+        const auto* option = talvane::cli::findOption(talvane::cli::programOptions(), invocation.programOption->name);
+        if (option != invocation.programOption || (option->valueName.empty() && invocation.programValue.has_value())) {
+            fail("a program option that is not in the table, or a value for one that takes none");
+        }
+    } else {
+        checkCommand(invocation);
+    }
+    const auto again = talvane::cli::parseArguments(writtenOut(invocation));
+    if (!std::holds_alternative<Invocation>(again) || !same(std::get<Invocation>(again), invocation)) {
+        fail("the arguments written out plainly do not parse to the same");
+    }
+    return 0;
+}

@@ -1,0 +1,98 @@
+// The listing that revert reads: any bytes. A listing that is taken must hold
+// exactly one write per 'write' line, each position once, and read back the
+// same when printed again; cut short or with its closing line gone, it must
+// be refused. A refusal's reason must be safe to show on a terminal.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "cli/listing.h"
+
+namespace {
+
+[[noreturn]] void fail(const char* problem) {
+    std::fprintf(stderr, "talvane: %s\n", problem);
+    std::abort();
+}
+
+std::variant<std::vector<talvane::ByteWrite>, std::string> readText(const std::string& text) {
+    std::istringstream in(text);
+    return talvane::cli::readListing(in, "listing");
+}
+
+bool sameWrites(const std::vector<talvane::ByteWrite>& a, const std::vector<talvane::ByteWrite>& b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i].position != b[i].position || a[i].oldValue != b[i].oldValue || a[i].newValue != b[i].newValue) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    const auto read = readText(text);
+    if (const auto* refused = std::get_if<std::string>(&read)) {
+        if (refused->empty()) {
+            fail("a refusal without a reason");
+        }
+        for (const char c : *refused) {
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+                fail("a refusal's reason holds a control character");
+            }
+        }
+        return 0;
+    }
+    const auto& writes = std::get<std::vector<talvane::ByteWrite>>(read);
+    if (writes.empty()) {
+        fail("a listing of no writes was taken");
+    }
+    // One write per line that starts with "write".
+    std::size_t writeLines = 0;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        writeLines += std::string_view(line).starts_with("write") ? 1 : 0;
+    }
+    if (writeLines != writes.size()) {
+        fail("the writes taken are not those of the listing's write lines");
+    }
+    std::set<talvane::FilePosition> positions;
+    for (const talvane::ByteWrite& write : writes) {
+        if (write.position == 0 || write.position > talvane::kMaxSavedGameLength ||
+            !positions.insert(write.position).second) {
+            fail("a position outside the file, or listed twice, was taken");
+        }
+    }
+    // Printed again, it reads back the same; without its closing line, or
+    // without its last write, it is refused.
+    std::ostringstream printed;
+    talvane::cli::writeListing(printed, writes);
+    const std::string whole = "Patched\n" + printed.str();
+    const auto again = readText(whole);
+    if (!std::holds_alternative<std::vector<talvane::ByteWrite>>(again) ||
+        !sameWrites(std::get<std::vector<talvane::ByteWrite>>(again), writes)) {
+        fail("the listing printed again does not read back the same");
+    }
+    const std::size_t closing = whole.rfind(talvane::cli::kListingEnd);
+    if (std::holds_alternative<std::vector<talvane::ByteWrite>>(readText(whole.substr(0, closing)))) {
+        fail("a listing without its closing line was taken");
+    }
+    const std::size_t lastWrite = whole.rfind("write ");
+    if (std::holds_alternative<std::vector<talvane::ByteWrite>>(
+            readText(whole.substr(0, lastWrite) + whole.substr(closing)))) {
+        fail("a listing without its last write was taken");
+    }
+    return 0;
+}
