@@ -440,9 +440,17 @@ TEST(Executable, NoSignalStopsAnEditHalfway) {
     const Bytes sample = readFile(save);
     NoProgress progress;
     const Bytes super = patchedBy(save, [&](const fs::path& p) { return SuperTeamEdit::run(p, kArsenal, progress); });
-    const std::vector<int> signals = signalsThatEndTheProcess();
+    std::vector<int> signals = signalsThatEndTheProcess();
     // The standard ones and the real-time ones, not a handful.
     ASSERT_GT(signals.size(), 20U);
+    // A user-mode emulator (the 32-bit build's) cannot tell a SIGFPE or
+    // SIGSEGV that another process sends from a fault of the program it runs,
+    // and ends the program as for a fault, whatever the program holds. Those
+    // are left to the native builds there.
+    if (kEmulator[0] != nullptr) {
+        const std::set<int> faults{SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS};
+        std::erase_if(signals, [&](int sig) { return faults.count(sig) != 0; });
+    }
     // Under the address sanitizer, its own handlers would take the signals a
     // fault raises: the programs started here leave them to the system.
     if (kSanitized) {
