@@ -43,8 +43,6 @@ constexpr UINT kFirstControlId = 100;
 constexpr UINT kFirstMenuId = 1000;
 // Wakes a modal loop after a form was asked to close.
 constexpr UINT kWake = WM_APP + 1;
-// How often a progress bar is painted while an edit holds the thread.
-constexpr ULONGLONG kPaintInterval = 30;
 
 COLORREF rgb(Colour colour) {
     return RGB(colour.red, colour.green, colour.blue);
@@ -159,7 +157,6 @@ struct Win32Front::Item {
     std::optional<Colour> foreground;
     HBRUSH brush = nullptr;     // background, when it has one of its own
     HBITMAP picture = nullptr;  // pictures
-    ULONGLONG lastPaint = 0;    // progress bars
     HWND toolTip = nullptr;
 };
 
@@ -1042,14 +1039,10 @@ void Win32Front::setValue(ControlRef ref, int value) {
     if (it == nullptr || it->hwnd == nullptr) {
         return;
     }
+    // The edit holds the thread, and the flow paces its values: each is
+    // painted now.
     SendMessageW(it->hwnd, PBM_SETPOS, static_cast<WPARAM>(value), 0);
-    // The edit holds the thread: the bar is painted now and then, not at
-    // every report.
-    const ULONGLONG now = GetTickCount64();
-    if (now - it->lastPaint >= kPaintInterval) {
-        UpdateWindow(it->hwnd);
-        it->lastPaint = now;
-    }
+    UpdateWindow(it->hwnd);
 }
 
 void Win32Front::progressFinished(ControlRef ref) {
