@@ -206,8 +206,8 @@ Win32Front::Win32Front(HINSTANCE instance) : instance_(instance ? instance : Get
     form.cbWndExtra = sizeof(void*);
     form.hInstance = instance_;
     form.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512) /* IDC_ARROW */);
-    form.hIcon = bigIcon_;
-    form.hIconSm = smallIcon_;
+    // No icon for the class: a dialog shows none in its caption, and the
+    // main window is given its own.
     form.lpszClassName = kFormClass;
     RegisterClassExW(&form);
 
@@ -477,6 +477,22 @@ void Win32Front::createControls(OpenForm& form) {
                                   reinterpret_cast<HMENU>(static_cast<UINT_PTR>(it.id)), instance_, nullptr);
         SendMessageW(it.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font(spec.font)), FALSE);
         if (spec.kind == ControlKind::ComboBox) {
+            // Its closed height follows its edit field's, which the font
+            // sets: the field is made as high as the form's height needs.
+            // The height a field is given and the one it reports may differ
+            // by its padding, so the request is corrected by what it gave.
+            const int wanted = scaled(spec.rect.height);
+            auto request = static_cast<int>(SendMessageW(it.hwnd, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
+            for (int attempt = 0; attempt < 3 && request > 0; ++attempt) {
+                RECT outer;
+                GetWindowRect(it.hwnd, &outer);
+                const auto closed = static_cast<int>(outer.bottom - outer.top);
+                if (closed == wanted) {
+                    break;
+                }
+                request += wanted - closed;
+                SendMessageW(it.hwnd, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), request);
+            }
             form.quiet = true;
             SetWindowTextW(it.hwnd, text.c_str());
             form.quiet = false;
@@ -976,8 +992,16 @@ void Win32Front::setVisible(ControlRef ref, bool visible) {
 }
 
 void Win32Front::setEnabled(ControlRef ref, bool enabled) {
-    if (Item* it = item(ref); it != nullptr && it->hwnd != nullptr) {
-        EnableWindow(it->hwnd, enabled);
+    Item* it = item(ref);
+    if (it == nullptr || it->hwnd == nullptr) {
+        return;
+    }
+    EnableWindow(it->hwnd, enabled);
+    // A control that had the focus loses it as it is disabled; the form
+    // takes it, so that its keys (Escape, the close box) still reach it.
+    if (const OpenForm* form = find(ref.form);
+        !enabled && form != nullptr && GetFocus() == nullptr && GetActiveWindow() == form->hwnd) {
+        SetFocus(form->hwnd);
     }
 }
 
