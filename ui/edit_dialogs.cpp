@@ -15,10 +15,27 @@ namespace talvane::ui {
 static_assert(manager_frm::kProgressMaximum == static_cast<int>(ManagerRatingsEdit::kProgressMaximum));
 static_assert(players_frm::kProgressMaximum == static_cast<int>(SuperTeamEdit::kProgressMaximum));
 
-BarProgress::BarProgress(Front& front, ControlRef bar, int maximum) : front_(front), bar_(bar), maximum_(maximum) {}
+BarProgress::BarProgress(Front& front, ControlRef bar, int maximum)
+    : front_(front), bar_(bar), maximum_(maximum), lastUpdate_(front.now()) {}
 
 void BarProgress::report(std::uint32_t value) {
-    front_.setValue(bar_, static_cast<int>(std::min<std::uint32_t>(value, static_cast<std::uint32_t>(maximum_))));
+    const int shown = static_cast<int>(std::min<std::uint32_t>(value, static_cast<std::uint32_t>(maximum_)));
+    const auto now = front_.now();
+    if (now - lastUpdate_ < kUpdateInterval) {
+        pending_ = shown;
+        return;
+    }
+    front_.setValue(bar_, shown);
+    lastUpdate_ = now;
+    pending_.reset();
+}
+
+void BarProgress::finish() {
+    if (pending_) {
+        front_.setValue(bar_, *pending_);
+        pending_.reset();
+    }
+    front_.progressFinished(bar_);
 }
 
 Message unknownClubMessage(std::string_view clubText) {
@@ -94,7 +111,7 @@ void ManagerFrmFlow::run() {
     front_.setRange(bar, 0, manager_frm::kProgressMaximum);
     BarProgress progress(front_, bar, manager_frm::kProgressMaximum);
     const Result<EditOutcome> outcome = ManagerRatingsEdit::run(savedGame_, progress);
-    front_.progressFinished(bar);
+    progress.finish();
     finish(outcome);
 }
 
@@ -115,7 +132,7 @@ void PlayersFrmFlow::run() {
     const ControlRef bar = ref("ProgressBar1");
     BarProgress progress(front_, bar, players_frm::kProgressMaximum);
     const Result<EditOutcome> outcome = SuperTeamEdit::run(savedGame_, *club, progress);
-    front_.progressFinished(bar);
+    progress.finish();
     finish(outcome);
 }
 

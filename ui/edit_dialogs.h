@@ -4,8 +4,10 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -74,16 +76,26 @@ inline constexpr int kProgressMaximum = 30;
 }  // namespace players_frm
 
 // Puts an edit's running figure on a progress bar, a figure beyond the bar's
-// end as its end.
+// end as its end. The edit holds the thread and each update of the bar is
+// painted at once, so the bar is given at most one value per interval (by the
+// front's clock, counted from the start): the latest one reported. finish()
+// gives it the last value reported, if it has not had it yet.
 class BarProgress final : public ProgressSink {
 public:
+    static constexpr std::chrono::milliseconds kUpdateInterval{30};
+
     BarProgress(Front& front, ControlRef bar, int maximum);
     void report(std::uint32_t value) override;
+    // Call when the edit has returned.
+    void finish();
 
 private:
     Front& front_;
     ControlRef bar_;
     int maximum_;
+    std::chrono::steady_clock::time_point lastUpdate_;
+    // The latest value reported that the bar has not been given.
+    std::optional<int> pending_;
 };
 
 // What the two dialogs share: Start runs the edit once (both buttons are

@@ -3,6 +3,7 @@
 // draws what they tell it, and never reads state back from its controls.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <span>
@@ -106,9 +107,11 @@ public:
     // A progress bar's range and value.
     virtual void setRange(ControlRef control, int minimum, int maximum) = 0;
     virtual void setValue(ControlRef control, int value) = 0;
-    // The edit feeding a progress bar has returned; a front that held back
-    // painting shows the last value.
+    // The edit feeding a progress bar has returned, and the bar was given its
+    // last value.
     virtual void progressFinished(ControlRef /*control*/) {}
+    // The clock the flows pace a progress bar's updates by.
+    [[nodiscard]] virtual std::chrono::steady_clock::time_point now() const { return std::chrono::steady_clock::now(); }
     // Loads a picture file named by a Windows path ("\..." on the current
     // drive, or "C:\...") into a picture control; false when there is none or
     // it cannot be read.

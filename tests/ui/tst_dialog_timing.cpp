@@ -11,7 +11,6 @@
 #include "core/sample_save.h"
 #include "ui/edit_dialogs.h"
 #include "ui/qt/form.h"
-#include "ui/qt/progress_bar_sink.h"
 #include "ui/qt/qt_front.h"
 #include "ui_test_support.h"
 
@@ -131,41 +130,55 @@ void DialogTimingTest::startToResult() {
     QVERIFY(paintingShare(with, without) < kMostPaintingShare);
 }
 
-// An edit slowed down to 1500 reports 0.1 ms apart, as on a slow disk: the
-// bar is painted as it goes, and the painting stays a small part.
+// An edit slowed down to 1500 reports 0.1 ms apart, as on a slow disk, fed
+// to Edit Manager's bar as the dialog's flow feeds it: the bar is painted as
+// it goes, and the painting stays a small part.
 void DialogTimingTest::slowEditStaysMostlyEditing() {
-    QWidget owner;
-    QtFront front(LegacyRoots{});
+    MainWindowUnderTest owner(LegacyRoots{});
+    owner.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&owner.window));
+    QtFront& front = owner.front;
     ManagerFrmFlow flow(front, {});
-    FormDialog dialog(&owner, manager_frm::kForm, flow);
-    auto* bar = child<QProgressBar>(dialog, "ProgressBar1");
-    bar->setRange(0, 2000);
-    bar->show();
-    dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const ControlRef barRef{manager_frm::kName, "ProgressBar1"};
 
-    const auto run = [bar](bool paint) {
-        bar->setValue(0);
-        QElapsedTimer clock;
-        clock.start();
-        ProgressBarSink sink(*bar, paint);
-        for (std::uint32_t count = 1; count <= 1500; ++count) {
-            // 0.1 ms of work for each byte, however long the report before took.
-            const qint64 until = clock.nsecsElapsed() + 100'000;
-            while (clock.nsecsElapsed() < until) {
-            }
-            sink.report(count);
-        }
-        sink.finish();
-        return static_cast<double>(clock.nsecsElapsed()) / 1e6;
-    };
     std::vector<double> painted;
     std::vector<double> unpainted;
-    for (int round = 0; round < 5; ++round) {
-        painted.push_back(run(true));
-        unpainted.push_back(run(false));
-    }
-    QCOMPARE(bar->value(), 1500);
+    int shown = -1;
+    ModalWatcher watcher;
+    watcher.on(QStringLiteral("ManagerFrm"), [&](QWidget& dialog) {
+        if (!QTest::qWaitForWindowExposed(&dialog)) {
+            return;
+        }
+        front.setVisible(barRef, true);
+        front.setRange(barRef, 0, manager_frm::kProgressMaximum);
+        const auto run = [&](bool paint) {
+            front.setProgressPainting(paint);
+            front.setValue(barRef, 0);
+            QElapsedTimer clock;
+            clock.start();
+            BarProgress sink(front, barRef, manager_frm::kProgressMaximum);
+            for (std::uint32_t count = 1; count <= 1500; ++count) {
+                // 0.1 ms of work for each byte, however long the report before took.
+                const qint64 until = clock.nsecsElapsed() + 100'000;
+                while (clock.nsecsElapsed() < until) {
+                }
+                sink.report(count);
+            }
+            sink.finish();
+            return static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        };
+        for (int round = 0; round < 5; ++round) {
+            painted.push_back(run(true));
+            unpainted.push_back(run(false));
+        }
+        shown = child<QProgressBar>(dialog, "ProgressBar1")->value();
+        front.close(manager_frm::kName);
+    });
+    front.showModal(flow);
+    front.setProgressPainting(true);
+
+    QCOMPARE(shown, 1500);
+    QCOMPARE(painted.size(), std::size_t{5});
     const double with = median(painted);
     const double without = median(unpainted);
     qInfo("slow edit: %.1f ms with the bar painted, %.1f ms without; painting %.1f%%", with, without,

@@ -15,7 +15,6 @@
 #include "core/super_team_edit.h"
 #include "ui/edit_dialogs.h"
 #include "ui/qt/form.h"
-#include "ui/qt/progress_bar_sink.h"
 #include "ui_test_support.h"
 
 using namespace talvane;
@@ -112,7 +111,6 @@ private slots:
     void fileThatCannotBeOpened();
     void cancelAndCloseBoxWriteNothing_data();
     void cancelAndCloseBoxWriteNothing();
-    void progressBarPaintsThrottledAndEndsOnTheLastValue();
 };
 
 void EditDialogsTest::dialogsLookAsDrawn() {
@@ -355,66 +353,6 @@ void EditDialogsTest::cancelAndCloseBoxWriteNothing() {
     QCOMPARE(watcher.seen, expected);
     QVERIFY(messages.shown.empty());
     QCOMPARE(save.read(), save.original());
-}
-
-void EditDialogsTest::progressBarPaintsThrottledAndEndsOnTheLastValue() {
-    QWidget window;
-    window.resize(300, 40);
-    QProgressBar bar(&window);
-    bar.setGeometry(0, 0, 239, 17);
-    bar.setRange(0, 30);
-    bar.setTextVisible(false);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-
-    struct PaintCounter : QObject {
-        int paints = 0;
-        bool eventFilter(QObject* /*watched*/, QEvent* event) override {
-            if (event->type() == QEvent::Paint) {
-                ++paints;
-            }
-            return false;
-        }
-    } counter;
-    bar.installEventFilter(&counter);
-
-    {
-        // A run quicker than the repaint interval is not painted while it
-        // runs; the bar takes its last value and shows it when the event
-        // loop runs.
-        ProgressBarSink sink(bar);
-        for (std::uint32_t v = 1; v <= 25; ++v) {
-            sink.report(v);
-        }
-        sink.finish();
-        QCOMPARE(bar.value(), 25);
-        QCOMPARE(counter.paints, 0);
-        QVERIFY(waitFor([&counter] { return counter.paints > 0; }));
-    }
-    {
-        // A slow run: painted once each interval has passed, never showing
-        // an older value than the one painted last, and ending with its last
-        // value painted; a value beyond the range shows as the maximum.
-        counter.paints = 0;
-        ProgressBarSink sink(bar);
-        QElapsedTimer clock;
-        clock.start();
-        int shownBefore = bar.value();
-        for (std::uint32_t v = 26; v <= 45; ++v) {
-            QThread::msleep(5);
-            sink.report(v);
-            QVERIFY(bar.value() >= shownBefore);
-            shownBefore = bar.value();
-        }
-        const qint64 took = clock.elapsed();
-        const int paintsWhileRunning = counter.paints;
-        QVERIFY(paintsWhileRunning >= 1);
-        QVERIFY2(paintsWhileRunning <= took / ProgressBarSink::kRepaintInterval + 1,
-                 qPrintable(QStringLiteral("%1 paints in %2 ms").arg(paintsWhileRunning).arg(took)));
-        sink.finish();
-        QCOMPARE(bar.value(), 30);
-        QCOMPARE(counter.paints, paintsWhileRunning + 1);
-    }
 }
 
 QTEST_MAIN(EditDialogsTest)

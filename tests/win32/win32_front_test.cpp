@@ -11,6 +11,7 @@
 #include <commdlg.h>
 #include <dlgs.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -127,6 +128,14 @@ void expectDrawnAsDescribed(HWND form, const Form& spec) {
     GetClientRect(form, &client);
     EXPECT_EQ(client.right, px(spec.clientSize.width)) << spec.name;
     EXPECT_EQ(client.bottom, px(spec.clientSize.height)) << spec.name;
+    if (spec.icon != PictureId::AppIcon) {
+        // A dialog shows no icon in its caption: it has none, nor has its
+        // window class one to fall back on.
+        EXPECT_EQ(SendMessageW(form, WM_GETICON, ICON_SMALL, 0), 0) << spec.name;
+        EXPECT_EQ(SendMessageW(form, WM_GETICON, ICON_BIG, 0), 0) << spec.name;
+        EXPECT_EQ(GetClassLongPtrW(form, GCLP_HICONSM), 0U) << spec.name;
+        EXPECT_EQ(GetClassLongPtrW(form, GCLP_HICON), 0U) << spec.name;
+    }
     for (const Control& c : spec.controls) {
         if (c.kind == ControlKind::FileOpenDialog) {
             continue;
@@ -141,8 +150,8 @@ void expectDrawnAsDescribed(HWND form, const Form& spec) {
         EXPECT_EQ(at.top, px(c.rect.top));
         const bool sizedByItsText = c.kind == ControlKind::Label && c.fit == LabelFit::ToText;
         EXPECT_EQ(at.right - at.left, sizedByItsText ? at.right - at.left : px(c.rect.width));
-        // A combo box is as high as its font makes it.
-        if (c.kind != ControlKind::ComboBox && !sizedByItsText) {
+        // A combo box too: its edit field is made as high as that needs.
+        if (!sizedByItsText) {
             EXPECT_EQ(at.bottom - at.top, px(c.rect.height));
         }
         if (sizedByItsText) {
@@ -263,6 +272,31 @@ void acknowledge(const Form& spec) {
     }
     expectDrawnAsDescribed(form, spec);
     clickIn(form, spec, "Command1");
+}
+
+// A key pressed and released by the user, as the keyboard sends it: to the
+// window with the focus, or to the active window when none has it.
+void pressKey(WORD key) {
+    std::array<INPUT, 2> input{};
+    for (INPUT& i : input) {
+        i.type = INPUT_KEYBOARD;
+        i.ki.wVk = key;
+    }
+    input[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(static_cast<UINT>(input.size()), input.data(), sizeof(INPUT));
+}
+
+// Waits until the condition holds; false when it still does not after a long
+// wait.
+bool waitUntil(const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    return true;
 }
 
 // Runs the steps on a thread of their own, one after another, while the
@@ -716,8 +750,13 @@ TEST_F(MainWindowTest, EditManagerPatchesTheRatingsAndAShortFileLeavesTheDialogS
         stuck = IsWindowVisible(dialog) && !IsWindowEnabled(start) && !IsWindowEnabled(cancel) &&
                 IsWindowVisible(bar) && SendMessageW(bar, PBM_GETPOS, 0, 0) == 0 &&
                 SendMessageW(bar, PBM_GETRANGE, FALSE, 0) == 2000;
-        // The close box closes it, showing nothing.
-        PostMessageW(dialog, WM_CLOSE, 0, 0);
+        // No control has the focus now; Escape is the close box all the
+        // same: it closes the dialog, showing nothing.
+        pressKey(VK_ESCAPE);
+        if (!waitUntil([dialog] { return !IsWindow(dialog); })) {
+            ADD_FAILURE() << "Escape left the stuck dialog open";
+            PostMessageW(dialog, WM_CLOSE, 0, 0);
+        }
     });
     click("Command3");
     user.finish();

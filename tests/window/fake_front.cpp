@@ -165,6 +165,12 @@ bool FakeFront::loadPicture(ControlRef control, std::string_view /*windowsPath*/
     return pictureExists;
 }
 
+std::chrono::steady_clock::time_point FakeFront::now() const {
+    const auto reading = clock;
+    clock += clockStep;
+    return reading;
+}
+
 int FakeFront::textWidth(Font /*font*/, std::string_view text) const {
     int characters = 0;
     for (const char c : text) {

@@ -3,6 +3,7 @@
 // message boxes, the file dialog and each modal form.
 #pragma once
 
+#include <chrono>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -47,6 +48,9 @@ public:
     // Answers to the file dialog in turn; none (cancelled) once they run out.
     std::deque<std::optional<std::filesystem::path>> files;
     bool pictureExists = false;
+    // The front's clock: it moves on by clockStep each time it is read.
+    mutable std::chrono::steady_clock::time_point clock{};
+    std::chrono::steady_clock::duration clockStep{};
 
     // In order: "message TITLE", "file dialog", "open FORM", "close FORM",
     // "close box FORM".
@@ -74,6 +78,7 @@ public:
     void setRange(ControlRef control, int minimum, int maximum) override;
     void setValue(ControlRef control, int value) override;
     bool loadPicture(ControlRef control, std::string_view windowsPath) override;
+    [[nodiscard]] std::chrono::steady_clock::time_point now() const override;
     // Every character is 6 pixels wide.
     [[nodiscard]] int textWidth(Font font, std::string_view text) const override;
 

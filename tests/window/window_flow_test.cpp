@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <ostream>
 #include <set>
 
@@ -49,6 +50,68 @@ std::vector<std::string> logFrom(const FakeFront& front, std::size_t from) {
 
 void pressOk(FormFlow& flow, FakeFront& /*front*/) {
     flow.click("Command1");
+}
+
+// Keeps the last figure an edit reported, and how many it reported.
+struct LastProgress final : ProgressSink {
+    void report(std::uint32_t figure) override {
+        value = figure;
+        ++reports;
+    }
+    std::uint32_t value = 0;
+    std::size_t reports = 0;
+};
+
+// Reports 1 to `reports` through a BarProgress on Edit Manager's bar (range
+// 0 to 2000), the front's clock moving on by `step` at each reading; what the
+// bar was given.
+std::vector<int> barFed(std::uint32_t reports, std::chrono::milliseconds step, std::uint32_t scale = 1) {
+    FakeFront front;
+    front.clockStep = step;
+    ManagerFrmFlow flow(front, {});
+    std::vector<int> values;
+    front.on(manager_frm::kName, [&](FormFlow& /*flow*/, FakeFront& f) {
+        const ControlRef bar{manager_frm::kName, "ProgressBar1"};
+        f.setRange(bar, 0, manager_frm::kProgressMaximum);
+        BarProgress progress(f, bar, manager_frm::kProgressMaximum);
+        for (std::uint32_t v = 1; v <= reports; ++v) {
+            progress.report(v * scale);
+        }
+        progress.finish();
+        values = f.control(manager_frm::kName, "ProgressBar1").values;
+    });
+    front.showModal(flow);
+    return values;
+}
+
+TEST(BarProgressTest, GivesTheBarAtMostOneValuePerIntervalAndTheLastAtTheEnd) {
+    using std::chrono::milliseconds;
+    struct Case {
+        const char* what;
+        std::uint32_t reports;
+        milliseconds step;
+        std::uint32_t scale;
+        std::size_t fewest, most;
+        int last;
+    };
+    for (const Case& c : {
+             // 1,300 reports within one interval: only the last, at the end.
+             Case{"all within one interval", 1300, milliseconds{0}, 1, 1, 2, 1300},
+             // One reading a millisecond: one value per 30 readings.
+             Case{"a report each millisecond", 1300, milliseconds{1}, 1, 1300 / 30, 1300 / 30 + 2, 1300},
+             // Every report a whole interval after the one before: all shown,
+             // the last not given twice.
+             Case{"a report each interval", 100, BarProgress::kUpdateInterval, 1, 100, 100, 100},
+             // Beyond the bar's end: shown as its end.
+             Case{"figures beyond the end", 50, milliseconds{0}, 100, 1, 2, 2000},
+         }) {
+        const std::vector<int> values = barFed(c.reports, c.step, c.scale);
+        ASSERT_FALSE(values.empty()) << c.what;
+        EXPECT_GE(values.size(), c.fewest) << c.what;
+        EXPECT_LE(values.size(), c.most) << c.what;
+        EXPECT_EQ(values.back(), c.last) << c.what;
+        EXPECT_TRUE(std::ranges::is_sorted(values)) << c.what;
+    }
 }
 
 // A sample saved game for Arsenal in a folder of its own.
@@ -359,8 +422,9 @@ Bytes withRecords(Bytes bytes, std::uint32_t records) {
 }
 
 TEST_F(WindowFlowTest, EditManagerStartPatchesClosesItsDialogThenShowsSuccess) {
-    NoProgress none;
-    const Bytes expected = applied(original_, ManagerRatingsEdit::run(save_, none, dryRunOptions())->writes);
+    LastProgress last;
+    const Bytes expected = applied(original_, ManagerRatingsEdit::run(save_, last, dryRunOptions())->writes);
+    ASSERT_GT(last.reports, 2U);
     ASSERT_NE(expected, original_);
     choose(save_);
     front_.on(manager_frm::kName, pressStart);
@@ -376,8 +440,9 @@ TEST_F(WindowFlowTest, EditManagerStartPatchesClosesItsDialogThenShowsSuccess) {
     EXPECT_TRUE(bar.visible);
     EXPECT_EQ(bar.minimum, 0);
     EXPECT_EQ(bar.maximum, 2000);
-    ASSERT_FALSE(bar.values.empty());
-    EXPECT_TRUE(std::ranges::is_sorted(bar.values));
+    // The clock stands still: the bar is given only the last value, when the
+    // edit returns.
+    EXPECT_EQ(bar.values, std::vector<int>{static_cast<int>(last.value)});
     EXPECT_EQ(saved(), expected);
 }
 
@@ -405,6 +470,7 @@ TEST_F(WindowFlowTest, SuperTeamStartPatchesEveryRecordWithTheBarAtTheirCount) {
 
 TEST_F(WindowFlowTest, SuperTeamBarStopsAtThirtyWhenMoreRecordsArePatched) {
     replaceSave(withRecords(original_, 40));
+    front_.clockStep = BarProgress::kUpdateInterval;
     NoProgress none;
     const EditOutcome dry = SuperTeamEdit::run(save_, clubNamed("Arsenal"), none, dryRunOptions()).value();
     ASSERT_EQ(dry.patchedRecords, 40U);
@@ -415,6 +481,7 @@ TEST_F(WindowFlowTest, SuperTeamBarStopsAtThirtyWhenMoreRecordsArePatched) {
     flow_.click("Command2");
 
     const ControlState& bar = front_.control("PlayersFrm", "ProgressBar1");
+    // A clock that moves one interval between reports: each is shown.
     ASSERT_EQ(bar.values.size(), 40U);
     EXPECT_EQ(bar.values[28], 29);
     EXPECT_EQ(bar.values[29], 30);

@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QPixmap>
 #include <QProgressBar>
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -15,7 +16,6 @@
 #include "ui/qt/form.h"
 #include "ui/qt/look.h"
 #include "ui/qt/message_box.h"
-#include "ui/qt/progress_bar_sink.h"
 
 namespace talvane::ui {
 namespace {
@@ -90,10 +90,6 @@ void QtFront::showModal(FormFlow& flow) {
             open_.erase(it);
             break;
         }
-    }
-    // The dialog's bars go with it.
-    for (auto it = sinks_.begin(); it != sinks_.end();) {
-        it = dialog.isAncestorOf(it->first) ? sinks_.erase(it) : std::next(it);
     }
 }
 
@@ -178,19 +174,14 @@ void QtFront::setValue(ControlRef control, int value) {
     if (bar == nullptr) {
         return;
     }
-    auto& sink = sinks_[bar];
-    if (!sink) {
-        sink = std::make_unique<ProgressBarSink>(*bar, paintProgress_);
-    }
-    sink->report(static_cast<std::uint32_t>(value < 0 ? 0 : value));
-}
-
-void QtFront::progressFinished(ControlRef control) {
-    auto* bar = qobject_cast<QProgressBar*>(&widget(control));
-    const auto sink = sinks_.find(bar);
-    if (sink != sinks_.end()) {
-        sink->second->finish();
-        sinks_.erase(sink);
+    // The bar would repaint itself at once for some values; its painting is
+    // left to here. The edit holds the thread and the flow paces the values,
+    // so each is painted now.
+    bar->setUpdatesEnabled(false);
+    bar->setValue(std::clamp(value, bar->minimum(), bar->maximum()));
+    bar->setUpdatesEnabled(true);
+    if (paintProgress_) {
+        bar->repaint();
     }
 }
 

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QPointer>
-#include <map>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -13,12 +12,9 @@
 #include "ui/qt/paths.h"
 
 class QMainWindow;
-class QProgressBar;
 class QWidget;
 
 namespace talvane::ui {
-
-class ProgressBarSink;
 
 class QtFront final : public Front {
 public:
@@ -48,7 +44,6 @@ public:
     void setItems(ControlRef control, std::span<const std::string_view> items) override;
     void setRange(ControlRef control, int minimum, int maximum) override;
     void setValue(ControlRef control, int value) override;
-    void progressFinished(ControlRef control) override;
     bool loadPicture(ControlRef control, std::string_view windowsPath) override;
     [[nodiscard]] int textWidth(Font font, std::string_view text) const override;
 
@@ -70,7 +65,6 @@ private:
     LegacyRoots roots_;
     std::unique_ptr<QMainWindow> main_;
     std::vector<OpenForm> open_;
-    std::map<QProgressBar*, std::unique_ptr<ProgressBarSink>> sinks_;
     bool paintProgress_ = true;
 };
 

@@ -43,8 +43,6 @@ constexpr UINT kFirstControlId = 100;
 constexpr UINT kFirstMenuId = 1000;
 // Wakes a modal loop after a form was asked to close.
 constexpr UINT kWake = WM_APP + 1;
-// How often a progress bar is painted while an edit holds the thread.
-constexpr ULONGLONG kPaintInterval = 30;
 
 COLORREF rgb(Colour colour) {
     return RGB(colour.red, colour.green, colour.blue);
@@ -159,7 +157,6 @@ struct Win32Front::Item {
     std::optional<Colour> foreground;
     HBRUSH brush = nullptr;     // background, when it has one of its own
     HBITMAP picture = nullptr;  // pictures
-    ULONGLONG lastPaint = 0;    // progress bars
     HWND toolTip = nullptr;
 };
 
@@ -209,8 +206,8 @@ Win32Front::Win32Front(HINSTANCE instance) : instance_(instance ? instance : Get
     form.cbWndExtra = sizeof(void*);
     form.hInstance = instance_;
     form.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512) /* IDC_ARROW */);
-    form.hIcon = bigIcon_;
-    form.hIconSm = smallIcon_;
+    // No icon for the class: a dialog shows none in its caption, and the
+    // main window is given its own.
     form.lpszClassName = kFormClass;
     RegisterClassExW(&form);
 
@@ -480,6 +477,22 @@ void Win32Front::createControls(OpenForm& form) {
                                   reinterpret_cast<HMENU>(static_cast<UINT_PTR>(it.id)), instance_, nullptr);
         SendMessageW(it.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font(spec.font)), FALSE);
         if (spec.kind == ControlKind::ComboBox) {
+            // Its closed height follows its edit field's, which the font
+            // sets: the field is made as high as the form's height needs.
+            // The height a field is given and the one it reports may differ
+            // by its padding, so the request is corrected by what it gave.
+            const int wanted = scaled(spec.rect.height);
+            auto request = static_cast<int>(SendMessageW(it.hwnd, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
+            for (int attempt = 0; attempt < 3 && request > 0; ++attempt) {
+                RECT outer;
+                GetWindowRect(it.hwnd, &outer);
+                const auto closed = static_cast<int>(outer.bottom - outer.top);
+                if (closed == wanted) {
+                    break;
+                }
+                request += wanted - closed;
+                SendMessageW(it.hwnd, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), request);
+            }
             form.quiet = true;
             SetWindowTextW(it.hwnd, text.c_str());
             form.quiet = false;
@@ -979,8 +992,16 @@ void Win32Front::setVisible(ControlRef ref, bool visible) {
 }
 
 void Win32Front::setEnabled(ControlRef ref, bool enabled) {
-    if (Item* it = item(ref); it != nullptr && it->hwnd != nullptr) {
-        EnableWindow(it->hwnd, enabled);
+    Item* it = item(ref);
+    if (it == nullptr || it->hwnd == nullptr) {
+        return;
+    }
+    EnableWindow(it->hwnd, enabled);
+    // A control that had the focus loses it as it is disabled; the form
+    // takes it, so that its keys (Escape, the close box) still reach it.
+    if (const OpenForm* form = find(ref.form);
+        !enabled && form != nullptr && GetFocus() == nullptr && GetActiveWindow() == form->hwnd) {
+        SetFocus(form->hwnd);
     }
 }
 
@@ -1042,14 +1063,10 @@ void Win32Front::setValue(ControlRef ref, int value) {
     if (it == nullptr || it->hwnd == nullptr) {
         return;
     }
+    // The edit holds the thread, and the flow paces its values: each is
+    // painted now.
     SendMessageW(it->hwnd, PBM_SETPOS, static_cast<WPARAM>(value), 0);
-    // The edit holds the thread: the bar is painted now and then, not at
-    // every report.
-    const ULONGLONG now = GetTickCount64();
-    if (now - it->lastPaint >= kPaintInterval) {
-        UpdateWindow(it->hwnd);
-        it->lastPaint = now;
-    }
+    UpdateWindow(it->hwnd);
 }
 
 void Win32Front::progressFinished(ControlRef ref) {
