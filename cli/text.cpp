@@ -93,9 +93,6 @@ std::string shown(std::string_view text) {
             appendHexEscape(result, first);
             appendHexEscape(result, static_cast<std::uint8_t>(text[1]));
             text.remove_prefix(2);
-        } else if (first == '\\') {
-            result += "\\\\";
-            text.remove_prefix(1);
         } else {
             result += text.substr(0, length);
             text.remove_prefix(length);

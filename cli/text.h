@@ -17,9 +17,10 @@ bool isUtf8(std::string_view text);
 std::string utf8Replaced(std::string_view text);
 
 // The text as it is safe to show on a terminal: control characters (C0, DEL
-// and the C1 range) and bytes that are not UTF-8 are shown as \xNN, and a
-// backslash as \\, so that nothing in a name can move the cursor or recolour
-// the terminal.
+// and the C1 range) and bytes that are not UTF-8 are shown as \xNN, so that
+// nothing in a name can move the cursor or recolour the terminal. Everything
+// else, a Windows path's backslashes included, is shown as it is; the JSON
+// output gives a name exactly.
 std::string shown(std::string_view text);
 
 // A JSON string, quotes included, that is always valid UTF-8: control
