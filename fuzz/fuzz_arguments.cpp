@@ -45,7 +45,9 @@ void checkCommand(const Invocation& parsed) {
     }
     const auto required = static_cast<std::size_t>(
         std::ranges::count_if(command.arguments, [](const auto& argument) { return !argument.optional; }));
-    if (parsed.positional.size() < required || parsed.positional.size() > command.arguments.size()) {
+    // A last argument that may repeat (saves' DIR...) takes any number more.
+    const bool repeats = !command.arguments.empty() && command.arguments.back().repeated;
+    if (parsed.positional.size() < required || (parsed.positional.size() > command.arguments.size() && !repeats)) {
         fail("the wrong number of positional arguments was taken");
     }
 }
