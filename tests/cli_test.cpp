@@ -20,7 +20,8 @@
 #include "cli/cli.h"
 #include "cli/commands.h"
 #include "cli/saves_command.h"
-#include "cli/text.h"
+#include "common/program.h"
+#include "common/text.h"
 #include "core/sample_save.h"
 #include "core/saved_game_finder.h"
 #include "tests/test_support.h"
@@ -879,7 +880,7 @@ TEST(LastResort, TurnsAnEscapingExceptionIntoAMessageAndStatusOne) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> told;
-        const int status = cli::withLastResort(c.body, [&](std::string_view m) { told.emplace_back(m); });
+        const int status = common::withLastResort(c.body, [&](std::string_view m) { told.emplace_back(m); });
         EXPECT_EQ(status, c.status);
         if (c.said == nullptr) {
             EXPECT_TRUE(told.empty());
@@ -995,7 +996,7 @@ TEST(CommandLineSaves, ListsTheSavedGamesAsTextAndAsJson) {
     EXPECT_EQ(err.str(), "");
     const std::string text = out.str();
     // Valid UTF-8 whatever the names hold.
-    EXPECT_TRUE(cli::isUtf8(text)) << text;
+    EXPECT_TRUE(common::isUtf8(text)) << text;
     const Json parsed = Json::parse(text);
     ASSERT_EQ(parsed.size(), 2U);
     EXPECT_EQ(parsed[0]["path"].text(), pathToUtf8(tactics / "GAME1.001"));

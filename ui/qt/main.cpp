@@ -4,7 +4,8 @@
 #include <iostream>
 #include <string_view>
 
-#include "cli/cli.h"
+#include "common/program.h"
+#include "common/window_program.h"
 #include "core/standard_streams.h"
 #include "ui/main_window.h"
 #include "ui/qt/pictures.h"
@@ -13,7 +14,7 @@
 namespace {
 
 int runWindow(int argc, char* argv[]) {
-    if (const auto status = talvane::cli::windowArguments(argc, argv)) {
+    if (const auto status = talvane::common::windowArguments(argc, argv)) {
         return *status;  // --help or --version: no window
     }
 #if QT_VERSION < QT_VERSION_CHECK(6, 0, 0) && defined(Q_OS_WIN)
@@ -40,6 +41,7 @@ int runWindow(int argc, char* argv[]) {
 
 int main(int argc, char* argv[]) {
     talvane::ensureStandardDescriptors();
-    return talvane::cli::withLastResort([&] { return runWindow(argc, argv); },
-                                        [](std::string_view message) { std::cerr << "talvane: " << message << '\n'; });
+    return talvane::common::withLastResort(
+        [&] { return runWindow(argc, argv); },
+        [](std::string_view message) { std::cerr << "talvane: " << message << '\n'; });
 }

@@ -11,7 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/cli.h"
+#include "common/program.h"
+#include "common/window_program.h"
 #include "ui/main_window.h"
 #include "ui/win32/win32_front.h"
 
@@ -45,7 +46,7 @@ int runWindow(HINSTANCE instance, int show) {
         argv.push_back(argument.data());
     }
     argv.push_back(nullptr);
-    if (const auto status = talvane::cli::windowArguments(static_cast<int>(arguments.size()), argv.data())) {
+    if (const auto status = talvane::common::windowArguments(static_cast<int>(arguments.size()), argv.data())) {
         return *status;  // --help or --version: no window
     }
     talvane::ui::win32::Win32Front front(instance);
@@ -57,9 +58,9 @@ int runWindow(HINSTANCE instance, int show) {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE /*previous*/, LPSTR /*commandLine*/, int show) {
-    return talvane::cli::withLastResort([&] { return runWindow(instance, show); },
-                                        [](std::string_view message) {
-                                            const std::string text(message);
-                                            MessageBoxA(nullptr, text.c_str(), "Talvane", MB_OK | MB_ICONERROR);
-                                        });
+    return talvane::common::withLastResort([&] { return runWindow(instance, show); },
+                                           [](std::string_view message) {
+                                               const std::string text(message);
+                                               MessageBoxA(nullptr, text.c_str(), "Talvane", MB_OK | MB_ICONERROR);
+                                           });
 }

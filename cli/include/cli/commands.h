@@ -67,13 +67,9 @@ std::vector<std::string_view> nearest(std::string_view text, std::span<const std
 // put around each.
 std::string didYouMean(const std::vector<std::string_view>& suggestions, char quote = '"');
 
-// The generated files: a bash completion script for talvane-cli, and the
-// manual pages of talvane-cli and of the window's program, talvane.
+// The generated files: a bash completion script for talvane-cli, and its
+// manual page.
 std::string bashCompletion();
 std::string manPage(std::string_view version);
-std::string windowManPage(std::string_view version);
-
-// The window's program's own help.
-std::string windowHelp();
 
 }  // namespace talvane::cli

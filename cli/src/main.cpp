@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "common/program.h"
+#include "common/standard_output.h"
 #include "core/standard_streams.h"
 
 namespace {
@@ -69,7 +71,7 @@ private:
 int wmain(int argc, wchar_t** argv) {
     talvane::ensureStandardDescriptors();
     const Utf8Console console;
-    return talvane::cli::withLastResort(
+    return talvane::common::withLastResort(
         [&] {
             std::vector<std::string> args(argc > 1 ? static_cast<std::size_t>(argc - 1) : 0);
             for (std::size_t i = 0; i < args.size(); ++i) {
@@ -78,8 +80,8 @@ int wmain(int argc, wchar_t** argv) {
                     return static_cast<int>(talvane::cli::kExitUsage);
                 }
             }
-            talvane::cli::prepareStandardStreams();
-            talvane::cli::StandardOutputBuffer buffer;
+            talvane::common::prepareStandardStreams();
+            talvane::common::StandardOutputBuffer buffer;
             std::ostream out(&buffer);
             return talvane::cli::run(args, std::cin, out, std::cerr, _isatty(_fileno(stdin)) != 0);
         },
@@ -92,11 +94,11 @@ int wmain(int argc, wchar_t** argv) {
 
 int main(int argc, char** argv) {
     talvane::ensureStandardDescriptors();
-    return talvane::cli::withLastResort(
+    return talvane::common::withLastResort(
         [&] {
             const std::vector<std::string> args(argv + 1, argv + argc);
-            talvane::cli::prepareStandardStreams();
-            talvane::cli::StandardOutputBuffer buffer;
+            talvane::common::prepareStandardStreams();
+            talvane::common::StandardOutputBuffer buffer;
             std::ostream out(&buffer);
             return talvane::cli::run(args, std::cin, out, std::cerr, isatty(STDIN_FILENO) != 0);
         },

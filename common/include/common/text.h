@@ -1,4 +1,4 @@
-// Text the command line writes about names it was given: for a terminal, and
+// Text the programs write about names they were given: for a terminal, and
 // for JSON. A file name is bytes, not always UTF-8, and may hold control
 // characters that a terminal would obey.
 #pragma once
@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace talvane::cli {
+namespace talvane::common {
 
 // Whether text is well-formed UTF-8 (no overlong forms, no surrogates,
 // nothing beyond U+10FFFF).
@@ -30,4 +30,7 @@ std::string jsonString(std::string_view text);
 // The bytes as lower-case hexadecimal, two digits each.
 std::string hexBytes(std::string_view bytes);
 
-}  // namespace talvane::cli
+// The text in lower case, byte by byte (its ASCII letters in the C locale).
+std::string lowered(std::string_view text);
+
+}  // namespace talvane::common

@@ -1,11 +1,12 @@
 #include "cli/arguments.h"
+#include "common/text.h"
 
 #include <algorithm>
 
-#include "cli/text.h"
-
 namespace talvane::cli {
 namespace {
+
+using common::shown;
 
 std::vector<std::string_view> optionNames(std::span<const OptionSpec> options) {
     std::vector<std::string_view> names;

@@ -1,9 +1,11 @@
-#include "cli/text.h"
+#include "common/text.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 
-namespace talvane::cli {
+namespace talvane::common {
 namespace {
 
 constexpr std::string_view kHex = "0123456789abcdef";
@@ -130,4 +132,10 @@ std::string hexBytes(std::string_view bytes) {
     return result;
 }
 
-}  // namespace talvane::cli
+std::string lowered(std::string_view text) {
+    std::string result(text);
+    std::ranges::transform(result, result.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return result;
+}
+
+}  // namespace talvane::common

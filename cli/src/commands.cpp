@@ -5,10 +5,16 @@
 #include <numeric>
 #include <sstream>
 
+#include "common/manual_page.h"
+#include "common/text.h"
 #include "core/club_catalogue.h"
 
 namespace talvane::cli {
 namespace {
+
+using common::lowered;
+using common::manHeader;
+using common::roff;
 
 constexpr std::string_view kProgram = "talvane-cli";
 
@@ -139,12 +145,6 @@ const std::vector<ExitStatusSpec> kExitStatuses{
     {7, "the saved game does not hold what the listing wrote; nothing was changed"},
 };
 
-std::string lowered(std::string_view text) {
-    std::string result(text);
-    std::ranges::transform(result, result.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return result;
-}
-
 // Letters inserted, removed, changed or swapped with their neighbour to
 // turn a into b.
 std::size_t editDistance(std::string_view a, std::string_view b) {
@@ -219,25 +219,6 @@ void appendOptionList(std::string& help, const std::vector<const OptionSpec*>& o
     }
 }
 
-// The text escaped for a roff line: backslashes, hyphens of options, and a
-// leading dot or quote that roff would take for a request.
-std::string roff(std::string_view text) {
-    std::string result;
-    for (char c : text) {
-        if (c == '\\') {
-            result += "\\e";
-        } else if (c == '-') {
-            result += "\\-";
-        } else {
-            result += c;
-        }
-    }
-    if (!result.empty() && (result[0] == '.' || result[0] == '\'')) {
-        result.insert(0, "\\&");
-    }
-    return result;
-}
-
 std::string roffUsage(const CommandSpec& command) {
     std::string line = "\\fB" + std::string(kProgram) + " " + std::string(command.name) + "\\fR";
     for (const OptionSpec& option : command.options) {
@@ -252,15 +233,6 @@ std::string roffUsage(const CommandSpec& command) {
         line += argument.optional ? " [\\fI" + name + "\\fR]" : " \\fI" + name + "\\fR";
     }
     return line;
-}
-
-std::string manHeader(std::string_view name, std::string_view version, std::string_view summary) {
-    std::string page = ".\\\" Made by talvane-cli --print-man; edit the program's command table instead.\n";
-    std::string upper(name);
-    std::ranges::transform(upper, upper.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    page += ".TH " + roff(upper) + " 1 \"\" \"Talvane " + std::string(version) + "\" \"User Commands\"\n";
-    page += ".SH NAME\n" + roff(name) + " \\- " + roff(summary) + "\n";
-    return page;
 }
 
 std::string bashWords(const std::vector<std::string_view>& words) {
@@ -629,35 +601,6 @@ std::string manPage(std::string_view version) {
         "talvane\\-cli cash \\-\\-yes GAME.001 \"Aston Villa\"\n"
         ".fi\n"
         ".SH SEE ALSO\n\\fBtalvane\\fR(1)\n";
-    return page;
-}
-
-std::string windowHelp() {
-    return "Usage: talvane [--help | --version]\n"
-           "\n"
-           "Opens Talvane's window, which edits a Dugstone '97 saved game in place:\n"
-           "unlimited cash and a super team for the club you manage, and top manager\n"
-           "ratings. talvane-cli does the same from the command line.\n"
-           "\n"
-           "Options:\n"
-           "  --help     print this help and exit (also -h)\n"
-           "  --version  print the version and exit\n";
-}
-
-std::string windowManPage(std::string_view version) {
-    std::string page = manHeader("talvane", version, "edit Dugstone '97 saved games");
-    page +=
-        ".SH SYNOPSIS\n"
-        "\\fBtalvane\\fR [\\fB\\-\\-help\\fR | \\fB\\-\\-version\\fR]\n"
-        ".SH DESCRIPTION\n"
-        "\\fBtalvane\\fR opens a window in which you choose a Dugstone '97 saved game (\\fBFile\\fR, "
-        "\\fBOpen Saved Game\\fR), pick a division and the club you manage, and apply one of three edits: "
-        "\\fBUnlimited Cash\\fR, \\fBSuper Team\\fR or \\fBEdit Manager\\fR. The saved game is changed in "
-        "place; keep a copy of it, or use \\fBtalvane\\-cli\\fR(1) with \\fB\\-\\-backup\\fR.\n"
-        ".SH OPTIONS\n"
-        ".TP\n\\fB\\-\\-help\\fR, \\fB\\-h\\fR\nprint a short help and exit\n"
-        ".TP\n\\fB\\-\\-version\\fR\nprint the version and exit\n"
-        ".SH SEE ALSO\n\\fBtalvane\\-cli\\fR(1)\n";
     return page;
 }
 

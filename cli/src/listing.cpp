@@ -1,14 +1,16 @@
 #include "cli/listing.h"
+#include "common/text.h"
 
 #include <cstdint>
 #include <optional>
 #include <unordered_set>
 
-#include "cli/text.h"
 #include "core/messages.h"
 
 namespace talvane::cli {
 namespace {
+
+using common::shown;
 
 // A decimal number with nothing around it, no sign and no leading zero.
 std::optional<std::uint64_t> decimal(std::string_view text) {

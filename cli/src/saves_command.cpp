@@ -5,11 +5,16 @@
 #include <vector>
 
 #include "cli/cli.h"
-#include "cli/text.h"
+#include "common/text.h"
 #include "core/saved_game_file.h"
 
 namespace talvane::cli {
 namespace {
+
+using common::hexBytes;
+using common::isUtf8;
+using common::jsonString;
+using common::shown;
 
 // "2026-12-14 04:25:07" (UTC), with a T between and a Z after for JSON.
 std::string timeText(std::chrono::sys_seconds time, bool iso) {

@@ -26,7 +26,9 @@
 #include "cli/commands.h"
 #include "cli/listing.h"
 #include "cli/saves_command.h"
-#include "cli/text.h"
+#include "common/standard_output.h"
+#include "common/text.h"
+#include "common/window_program.h"
 #include "core/backup.h"
 #include "core/club_catalogue.h"
 #include "core/edit_outcome.h"
@@ -39,19 +41,15 @@
 #include "core/super_team_edit.h"
 #include "core/unlimited_cash_edit.h"
 
-#ifdef _WIN32
-#include <io.h>
-#include <windows.h>
-
-#include <cstdio>
-#else
-#include <unistd.h>
-
-#include <csignal>
-#endif
-
 namespace talvane::cli {
 namespace {
+
+using common::flushFailure;
+using common::hexBytes;
+using common::isUtf8;
+using common::jsonString;
+using common::lowered;
+using common::shown;
 
 // The longest answer to the reminder that is read; a longer one is a No.
 constexpr std::size_t kMaxAnswer = 256;
@@ -97,19 +95,6 @@ int exitStatusOf(EditOutcome::Kind kind) {
         case EditOutcome::Kind::EndOfFile: return kExitEndOfFile;
     }
     return kExitFileError;
-}
-
-// Flushes out; on failure, the reason.
-std::optional<std::string> flushFailure(std::ostream& out) {
-    out.flush();
-    if (out.good()) {
-        return std::nullopt;
-    }
-    const auto* buffer = dynamic_cast<const StandardOutputBuffer*>(out.rdbuf());
-    if (buffer != nullptr && buffer->error() != 0) {
-        return std::generic_category().message(buffer->error());
-    }
-    return std::string("write failed");
 }
 
 // The first line of an edit's output: "Patched", "Patched 16", "NotFound" ...
@@ -162,12 +147,6 @@ int report(const Result<EditOutcome>& result, std::string_view notFoundText, boo
         case EditOutcome::Kind::EndOfFile: printMessage(out, messages::kEndOfFileText); break;
     }
     return exitStatusOf(outcome.kind);
-}
-
-std::string lowered(std::string_view text) {
-    std::string result(text);
-    std::ranges::transform(result, result.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return result;
 }
 
 std::optional<Division> divisionFromText(std::string_view text) {
@@ -685,7 +664,7 @@ int runProgramOption(const Invocation& args, Context& context) {
         if (program == "talvane-cli") {
             context.out << manPage(TALVANE_VERSION);
         } else if (program == "talvane") {
-            context.out << windowManPage(TALVANE_VERSION);
+            context.out << common::windowManPage(TALVANE_VERSION);
         } else {
             throw UsageFailure{UsageError{"no manual page for '" + shown(program) + "'"}};
         }
@@ -706,25 +685,6 @@ int finish(int status, Context& context) {
 }
 
 }  // namespace
-
-int withLastResort(const std::function<int()>& body, const std::function<void(std::string_view)>& tell) {
-    std::string message;
-    try {
-        return body();
-    } catch (const std::bad_alloc&) {
-        message = "stopped: there is not enough memory";
-    } catch (const std::exception& error) {
-        message = std::string("stopped by an unexpected error: ") + error.what();
-    } catch (...) {
-        message = "stopped by an unexpected error";
-    }
-    try {
-        tell(message);
-    } catch (...) {
-        // Nothing is left to tell it with; the status still says it.
-    }
-    return kExitFileError;
-}
 
 int run(std::span<const std::string> args, std::istream& in, std::ostream& out, std::ostream& err,
         bool inputIsTerminal) {
@@ -760,100 +720,6 @@ int run(std::span<const std::string> args, std::istream& in, std::ostream& out, 
     } catch (const UsageFailure& failure) {
         return usage(failure.error);
     }
-}
-
-std::optional<int> runWindowArguments(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
-    if (args.empty()) {
-        return std::nullopt;
-    }
-    const std::string& first = args.front();
-    const bool help = first == "--help" || first == "-h";
-    if (!help && first != "--version") {
-        // Anything else is for the window's toolkit.
-        return std::nullopt;
-    }
-    if (args.size() > 1) {
-        err << "talvane: unexpected argument '" << shown(args[1]) << "'\n(see 'talvane --help')\n";
-        return kExitUsage;
-    }
-    if (help) {
-        out << windowHelp();
-    } else {
-        out << "talvane " << TALVANE_VERSION << '\n';
-    }
-    if (const auto failure = flushFailure(out)) {
-        err << "talvane: cannot write to standard output: " << *failure << '\n';
-        return kExitFileError;
-    }
-    return kExitPatched;
-}
-
-std::optional<int> windowArguments(int argc, char** argv) {
-    const std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.empty()) {
-        return std::nullopt;
-    }
-#ifdef _WIN32
-    // The window's program has no console of its own: its help goes to the
-    // console it was started from, unless its output is redirected.
-    const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
-    if ((output == nullptr || output == INVALID_HANDLE_VALUE) && AttachConsole(ATTACH_PARENT_PROCESS)) {
-        FILE* ignored = nullptr;
-        freopen_s(&ignored, "CONOUT$", "w", stdout);
-        freopen_s(&ignored, "CONOUT$", "w", stderr);
-    }
-    // Through the C library's stdout, which may just have been given the
-    // console.
-    return runWindowArguments(args, std::cout, std::cerr);
-#else
-    prepareStandardStreams();
-    StandardOutputBuffer buffer;
-    std::ostream out(&buffer);
-    return runWindowArguments(args, out, std::cerr);
-#endif
-}
-
-bool StandardOutputBuffer::drain() {
-    const char* next = pbase();
-    while (next < pptr() && error_ == 0) {
-#ifdef _WIN32
-        const int written = _write(1, next, static_cast<unsigned>(pptr() - next));
-#else
-        const ssize_t written = ::write(STDOUT_FILENO, next, static_cast<std::size_t>(pptr() - next));
-#endif
-        if (written > 0) {
-            next += written;
-        } else if (written < 0 && errno == EINTR) {
-            continue;
-        } else {
-            error_ = written < 0 ? errno : EIO;
-        }
-    }
-    setp(buffer_.data(), buffer_.data() + buffer_.size());
-    return error_ == 0;
-}
-
-StandardOutputBuffer::int_type StandardOutputBuffer::overflow(int_type c) {
-    if (!drain()) {
-        return traits_type::eof();
-    }
-    if (!traits_type::eq_int_type(c, traits_type::eof())) {
-        *pptr() = traits_type::to_char_type(c);
-        pbump(1);
-    }
-    return traits_type::not_eof(c);
-}
-
-int StandardOutputBuffer::sync() {
-    return drain() ? 0 : -1;
-}
-
-void prepareStandardStreams() {
-#ifndef _WIN32
-    // A reader that went away (| head -c0) makes writes fail with EPIPE, which
-    // is reported, instead of ending the program mid-edit with SIGPIPE.
-    std::signal(SIGPIPE, SIG_IGN);
-#endif
 }
 
 }  // namespace talvane::cli

@@ -1,0 +1,100 @@
+#include "common/window_program.h"
+
+#include <iostream>
+#include <vector>
+
+#include "common/exit_status.h"
+#include "common/manual_page.h"
+#include "common/program.h"
+#include "common/standard_output.h"
+#include "common/text.h"
+
+#ifdef _WIN32
+#include <windows.h>
+
+#include <cstdio>
+#endif
+
+namespace talvane::common {
+
+std::string windowHelp() {
+    return "Usage: talvane [--help | --version]\n"
+           "\n"
+           "Opens Talvane's window, which edits a Dugstone '97 saved game in place:\n"
+           "unlimited cash and a super team for the club you manage, and top manager\n"
+           "ratings. talvane-cli does the same from the command line.\n"
+           "\n"
+           "Options:\n"
+           "  --help     print this help and exit (also -h)\n"
+           "  --version  print the version and exit\n";
+}
+
+std::string windowManPage(std::string_view version) {
+    std::string page = manHeader(kWindowProgram, version, "edit Dugstone '97 saved games");
+    page +=
+        ".SH SYNOPSIS\n"
+        "\\fBtalvane\\fR [\\fB\\-\\-help\\fR | \\fB\\-\\-version\\fR]\n"
+        ".SH DESCRIPTION\n"
+        "\\fBtalvane\\fR opens a window in which you choose a Dugstone '97 saved game (\\fBFile\\fR, "
+        "\\fBOpen Saved Game\\fR), pick a division and the club you manage, and apply one of three edits: "
+        "\\fBUnlimited Cash\\fR, \\fBSuper Team\\fR or \\fBEdit Manager\\fR. The saved game is changed in "
+        "place; keep a copy of it, or use \\fBtalvane\\-cli\\fR(1) with \\fB\\-\\-backup\\fR.\n"
+        ".SH OPTIONS\n"
+        ".TP\n\\fB\\-\\-help\\fR, \\fB\\-h\\fR\nprint a short help and exit\n"
+        ".TP\n\\fB\\-\\-version\\fR\nprint the version and exit\n"
+        ".SH SEE ALSO\n\\fBtalvane\\-cli\\fR(1)\n";
+    return page;
+}
+
+std::optional<int> runWindowArguments(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+    if (args.empty()) {
+        return std::nullopt;
+    }
+    const std::string& first = args.front();
+    const bool help = first == "--help" || first == "-h";
+    if (!help && first != "--version") {
+        // Anything else is for the window's toolkit.
+        return std::nullopt;
+    }
+    if (args.size() > 1) {
+        err << "talvane: unexpected argument '" << shown(args[1]) << "'\n(see 'talvane --help')\n";
+        return kExitUsage;
+    }
+    if (help) {
+        out << windowHelp();
+    } else {
+        out << kWindowProgram << ' ' << kVersion << '\n';
+    }
+    if (const auto failure = flushFailure(out)) {
+        err << "talvane: cannot write to standard output: " << *failure << '\n';
+        return kExitFileError;
+    }
+    return kExitSuccess;
+}
+
+std::optional<int> windowArguments(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty()) {
+        return std::nullopt;
+    }
+#ifdef _WIN32
+    // The window's program has no console of its own: its help goes to the
+    // console it was started from, unless its output is redirected.
+    const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+    if ((output == nullptr || output == INVALID_HANDLE_VALUE) && AttachConsole(ATTACH_PARENT_PROCESS)) {
+        FILE* ignored = nullptr;
+        freopen_s(&ignored, "CONOUT$", "w", stdout);
+        freopen_s(&ignored, "CONOUT$", "w", stderr);
+    }
+    // Through the C library's stdout, which may just have been given the
+    // console.
+    return runWindowArguments(args, std::cout, std::cerr);
+#else
+    prepareStandardStreams();
+    StandardOutputBuffer buffer;
+    std::ostream out(&buffer);
+    return runWindowArguments(args, out, std::cerr);
+#endif
+}
+
+}  // namespace talvane::common
