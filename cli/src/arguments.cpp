@@ -1,7 +1,8 @@
 #include "cli/arguments.h"
-#include "common/text.h"
 
 #include <algorithm>
+
+#include "common/text.h"
 
 namespace talvane::cli {
 namespace {

@@ -6,8 +6,10 @@
 #include <sstream>
 
 #include "common/manual_page.h"
+#include "common/program.h"
 #include "common/text.h"
 #include "core/club_catalogue.h"
+#include "handlers.h"
 
 namespace talvane::cli {
 namespace {
@@ -16,7 +18,7 @@ using common::lowered;
 using common::manHeader;
 using common::roff;
 
-constexpr std::string_view kProgram = "talvane-cli";
+constexpr std::string_view kProgram = common::kCommandLineProgram;
 
 const OptionSpec kHelp{"--help", {}, ValueKind::Text, "print this command's help and exit"};
 
@@ -38,11 +40,13 @@ const OptionSpec kBackup{"--backup",
                          "SAVE.bak.2 ... when that exists)"};
 
 const std::vector<OptionSpec> kProgramOptions{
-    {"--help", {}, ValueKind::Text, "print this help and exit (also -h)"},
-    {"-h", {}, ValueKind::Text, "print this help and exit", true},
-    {"--version", {}, ValueKind::Text, "print the version and exit"},
-    {"--print-completion", "SHELL", ValueKind::Shell, "print the completion script for SHELL (bash) and exit"},
-    {"--print-man", "PROGRAM", ValueKind::Program, "print the manual page of talvane-cli or talvane and exit", true},
+    {"--help", {}, ValueKind::Text, "print this help and exit (also -h)", false, printProgramHelp},
+    {"-h", {}, ValueKind::Text, "print this help and exit", true, printProgramHelp},
+    {"--version", {}, ValueKind::Text, "print the version and exit", false, printVersion},
+    {"--print-completion", "SHELL", ValueKind::Shell, "print the completion script for SHELL (bash) and exit", false,
+     printCompletion},
+    {"--print-man", "PROGRAM", ValueKind::Program, "print the manual page of talvane-cli or talvane and exit", true,
+     printManPage},
 };
 
 // How cash and team find the club when CLUB is not given.
@@ -58,7 +62,8 @@ const std::vector<CommandSpec> kCommands{
      "(\"Premier League\", \"First Division\", \"Second Division\", \"Third Division\", in any case).\n\n"
      "CLUB arguments of the other commands name a club exactly as listed here.",
      {{"DIVISION", ValueKind::Division, true}},
-     {}},
+     {},
+     listClubs},
     {"inspect",
      "say which club the saved game's manager runs and what each edit would do",
      "Reads the saved game and writes nothing. It names the club (or clubs) whose manager block stands in the "
@@ -70,7 +75,8 @@ const std::vector<CommandSpec> kCommands{
      "\"file\" and is given exactly, in hexadecimal, in \"fileNameBytes\". A file that cannot be opened gives an "
      "object with \"file\" and \"error\" (exit status 1).",
      {{"SAVE", ValueKind::File}},
-     {{"--json", {}, ValueKind::Text, "print the same as one JSON object"}}},
+     {{"--json", {}, ValueKind::Text, "print the same as one JSON object"}},
+     runInspect},
     {"saves",
      "list the saved games found on this computer, newest first",
      "Looks for saved games (files named like GAME1.001) where the game keeps them: on Windows in its Tactics "
@@ -83,13 +89,15 @@ const std::vector<CommandSpec> kCommands{
      "read, nothing is written, links that lead out of a Wine prefix (or out of DIR) are not followed, and "
      "folders that cannot be read are passed over.",
      {{"DIR", ValueKind::File, true, true}},
-     {{"--json", {}, ValueKind::Text, "print one JSON array with an object for each saved game"}}},
+     {{"--json", {}, ValueKind::Text, "print one JSON array with an object for each saved game"}},
+     runSaves},
     {"manager",
      "set the manager's rating and the directors' and supporters' confidence to the top",
      "Sets the manager's rating and the directors' and supporters' confidence to 1000 each, which the game "
      "shows as 10. It works whichever club the manager runs.",
      {{"SAVE", ValueKind::File}},
-     {kDryRun, kList, kBackup}},
+     {kDryRun, kList, kBackup},
+     runManager},
     {"cash",
      "give the club you manage (or CLUB) unlimited cash",
      "Rewrites the money record of the club the saved game's manager runs, or of CLUB, so that the club has "
@@ -99,13 +107,15 @@ const std::vector<CommandSpec> kCommands{
      "game's reminder on standard error and reads the answer, one line, from standard input: y or yes goes on, "
      "anything else (or no answer) stops with nothing changed.",
      {{"SAVE", ValueKind::File}, {"CLUB", ValueKind::Club, true}},
-     {kDryRun, kList, kBackup, {"--yes", {}, ValueKind::Text, "answer Yes to the reminder without asking"}}},
+     {kDryRun, kList, kBackup, {"--yes", {}, ValueKind::Text, "answer Yes to the reminder without asking"}},
+     runCash},
     {"team",
      "turn every player of the club you manage (or of CLUB) into a super player",
      "Checks that the saved game's manager runs CLUB, then rewrites the stats of every player record of CLUB. "
      "The first line of output gives the number of player records patched.\n\n" TALVANE_WITHOUT_CLUB,
      {{"SAVE", ValueKind::File}, {"CLUB", ValueKind::Club, true}},
-     {kDryRun, kList, kBackup}},
+     {kDryRun, kList, kBackup},
+     runTeam},
     {"revert",
      "undo an edit from its listing",
      "Reads LISTING, the standard output of an edit run with --list (a file, or - for standard input), and "
@@ -117,19 +127,22 @@ const std::vector<CommandSpec> kCommands{
      "error that names the line, and nothing is written. LISTING must be a regular file (a FIFO, a device or a "
      "folder is a read error).",
      {{"SAVE", ValueKind::File}, {"LISTING", ValueKind::File}},
-     {}},
+     {},
+     runRevert},
     {"sample",
      "write a new synthetic saved game to try the edits on",
      "Writes a new file SAVE, a synthetic saved game on which every edit works for CLUB. An existing file is "
      "never replaced.",
      {{"SAVE", ValueKind::File}},
-     {{"--club", "CLUB", ValueKind::Club, "the club the sample is made for (default \"Arsenal\")"}}},
+     {{"--club", "CLUB", ValueKind::Club, "the club the sample is made for (default \"Arsenal\")"}},
+     runSample},
 #undef TALVANE_WITHOUT_CLUB
     {"help",
      "print the help of the program or of one command",
      "Prints the help of COMMAND, or of the program when no command is given.",
      {{"COMMAND", ValueKind::Command, true}},
-     {}},
+     {},
+     runHelp},
 };
 
 const std::vector<ExitStatusSpec> kExitStatuses{

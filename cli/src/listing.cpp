@@ -1,10 +1,10 @@
 #include "cli/listing.h"
-#include "common/text.h"
 
 #include <cstdint>
 #include <optional>
 #include <unordered_set>
 
+#include "common/text.h"
 #include "core/messages.h"
 
 namespace talvane::cli {

@@ -7,6 +7,7 @@
 #include "cli/cli.h"
 #include "common/text.h"
 #include "core/saved_game_file.h"
+#include "handlers.h"
 
 namespace talvane::cli {
 namespace {
@@ -100,6 +101,11 @@ int listSavedGames(const FinderEnvironment& environment, std::span<const std::st
         }
     }
     return search.problems.empty() ? kExitPatched : kExitFileError;
+}
+
+int runSaves(const Invocation& args, Context& context) {
+    return listSavedGames(FinderEnvironment::ofThisProcess(), args.positional, args.has("--json"), context.out,
+                          context.err);
 }
 
 }  // namespace talvane::cli

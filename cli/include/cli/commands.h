@@ -1,6 +1,6 @@
 // The commands of talvane-cli, described once: their arguments, options and
-// help. Parsing, the help texts, bash completion and the manual page are all
-// made from this table.
+// help, and what each does. Parsing, running, the help texts, bash completion
+// and the manual page are all made from this table.
 #pragma once
 
 #include <span>
@@ -9,6 +9,13 @@
 #include <vector>
 
 namespace talvane::cli {
+
+struct Invocation;
+struct Context;
+
+// Runs a command, or an option that stands instead of one, as parsed, and
+// returns the exit status.
+using CommandHandler = int (*)(const Invocation& args, Context& context);
 
 // What a value is, and so what the shell may complete it with.
 enum class ValueKind { Text, File, Club, Division, Command, Shell, Program };
@@ -19,6 +26,8 @@ struct OptionSpec {
     ValueKind value = ValueKind::Text;
     std::string_view help;
     bool hidden = false;  // parsed, but left out of the help and completion
+    // What it does, for an option that stands instead of a command.
+    CommandHandler run = nullptr;
 };
 
 struct ArgumentSpec {
@@ -35,6 +44,7 @@ struct CommandSpec {
     std::string_view description;  // paragraphs separated by blank lines
     std::vector<ArgumentSpec> arguments;
     std::vector<OptionSpec> options;
+    CommandHandler run = nullptr;
 };
 
 struct ExitStatusSpec {

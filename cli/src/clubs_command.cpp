@@ -1,0 +1,47 @@
+// clubs: the clubs the program knows, of every division or of one.
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "common/text.h"
+#include "core/club_catalogue.h"
+#include "handlers.h"
+
+namespace talvane::cli {
+namespace {
+
+using common::lowered;
+
+std::optional<Division> divisionFromText(std::string_view text) {
+    for (std::size_t i = 0; i < kDivisions.size(); ++i) {
+        if (text == std::to_string(i + 1) || lowered(text) == lowered(divisionName(kDivisions[i]))) {
+            return kDivisions[i];
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+int listClubs(const Invocation& args, Context& context) {
+    if (args.positional.empty()) {
+        for (Division division : kDivisions) {
+            context.out << divisionName(division) << '\n';
+            for (std::string_view name : ClubCatalogue::clubsOf(division)) {
+                context.out << "  " << name << '\n';
+            }
+        }
+        return kExitPatched;
+    }
+    const auto division = divisionFromText(args.positional.front());
+    if (!division) {
+        throw UsageFailure{UsageError{"DIVISION is 1 to 4 or a division's name", args.command}};
+    }
+    for (std::string_view name : ClubCatalogue::clubsOf(*division)) {
+        context.out << name << '\n';
+    }
+    return kExitPatched;
+}
+
+}  // namespace talvane::cli

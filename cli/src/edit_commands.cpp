@@ -1,0 +1,312 @@
+// The commands that edit a saved game (manager, cash, team) and the one that
+// writes a sample: their options, the reminder, and the outcome as the
+// command line reports it.
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "cli/commands.h"
+#include "cli/listing.h"
+#include "common/standard_output.h"
+#include "common/text.h"
+#include "core/backup.h"
+#include "core/club_catalogue.h"
+#include "core/edit_outcome.h"
+#include "core/inspect.h"
+#include "core/manager_ratings_edit.h"
+#include "core/messages.h"
+#include "core/sample_save.h"
+#include "core/super_team_edit.h"
+#include "core/unlimited_cash_edit.h"
+#include "handlers.h"
+
+namespace talvane::cli {
+namespace {
+
+using common::flushFailure;
+using common::lowered;
+using common::shown;
+
+// The longest answer to the reminder that is read; a longer one is a No.
+constexpr std::size_t kMaxAnswer = 256;
+
+// A message of the program's own: its lines are joined by carriage returns.
+void printMessage(std::ostream& out, std::string_view text) {
+    std::string lines(text);
+    std::ranges::replace(lines, '\r', '\n');
+    out << lines << '\n';
+}
+
+int exitStatusOf(EditOutcome::Kind kind) {
+    switch (kind) {
+        case EditOutcome::Kind::Patched: return kExitPatched;
+        case EditOutcome::Kind::NotFound: return kExitNotFound;
+        case EditOutcome::Kind::NotManager: return kExitNotManager;
+        case EditOutcome::Kind::Declined: return kExitDeclined;
+        case EditOutcome::Kind::EndOfFile: return kExitEndOfFile;
+    }
+    return kExitFileError;
+}
+
+// The first line of an edit's output: "Patched", "Patched 16", "NotFound" ...
+void printOutcomeLine(std::ostream& out, EditOutcome::Kind kind, bool countRecords, std::uint32_t records) {
+    out << outcomeName(kind);
+    if (countRecords && kind == EditOutcome::Kind::Patched) {
+        out << ' ' << records;
+    }
+    out << '\n';
+}
+
+// Prints the outcome as the contract of this command line gives it and
+// returns the exit status.
+int report(const Result<EditOutcome>& result, std::string_view notFoundText, bool dryRun, bool list, bool countRecords,
+           Context& context) {
+    std::ostream& out = context.out;
+    if (!result) {
+        context.err << "talvane-cli: ";
+        if (context.backupFailed) {
+            context.err << "no backup copy could be made, so nothing was edited: ";
+        }
+        if (context.listingFailure) {
+            context.err << "cannot write the listing to standard output (" << *context.listingFailure
+                        << "), so nothing was edited\n";
+        } else {
+            context.err << shown(describe(result.failure())) << '\n';
+        }
+        return kExitFileError;
+    }
+    const EditOutcome& outcome = *result;
+    if (!context.listedAhead) {
+        printOutcomeLine(out, outcome.kind, countRecords, outcome.patchedRecords);
+        if (dryRun) {
+            out << "Dry run: nothing was written.\n";
+        }
+        if ((dryRun || list) && outcome.patched()) {
+            writeListing(out, outcome.writes);
+        }
+    }
+    switch (outcome.kind) {
+        case EditOutcome::Kind::Patched:
+            if (!dryRun) {
+                printMessage(out, messages::kSuccess);
+                printMessage(out, messages::kEnjoy);
+            }
+            break;
+        case EditOutcome::Kind::NotFound: printMessage(out, notFoundText); break;
+        case EditOutcome::Kind::NotManager: printMessage(out, messages::kNotManagerText); break;
+        case EditOutcome::Kind::Declined: printMessage(out, messages::kCancelled); break;
+        case EditOutcome::Kind::EndOfFile: printMessage(out, messages::kEndOfFileText); break;
+    }
+    return exitStatusOf(outcome.kind);
+}
+
+// Looks the club text up as the window does; on failure says so, with the
+// nearest names.
+std::optional<ClubEntry> clubFromText(std::string_view text, std::ostream& err) {
+    auto club = ClubCatalogue::findClub(text);
+    if (!club) {
+        err << "talvane-cli: " << messages::kUnknownClubText << " \"" << shown(text)
+            << "\" (names must match exactly; see 'talvane-cli clubs')\n";
+        std::vector<std::string_view> names;
+        for (const ClubEntry& entry : ClubCatalogue::all()) {
+            names.push_back(entry.name);
+        }
+        if (const std::string hint = didYouMean(nearest(text, names)); !hint.empty()) {
+            err << "talvane-cli: " << hint << '\n';
+        }
+    }
+    return club;
+}
+
+// One line from in, of at most kMaxAnswer bytes; nothing for no answer at
+// all or for one too long to be a y or an n.
+std::optional<std::string> readAnswer(std::istream& in) {
+    std::string answer;
+    for (;;) {
+        const auto c = in.get();
+        if (c == std::istream::traits_type::eof()) {
+            return answer.empty() ? std::nullopt : std::optional(answer);
+        }
+        if (c == '\n') {
+            return answer;
+        }
+        if (answer.size() == kMaxAnswer) {
+            return std::nullopt;
+        }
+        answer += static_cast<char>(c);
+    }
+}
+
+bool askReminder(Context& context) {
+    std::ostream& err = context.err;
+    err << messages::kReminderTitle << '\n';
+    printMessage(err, messages::kReminderText);
+    if (!context.inputIsTerminal) {
+        err << "(Standard input is not a terminal: answer y or n on it, or pass --yes.)\n";
+    }
+    err << "[y/N] " << std::flush;
+    auto answer = readAnswer(context.in);
+    if (!answer) {
+        err << '\n';
+        return false;
+    }
+    const auto first = answer->find_first_not_of(" \t\r");
+    const auto last = answer->find_last_not_of(" \t\r");
+    const std::string trimmed =
+        first == std::string::npos ? std::string() : lowered(answer->substr(first, last - first + 1));
+    return trimmed == "y" || trimmed == "yes";
+}
+
+// The last figure an edit reported: for the team edit, the player records
+// patched so far.
+class LastReport final : public ProgressSink {
+public:
+    void report(std::uint32_t value) override { value_ = value; }
+    [[nodiscard]] std::uint32_t value() const { return value_; }
+
+private:
+    std::uint32_t value_ = 0;
+};
+
+// The edit's options. Just before the first write: --backup makes its copy,
+// then --list writes the outcome line and the whole listing and flushes them,
+// so that the listing exists before the saved game changes; when either
+// fails, nothing is written. records gives the outcome line its number of
+// player records (team only).
+EditOptions editOptions(const Invocation& args, Context& context, const LastReport* records = nullptr) {
+    EditOptions options;
+    options.mode = args.has("--dry-run") ? AccessMode::DryRun : AccessMode::ReadWrite;
+    std::function<Result<void>(const SavedGameFile&)> copy;
+    if (args.has("--backup")) {
+        copy = BackupCopy::beforeCommit([&context](const std::filesystem::path& made) {
+            context.err << "talvane-cli: backed up the saved game to \"" << shown(pathToUtf8(made)) << "\"\n";
+        });
+    }
+    const bool list = args.has("--list");
+    if (!copy && !list) {
+        return options;
+    }
+    // Called only when the edit is about to write.
+    options.beforeCommit = [&context, copy = std::move(copy), list, records](const SavedGameFile& file) {
+        if (copy) {
+            Result<void> copied = copy(file);
+            context.backupFailed = !copied;
+            if (!copied) {
+                return copied;
+            }
+        }
+        if (list) {
+            printOutcomeLine(context.out, EditOutcome::Kind::Patched, records != nullptr,
+                             records != nullptr ? records->value() : 0);
+            writeListing(context.out, file.writes());
+            if (const auto failure = flushFailure(context.out)) {
+                context.listingFailure = failure;
+                return Result<void>(FileFailure{"", "cannot write the listing to standard output: " + *failure});
+            }
+            context.listedAhead = true;
+        }
+        return Result<void>();
+    };
+    return options;
+}
+
+// CLUB as given, or else the club the saved game's manager runs, found by the
+// ownership walk of inspect. None when there is no club to edit; status is
+// then the exit status.
+std::optional<ClubEntry> clubToEdit(const Invocation& args, Context& context, int& status) {
+    status = kExitUsage;
+    if (args.positional.size() > 1) {
+        return clubFromText(args.positional[1], context.err);
+    }
+    const std::string& save = args.positional[0];
+    const Result<Inspect::Ownership> owned = Inspect::ownership(pathFromUtf8(save));
+    if (!owned) {
+        context.err << "talvane-cli: " << shown(describe(owned.failure())) << '\n';
+        status = kExitFileError;
+        return std::nullopt;
+    }
+    const std::vector<ClubEntry>& managed = owned->managed;
+    if (managed.empty()) {
+        context.out << outcomeName(EditOutcome::Kind::NotManager) << '\n';
+        context.err << "talvane-cli: \"" << shown(save)
+                    << "\": no club's manager block was found, so there is no club to edit; nothing was written\n";
+        status = kExitNotManager;
+        return std::nullopt;
+    }
+    if (managed.size() > 1) {
+        std::string names;
+        for (const ClubEntry& club : managed) {
+            names += (names.empty() ? "\"" : ", \"") + std::string(club.name) + "\"";
+        }
+        throw UsageFailure{UsageError{
+            "the saved game's manager runs several clubs: " + names + "; name the one to edit as CLUB", args.command}};
+    }
+    context.err << "Editing " << managed.front().name << ", the club this saved game's manager runs\n";
+    return managed.front();
+}
+
+}  // namespace
+
+int runManager(const Invocation& args, Context& context) {
+    const bool dryRun = args.has("--dry-run");
+    context.outputIsResult = dryRun;
+    NoProgress progress;
+    const auto outcome =
+        ManagerRatingsEdit::run(pathFromUtf8(args.positional[0]), progress, editOptions(args, context));
+    return report(outcome, messages::kManagerNotFoundText, dryRun, args.has("--list"), false, context);
+}
+
+int runCash(const Invocation& args, Context& context) {
+    const bool dryRun = args.has("--dry-run");
+    context.outputIsResult = dryRun;
+    // The club first, so that the reminder is asked only of an edit that can
+    // go on.
+    int status = kExitUsage;
+    const auto club = clubToEdit(args, context, status);
+    if (!club) {
+        return status;
+    }
+    // A dry run asks nothing: it never writes.
+    const bool skipReminder = args.has("--yes") || dryRun;
+    const auto confirm = [&] { return skipReminder || askReminder(context); };
+    const auto outcome =
+        UnlimitedCashEdit::run(pathFromUtf8(args.positional[0]), *club, confirm, editOptions(args, context));
+    return report(outcome, messages::kMoneyNotFoundText, dryRun, args.has("--list"), false, context);
+}
+
+int runTeam(const Invocation& args, Context& context) {
+    const bool dryRun = args.has("--dry-run");
+    context.outputIsResult = dryRun;
+    int status = kExitUsage;
+    const auto club = clubToEdit(args, context, status);
+    if (!club) {
+        return status;
+    }
+    LastReport records;
+    const auto outcome =
+        SuperTeamEdit::run(pathFromUtf8(args.positional[0]), *club, records, editOptions(args, context, &records));
+    return report(outcome, {}, dryRun, args.has("--list"), true, context);
+}
+
+int runSample(const Invocation& args, Context& context) {
+    context.outputIsResult = false;
+    const auto club = clubFromText(args.value("--club").value_or("Arsenal"), context.err);
+    if (!club) {
+        return kExitUsage;
+    }
+    if (const Result<void> written = SampleSave::write(pathFromUtf8(args.positional[0]), *club); !written) {
+        context.err << "talvane-cli: " << shown(describe(written.failure())) << '\n';
+        return kExitFileError;
+    }
+    context.out << "Wrote a sample saved game for \"" << club->name << "\" to \"" << shown(args.positional[0])
+                << "\"\n";
+    return kExitPatched;
+}
+
+}  // namespace talvane::cli

@@ -1,0 +1,119 @@
+// revert: an edit undone from its listing, read from a file or standard
+// input.
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <span>
+#include <streambuf>
+#include <string>
+#include <system_error>
+#include <variant>
+#include <vector>
+
+#include "cli/listing.h"
+#include "common/text.h"
+#include "core/revert_edit.h"
+#include "core/saved_game_file.h"
+#include "handlers.h"
+
+namespace talvane::cli {
+namespace {
+
+using common::shown;
+
+// A file read through the core's file layer, as a stream buffer: opened as a
+// saved game is (without waiting on a FIFO or device, and only when it is a
+// regular file), then read in chunks.
+class BackendBuffer final : public std::streambuf {
+public:
+    explicit BackendBuffer(FileBackend& file) : file_(file) {}
+    // Why a read failed, if one did.
+    [[nodiscard]] const std::optional<std::string>& failure() const { return failure_; }
+
+protected:
+    int_type underflow() override {
+        if (gptr() < egptr()) {
+            return traits_type::to_int_type(*gptr());
+        }
+        const std::uint64_t left = file_.length() - offset_;
+        if (left == 0 || failure_) {
+            return traits_type::eof();
+        }
+        const std::size_t size = left < chunk_.size() ? static_cast<std::size_t>(left) : chunk_.size();
+        const std::span<std::uint8_t> into(reinterpret_cast<std::uint8_t*>(chunk_.data()), size);
+        if (Result<void> read = file_.read(offset_, into); !read) {
+            failure_ = read.failure().reason;
+            return traits_type::eof();
+        }
+        offset_ += size;
+        setg(chunk_.data(), chunk_.data(), chunk_.data() + size);
+        return traits_type::to_int_type(*gptr());
+    }
+
+private:
+    FileBackend& file_;
+    std::uint64_t offset_ = 0;
+    std::array<char, 65536> chunk_{};
+    std::optional<std::string> failure_;
+};
+
+}  // namespace
+
+int runRevert(const Invocation& args, Context& context) {
+    context.outputIsResult = false;
+    const std::string& save = args.positional[0];
+    const std::string& listingName = args.positional[1];
+    std::variant<std::vector<ByteWrite>, std::string> read;
+    if (listingName == "-") {
+        read = readListing(context.in, "standard input");
+        if (context.in.bad()) {
+            context.err << "talvane-cli: standard input cannot be read to its end\n";
+            return kExitFileError;
+        }
+    } else {
+        const std::filesystem::path path = pathFromUtf8(listingName);
+        const std::string name = "\"" + shown(listingName) + "\"";
+        Result<std::unique_ptr<FileBackend>> opened = openSystemFile(path, AccessMode::DryRun);
+        if (!opened) {
+            std::error_code ignored;
+            const bool folder = std::filesystem::is_directory(path, ignored);
+            context.err << "talvane-cli: the listing " << name << " cannot be read: "
+                        << (folder ? std::string("it is a folder") : shown(opened.failure().reason)) << '\n';
+            return kExitFileError;
+        }
+        BackendBuffer buffer(**opened);
+        std::istream file(&buffer);
+        read = readListing(file, name);
+        if (buffer.failure()) {
+            context.err << "talvane-cli: the listing " << name
+                        << " cannot be read to its end: " << shown(*buffer.failure()) << '\n';
+            return kExitFileError;
+        }
+    }
+    if (const auto* refused = std::get_if<std::string>(&read)) {
+        throw UsageFailure{UsageError{*refused + "; nothing was written", args.command}};
+    }
+    const auto& listing = std::get<std::vector<ByteWrite>>(read);
+    const Result<RevertOutcome> reverted = RevertEdit::run(pathFromUtf8(save), listing);
+    if (!reverted) {
+        context.err << "talvane-cli: " << shown(describe(reverted.failure())) << '\n';
+        return kExitFileError;
+    }
+    if (const auto& mismatch = reverted->mismatch) {
+        context.err << "talvane-cli: \"" << shown(save) << "\" does not hold what the listing wrote: position "
+                    << mismatch->position;
+        if (mismatch->current) {
+            context.err << " holds " << unsigned{*mismatch->current};
+        } else {
+            context.err << " lies beyond the end of the file";
+        }
+        context.err << ", the listing wrote " << unsigned{mismatch->expected} << "; nothing was written\n";
+        return kExitMismatch;
+    }
+    context.out << "Reverted " << reverted->writes.size() << " bytes\n";
+    return kExitPatched;
+}
+
+}  // namespace talvane::cli
