@@ -55,7 +55,7 @@ int run(std::span<const std::string> args, std::istream& in, std::ostream& out, 
         }
         if (invocation.help) {
             out << commandHelp(*invocation.command);
-            return finish(kExitPatched, context);
+            return finish(kExitSuccess, context);
         }
         return finish(invocation.command->run(invocation, context), context);
     } catch (const UsageFailure& failure) {

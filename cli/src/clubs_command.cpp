@@ -32,7 +32,7 @@ int listClubs(const Invocation& args, Context& context) {
                 context.out << "  " << name << '\n';
             }
         }
-        return kExitPatched;
+        return kExitSuccess;
     }
     const auto division = divisionFromText(args.positional.front());
     if (!division) {
@@ -41,7 +41,7 @@ int listClubs(const Invocation& args, Context& context) {
     for (std::string_view name : ClubCatalogue::clubsOf(*division)) {
         context.out << name << '\n';
     }
-    return kExitPatched;
+    return kExitSuccess;
 }
 
 }  // namespace talvane::cli

@@ -306,7 +306,7 @@ int runSample(const Invocation& args, Context& context) {
     }
     context.out << "Wrote a sample saved game for \"" << club->name << "\" to \"" << shown(args.positional[0])
                 << "\"\n";
-    return kExitPatched;
+    return kExitSuccess;
 }
 
 }  // namespace talvane::cli

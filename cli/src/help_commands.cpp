@@ -19,24 +19,24 @@ using common::shown;
 int runHelp(const Invocation& args, Context& context) {
     if (args.positional.empty()) {
         context.out << programHelp();
-        return kExitPatched;
+        return kExitSuccess;
     }
     auto named = commandNamed(args.positional[0], args.command);
     if (auto* error = std::get_if<UsageError>(&named)) {
         throw UsageFailure{std::move(*error)};
     }
     context.out << commandHelp(*std::get<const CommandSpec*>(named));
-    return kExitPatched;
+    return kExitSuccess;
 }
 
 int printProgramHelp(const Invocation& /*args*/, Context& context) {
     context.out << programHelp();
-    return kExitPatched;
+    return kExitSuccess;
 }
 
 int printVersion(const Invocation& /*args*/, Context& context) {
     context.out << common::kCommandLineProgram << ' ' << common::kVersion << '\n';
-    return kExitPatched;
+    return kExitSuccess;
 }
 
 int printCompletion(const Invocation& args, Context& context) {
@@ -45,7 +45,7 @@ int printCompletion(const Invocation& args, Context& context) {
                                       "'; there is one for bash"}};
     }
     context.out << bashCompletion();
-    return kExitPatched;
+    return kExitSuccess;
 }
 
 int printManPage(const Invocation& args, Context& context) {
@@ -57,7 +57,7 @@ int printManPage(const Invocation& args, Context& context) {
     } else {
         throw UsageFailure{UsageError{"no manual page for '" + shown(program) + "'"}};
     }
-    return kExitPatched;
+    return kExitSuccess;
 }
 
 }  // namespace talvane::cli

@@ -148,7 +148,7 @@ int runInspect(const Invocation& args, Context& context) {
     if (!json) {
         printInspectionText(file, inspection, context.out);
     }
-    return kExitPatched;
+    return kExitSuccess;
 }
 
 }  // namespace talvane::cli

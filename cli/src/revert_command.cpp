@@ -113,7 +113,7 @@ int runRevert(const Invocation& args, Context& context) {
         return kExitMismatch;
     }
     context.out << "Reverted " << reverted->writes.size() << " bytes\n";
-    return kExitPatched;
+    return kExitSuccess;
 }
 
 }  // namespace talvane::cli

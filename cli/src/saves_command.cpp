@@ -100,7 +100,7 @@ int listSavedGames(const FinderEnvironment& environment, std::span<const std::st
             err << "  " << shown(pathToUtf8(folder.folder)) << '\n';
         }
     }
-    return search.problems.empty() ? kExitPatched : kExitFileError;
+    return search.problems.empty() ? kExitSuccess : kExitFileError;
 }
 
 int runSaves(const Invocation& args, Context& context) {
