@@ -10,12 +10,11 @@
 #include "core/edit_outcome.h"
 #include "core/inspect.h"
 #include "handlers.h"
+#include "json.h"
 
 namespace talvane::cli {
 namespace {
 
-using common::hexBytes;
-using common::isUtf8;
 using common::jsonString;
 using common::shown;
 
@@ -58,25 +57,18 @@ std::string previewText(const EditPreview& preview, bool records) {
     return text + " " + std::to_string(preview.bytes) + " bytes";
 }
 
-// The "file" member's value: the name, with any byte that is not UTF-8
-// replaced by U+FFFD; then, for such a name only, "fileNameBytes": the name's
-// bytes in hexadecimal, from which it can be had back exactly.
-std::string jsonFileName(std::string_view file) {
-    std::string json = jsonString(file);
-    if (!isUtf8(file)) {
-        json += ",\n  \"fileNameBytes\": \"" + hexBytes(file) + "\"";
-    }
-    return json;
+// The "file" member's value, followed by "fileNameBytes" for a name that is
+// not UTF-8.
+std::string fileMember(std::string_view file) {
+    return jsonFileName(file, "fileNameBytes", ",\n  ");
 }
 
 void printInspectionJson(std::string_view file, const Inspection& inspection, std::ostream& out) {
-    out << "{\n  \"file\": " << jsonFileName(file) << ",\n  \"length\": " << inspection.length
+    out << "{\n  \"file\": " << fileMember(file) << ",\n  \"length\": " << inspection.length
         << ",\n  \"managedClubs\": [";
     for (std::size_t i = 0; i < inspection.managed.size(); ++i) {
         const ManagedClub& managed = inspection.managed[i];
-        out << (i == 0 ? "\n" : ",\n") << "    {\"name\": " << jsonString(managed.club.name)
-            << ", \"division\": " << jsonString(divisionName(managed.club.division))
-            << ", \"teamNumber\": " << unsigned{managed.club.teamNumber}
+        out << (i == 0 ? "\n" : ",\n") << "    {" << jsonClubMembers(managed.club)
             << ",\n     \"cash\": " << previewJson(managed.cash, false)
             << ",\n     \"team\": " << previewJson(managed.team, true) << "}";
     }
@@ -131,8 +123,7 @@ int runInspect(const Invocation& args, Context& context) {
     if (!inspected) {
         const std::string reason = describe(inspected.failure());
         if (json) {
-            context.out << "{\n  \"file\": " << jsonFileName(file) << ",\n  \"error\": " << jsonString(reason)
-                        << "\n}\n";
+            context.out << "{\n  \"file\": " << fileMember(file) << ",\n  \"error\": " << jsonString(reason) << "\n}\n";
         }
         context.err << "talvane-cli: " << shown(reason) << '\n';
         return kExitFileError;

@@ -8,12 +8,11 @@
 #include "common/text.h"
 #include "core/saved_game_file.h"
 #include "handlers.h"
+#include "json.h"
 
 namespace talvane::cli {
 namespace {
 
-using common::hexBytes;
-using common::isUtf8;
 using common::jsonString;
 using common::shown;
 
@@ -52,18 +51,13 @@ void printJson(const SavedGameSearch& search, std::ostream& out) {
     for (std::size_t i = 0; i < search.games.size(); ++i) {
         const FoundSavedGame& game = search.games[i];
         const std::string path = pathToUtf8(game.path);
-        out << (i == 0 ? "\n" : ",\n") << "  {\"path\": " << jsonString(path);
         // A path that is not UTF-8 is also given exactly, as with inspect.
-        if (!isUtf8(path)) {
-            out << ", \"pathBytes\": \"" << hexBytes(path) << '"';
-        }
+        out << (i == 0 ? "\n" : ",\n") << "  {\"path\": " << jsonFileName(path, "pathBytes", ", ");
         out << ", \"size\": " << game.size << ", \"modified\": " << jsonString(timeText(game.modified, true))
             << ",\n   \"managedClubs\": [";
         for (std::size_t c = 0; c < game.managed.size(); ++c) {
             const FoundClub& managed = game.managed[c];
-            out << (c == 0 ? "" : ", ") << "{\"name\": " << jsonString(managed.club.name)
-                << ", \"division\": " << jsonString(divisionName(managed.club.division))
-                << ", \"teamNumber\": " << unsigned{managed.club.teamNumber}
+            out << (c == 0 ? "" : ", ") << '{' << jsonClubMembers(managed.club)
                 << ", \"cashFindsMoney\": " << (managed.moneyFound ? "true" : "false") << '}';
         }
         out << ']';
