@@ -6,6 +6,7 @@
 #include "cli/cli.h"
 #include "common/program.h"
 #include "common/standard_output.h"
+#include "common/utf16.h"
 #include "core/standard_streams.h"
 
 namespace {
@@ -22,26 +23,9 @@ void sayWhatStopped(std::string_view message) {
 #include <windows.h>
 
 #include <cstdio>
-#include <cwchar>
+#include <utility>
 
 namespace {
-
-// The UTF-8 form of one UTF-16 argument, or nothing when the argument is not
-// valid UTF-16 (a lone surrogate), which no UTF-8 text can stand for.
-bool toUtf8(const wchar_t* wide, std::string& utf8) {
-    const int wideLength = static_cast<int>(std::wcslen(wide));
-    utf8.clear();
-    if (wideLength == 0) {
-        return true;
-    }
-    const int size = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide, wideLength, nullptr, 0, nullptr, nullptr);
-    if (size <= 0) {
-        return false;
-    }
-    utf8.resize(static_cast<std::size_t>(size));
-    return WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide, wideLength, utf8.data(), size, nullptr, nullptr) ==
-           size;
-}
 
 // Shows the program's UTF-8 output rightly in a console window for as long as
 // the program runs.
@@ -75,10 +59,12 @@ int wmain(int argc, wchar_t** argv) {
         [&] {
             std::vector<std::string> args(argc > 1 ? static_cast<std::size_t>(argc - 1) : 0);
             for (std::size_t i = 0; i < args.size(); ++i) {
-                if (!toUtf8(argv[i + 1], args[i])) {
+                auto utf8 = talvane::common::utf8FromUtf16(argv[i + 1]);
+                if (!utf8) {
                     std::cerr << "talvane-cli: argument " << i + 1 << " is not valid Unicode text\n";
                     return static_cast<int>(talvane::cli::kExitUsage);
                 }
+                args[i] = std::move(*utf8);
             }
             talvane::common::prepareStandardStreams();
             talvane::common::StandardOutputBuffer buffer;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/program.h"
+#include "common/utf16.h"
 #include "common/window_program.h"
 #include "ui/main_window.h"
 #include "ui/win32/win32_front.h"
@@ -25,15 +26,7 @@ std::vector<std::string> utf8Arguments() {
     LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
     std::vector<std::string> arguments;
     for (int i = 0; wide != nullptr && i < count; ++i) {
-        std::string text;
-        const int length =
-            WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide[i], -1, nullptr, 0, nullptr, nullptr);
-        if (length > 1) {
-            text.resize(static_cast<std::size_t>(length));
-            WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide[i], -1, text.data(), length, nullptr, nullptr);
-            text.pop_back();  // the terminating zero
-        }
-        arguments.push_back(std::move(text));
+        arguments.push_back(talvane::common::utf8FromUtf16(wide[i]).value_or(std::string()));
     }
     LocalFree(wide);
     return arguments;
