@@ -13,8 +13,11 @@
 #include "handlers.h"
 
 namespace talvane::cli {
+namespace {
 
 using common::shown;
+
+}  // namespace
 
 int runHelp(const Invocation& args, Context& context) {
     if (args.positional.empty()) {
