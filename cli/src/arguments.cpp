@@ -59,7 +59,7 @@ std::variant<Invocation, UsageError> parseProgramOption(std::span<const std::str
     } else if (args.size() > 1) {
         parsed.programValue = args[1];
         used = 2;
-    } else if (option->name != "--print-man") {  // its PROGRAM may be left out
+    } else if (!option->valueOptional) {
         return UsageError{std::string(option->name) + " needs " + std::string(option->valueName)};
     }
     if (args.size() > used) {

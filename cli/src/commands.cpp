@@ -45,8 +45,9 @@ const std::vector<OptionSpec> kProgramOptions{
     {"--version", {}, ValueKind::Text, "print the version and exit", false, printVersion},
     {"--print-completion", "SHELL", ValueKind::Shell, "print the completion script for SHELL (bash) and exit", false,
      printCompletion},
+    // PROGRAM may be left out: talvane-cli's page.
     {"--print-man", "PROGRAM", ValueKind::Program, "print the manual page of talvane-cli or talvane and exit", true,
-     printManPage},
+     printManPage, true},
 };
 
 // How cash and team find the club when CLUB is not given.

@@ -28,6 +28,8 @@ struct OptionSpec {
     bool hidden = false;  // parsed, but left out of the help and completion
     // What it does, for an option that stands instead of a command.
     CommandHandler run = nullptr;
+    // The value may be left out (an option that stands instead of a command).
+    bool valueOptional = false;
 };
 
 struct ArgumentSpec {
