@@ -79,7 +79,7 @@ TEST(WindowsResources, VersionInformationCarriesTheProjectVersion) {
 }
 
 // The icon group lists one image per size of assets/talvane.ico (as
-// scripts/make-icon makes it), and Windows can draw it.
+// scripts/make-pictures makes it), and Windows can draw it.
 TEST(WindowsResources, IconInEverySizeOfTheIconFile) {
     HMODULE self = GetModuleHandleW(nullptr);
     HRSRC found = FindResourceW(self, L"IDI_ICON1", MAKEINTRESOURCEW(14) /* RT_GROUP_ICON */);

@@ -1,9 +1,8 @@
 #include "ui/qt/pictures.h"
 
 #include <QLabel>
-#include <QPainter>
-#include <QSvgRenderer>
-#include <QWidget>
+#include <algorithm>
+#include <iterator>
 
 // The resources live in this static library; they are registered once, before
 // the first picture is drawn.
@@ -14,32 +13,52 @@ static void registerAssets() {
 namespace talvane::ui {
 namespace {
 
-QString resourceOf(Picture picture) {
+// The sizes of the application icon's rasters.
+constexpr int kIconSides[] = {16, 24, 32, 48, 64, 128, 256};
+
+QString iconResource(int side) {
+    return QStringLiteral(":/talvane/pictures/talvane-%1.png").arg(side);
+}
+
+// Each picture is a raster drawn from its SVG by scripts/make-pictures, the
+// same pixels as the native window's bitmap, and one drawn at twice the size
+// for screens of a higher pixel ratio; the icon is drawn in several sizes.
+QString resourceOf(Picture picture, QSize pixels, qreal devicePixelRatio) {
+    const QString suffix = devicePixelRatio > 1.0 ? QStringLiteral("@2x.png") : QStringLiteral(".png");
     switch (picture) {
-        case Picture::Logo: return QStringLiteral(":/talvane/logo.svg");
-        case Picture::Title: return QStringLiteral(":/talvane/title.svg");
-        case Picture::Small: return QStringLiteral(":/talvane/small.svg");
-        case Picture::About: return QStringLiteral(":/talvane/about.svg");
-        case Picture::AppIcon: return QStringLiteral(":/talvane/talvane.svg");
+        case Picture::Logo: return QStringLiteral(":/talvane/pictures/logo") + suffix;
+        case Picture::Title: return QStringLiteral(":/talvane/pictures/title") + suffix;
+        case Picture::Small: return QStringLiteral(":/talvane/pictures/small") + suffix;
+        case Picture::About: return QStringLiteral(":/talvane/pictures/about") + suffix;
+        case Picture::AppIcon: {
+            const int side = std::max(pixels.width(), pixels.height());
+            const auto* fits = std::find_if(std::begin(kIconSides), std::end(kIconSides) - 1,
+                                            [side](int drawn) { return drawn >= side; });
+            return iconResource(*fits);
+        }
     }
     return {};
+}
+
+void registerOnce() {
+    static const bool registered = (registerAssets(), true);
+    (void)registered;
 }
 
 }  // namespace
 
 QPixmap renderPicture(Picture picture, QSize size, qreal devicePixelRatio) {
-    static const bool registered = (registerAssets(), true);
-    (void)registered;
-
-    QPixmap pixmap(size * devicePixelRatio);
-    pixmap.setDevicePixelRatio(devicePixelRatio);
-    pixmap.fill(Qt::transparent);
-    QSvgRenderer renderer(resourceOf(picture));
-    if (renderer.isValid()) {
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
+    registerOnce();
+    const QSize pixels = (QSizeF(size) * devicePixelRatio).toSize();
+    QPixmap pixmap(resourceOf(picture, pixels, devicePixelRatio));
+    if (pixmap.isNull()) {
+        pixmap = QPixmap(pixels);
+        pixmap.fill(Qt::transparent);
+    } else if (pixmap.size() != pixels) {
+        // Another size or pixel ratio than the rasters were drawn for.
+        pixmap = pixmap.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
+    pixmap.setDevicePixelRatio(devicePixelRatio);
     return pixmap;
 }
 
@@ -49,9 +68,10 @@ void showPicture(QLabel& label, Picture picture) {
 }
 
 QIcon appIcon() {
+    registerOnce();
     QIcon icon;
-    for (const int side : {16, 32, 48, 64, 256}) {
-        icon.addPixmap(renderPicture(Picture::AppIcon, QSize(side, side)));
+    for (const int side : kIconSides) {
+        icon.addFile(iconResource(side), QSize(side, side));
     }
     return icon;
 }

@@ -17,8 +17,9 @@ enum class Picture {
     AppIcon,  // the application icon
 };
 
-// The picture drawn at the given size in logical pixels, sharp on screens of
-// the given pixel ratio.
+// The picture at the given size in logical pixels, from the raster drawn for
+// that size (scaled when it was drawn for another), sharp on screens of the
+// given pixel ratio.
 QPixmap renderPicture(Picture picture, QSize size, qreal devicePixelRatio = 1.0);
 
 // Shows the picture in a label that is exactly the label's current size.
