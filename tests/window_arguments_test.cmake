@@ -9,8 +9,15 @@ function(expect_run expected_status expected_out expected_err)
 endfunction()
 
 set(ENV{QT_QPA_PLATFORM} "nothing-such")  # the window could not open
-unset(ENV{DISPLAY})
 unset(ENV{WAYLAND_DISPLAY})
+# Under Wine every program of a prefix shares one desktop, started by the
+# first program that needs it: one started here without a display would leave
+# the native window tests running beside it without a screen to draw on. The
+# native program keeps the display; a window it opened would block until the
+# timeout below and fail the test all the same.
+if(NOT PROGRAM MATCHES "[.]exe$")
+  unset(ENV{DISPLAY})
+endif()
 expect_run(0 "^Usage: talvane \\[--help \\| --version\\]\n" "^$" --help)
 expect_run(0 "^Usage: talvane " "^$" -h)
 expect_run(0 "^talvane 1\\.0\\.0\n$" "^$" --version)
