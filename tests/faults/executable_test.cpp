@@ -27,7 +27,7 @@
 #include "core/manager_ratings_edit.h"
 #include "core/sample_save.h"
 #include "core/super_team_edit.h"
-#include "tests/faults/fault_support.h"
+#include "fault_support.h"
 
 // Made by the build: kEmulator.
 #include "emulator.h"

@@ -1,4 +1,4 @@
-#include "tests/faults/fault_support.h"
+#include "fault_support.h"
 
 #include <fstream>
 #include <random>

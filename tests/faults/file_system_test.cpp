@@ -19,7 +19,7 @@
 #include "core/super_team_edit.h"
 #include "core/unlimited_cash_edit.h"
 #include "fuzz/edit_harness.h"
-#include "tests/faults/fault_support.h"
+#include "fault_support.h"
 
 #if !defined(_WIN32)
 #include <sys/socket.h>

@@ -12,7 +12,7 @@
 
 #include "fuzz/edit_harness.h"
 #include "fuzz/seed_inputs.h"
-#include "tests/faults/fault_support.h"
+#include "fault_support.h"
 
 namespace talvane::faults {
 namespace {

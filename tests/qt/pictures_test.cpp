@@ -13,7 +13,7 @@
 #include "ui/qt/form.h"
 #include "ui/qt/qt_front.h"
 #include "ui/result_dialogs.h"
-#include "ui_test_support.h"
+#include "qt_test_support.h"
 
 using namespace talvane;
 using namespace talvane::ui;
@@ -139,4 +139,4 @@ void PicturesTest::dialogsShowTheRasters() {
 }
 
 QTEST_MAIN(PicturesTest)
-#include "tst_pictures.moc"
+#include "pictures_test.moc"

@@ -12,7 +12,7 @@
 #include "ui/edit_dialogs.h"
 #include "ui/qt/form.h"
 #include "ui/qt/qt_front.h"
-#include "ui_test_support.h"
+#include "qt_test_support.h"
 
 using namespace talvane;
 using namespace talvane::ui;
@@ -187,4 +187,4 @@ void DialogTimingTest::slowEditStaysMostlyEditing() {
 }
 
 QTEST_MAIN(DialogTimingTest)
-#include "tst_dialog_timing.moc"
+#include "dialog_timing_test.moc"

@@ -15,7 +15,7 @@
 #include "core/super_team_edit.h"
 #include "ui/edit_dialogs.h"
 #include "ui/qt/form.h"
-#include "ui_test_support.h"
+#include "qt_test_support.h"
 
 using namespace talvane;
 using namespace talvane::ui;
@@ -356,4 +356,4 @@ void EditDialogsTest::cancelAndCloseBoxWriteNothing() {
 }
 
 QTEST_MAIN(EditDialogsTest)
-#include "tst_edit_dialogs.moc"
+#include "edit_dialogs_test.moc"

@@ -19,7 +19,7 @@
 #include "ui/qt/paths.h"
 #include "ui/qt/qt_front.h"
 #include "ui/result_dialogs.h"
-#include "ui_test_support.h"
+#include "qt_test_support.h"
 
 using namespace talvane;
 using namespace talvane::ui;
@@ -343,4 +343,4 @@ void ResultDialogsTest::fileNamesReachTheCoreUnchanged() {
 }
 
 QTEST_MAIN(ResultDialogsTest)
-#include "tst_result_dialogs.moc"
+#include "result_dialogs_test.moc"

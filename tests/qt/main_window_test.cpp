@@ -24,7 +24,7 @@
 #include "core/unlimited_cash_edit.h"
 
 #include "ui/qt/file_open_dialog.h"
-#include "ui_test_support.h"
+#include "qt_test_support.h"
 
 using namespace talvane;
 using namespace talvane::ui;
@@ -613,4 +613,4 @@ void MainWindowTest::aboutBoxFromTheHelpMenu() {
 }
 
 QTEST_MAIN(MainWindowTest)
-#include "tst_main_window.moc"
+#include "main_window_test.moc"
