@@ -11,8 +11,8 @@
 
 #include "core/sample_save.h"
 #include "core/saved_game_file.h"
-#include "fuzz/edit_harness.h"
 #include "fault_support.h"
+#include "fuzz/edit_harness.h"
 
 namespace talvane::faults {
 namespace {

@@ -18,8 +18,8 @@
 #include "core/sample_save.h"
 #include "core/super_team_edit.h"
 #include "core/unlimited_cash_edit.h"
-#include "fuzz/edit_harness.h"
 #include "fault_support.h"
+#include "fuzz/edit_harness.h"
 
 #if !defined(_WIN32)
 #include <sys/socket.h>

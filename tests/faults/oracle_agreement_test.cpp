@@ -10,9 +10,9 @@
 #include <random>
 #include <set>
 
+#include "fault_support.h"
 #include "fuzz/edit_harness.h"
 #include "fuzz/seed_inputs.h"
-#include "fault_support.h"
 
 namespace talvane::faults {
 namespace {

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "core/sample_save.h"
+#include "qt_test_support.h"
 #include "ui/edit_dialogs.h"
 #include "ui/qt/form.h"
 #include "ui/qt/qt_front.h"
-#include "qt_test_support.h"
 
 using namespace talvane;
 using namespace talvane::ui;

@@ -13,9 +13,9 @@
 #include "core/manager_ratings_edit.h"
 #include "core/sample_save.h"
 #include "core/super_team_edit.h"
+#include "qt_test_support.h"
 #include "ui/edit_dialogs.h"
 #include "ui/qt/form.h"
-#include "qt_test_support.h"
 
 using namespace talvane;
 using namespace talvane::ui;

@@ -23,8 +23,8 @@
 #include "core/sample_save.h"
 #include "core/unlimited_cash_edit.h"
 
-#include "ui/qt/file_open_dialog.h"
 #include "qt_test_support.h"
+#include "ui/qt/file_open_dialog.h"
 
 using namespace talvane;
 using namespace talvane::ui;

@@ -10,10 +10,10 @@
 #include <QtEndian>
 #include <functional>
 
+#include "qt_test_support.h"
 #include "ui/qt/form.h"
 #include "ui/qt/qt_front.h"
 #include "ui/result_dialogs.h"
-#include "qt_test_support.h"
 
 using namespace talvane;
 using namespace talvane::ui;

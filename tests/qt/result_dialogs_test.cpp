@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "core/messages.h"
+#include "qt_test_support.h"
 #include "ui/main_window.h"
 #include "ui/qt/file_open_dialog.h"
 #include "ui/qt/form.h"
@@ -19,7 +20,6 @@
 #include "ui/qt/paths.h"
 #include "ui/qt/qt_front.h"
 #include "ui/result_dialogs.h"
-#include "qt_test_support.h"
 
 using namespace talvane;
 using namespace talvane::ui;
