@@ -100,7 +100,7 @@ Result<Inspect::Ownership> Inspect::ownership(const std::filesystem::path& path,
     ownership.length = file.length();
     std::vector<std::uint8_t> window;
     file.seek(kFirst);
-    file.readAheadTo(kLast);
+    detail::ReadAhead::to(file, kLast);
     while (file.position() <= kLast && !file.atEnd()) {
         const auto byte = file.readByte();
         if (!byte) {

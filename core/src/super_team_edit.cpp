@@ -20,7 +20,7 @@ Result<EditOutcome> SuperTeamEdit::run(const std::filesystem::path& path, const 
     std::uint32_t patched = 0;
     file.seek(club.squad.start);
     // The squad window is longer than one read of the file; read it in one.
-    file.readAheadTo(club.squad.end);
+    detail::ReadAhead::to(file, club.squad.end);
     while (!file.atEnd()) {
         file.skipBytesOtherThan(club.teamNumber, club.squad.end);
         if (file.atEnd()) {

@@ -1,5 +1,6 @@
-// What the edits' walks look for in a saved game, and the ownership walk that
-// Super Team and inspect share. Inside the core only.
+// What the edits' walks look for in a saved game, the ownership walk that
+// Super Team and inspect share, and how far a walk reads ahead. Inside the
+// core only.
 #pragma once
 
 #include <cstddef>
@@ -10,6 +11,13 @@
 #include "core/super_team_edit.h"
 
 namespace talvane::detail {
+
+// Says that the walk over the file goes on to position last: the next read
+// of the file brings in everything up to it at once, where the file's read
+// chunk would take several reads (unless that is 1).
+struct ReadAhead {
+    static void to(SavedGameFile& file, FilePosition last) { file.readAheadEnd_ = last; }
+};
 
 // Every record of a club starts with the club prefix: the team number, 1, and
 // then 0 or 2.
