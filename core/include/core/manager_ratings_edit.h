@@ -15,9 +15,6 @@ struct ManagerRatingsEdit {
     static constexpr FilePosition kWindowEnd = 2352300;
     static constexpr std::uint8_t kLowByte = 232;  // 1000 = 3 * 256 + 232
     static constexpr std::uint8_t kHighByte = 3;
-    // The dialog's progress bar runs to this; the count of bytes read stays
-    // below it.
-    static constexpr std::uint32_t kProgressMaximum = 2000;
 
     // Finds the manager's three figures, the first eleven bytes in the
     // window that read as three little-endian figures of four bytes each

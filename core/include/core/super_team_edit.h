@@ -24,8 +24,6 @@ struct SuperTeamEdit {
     static constexpr std::uint8_t kLastStatMax = 99;
     static constexpr std::array<std::uint8_t, 13> kSuperStats{200, 255, 100, 200, 100, 100, 100,
                                                               100, 100, 100, 255, 255, 99};
-    // The dialog's progress bar runs to this.
-    static constexpr std::uint32_t kProgressMaximum = 30;
 
     // Runs the ownership check, then patches every recognised player record
     // of the club in its squad window. progress receives the number of
