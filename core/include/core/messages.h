@@ -1,6 +1,6 @@
-// The program's own texts for the outcomes of the edits, shared by the window
-// and the command line. Lines are joined by a carriage return, as the
-// program's message boxes have always shown them.
+// The texts about the edits that both the window and the command line show.
+// Lines are joined by a carriage return; each front turns the joins into its
+// own line breaks.
 #pragma once
 
 #include <string_view>
@@ -28,7 +28,7 @@ inline constexpr std::string_view kNotManagerText =
     "You are not the manager\r"
     "of the selected team.";
 
-// Texts of this program's own for what the old editor never reported.
+// The saved game ended before an edit's search window did.
 inline constexpr std::string_view kEndOfFileText =
     "The saved game ended before the search window; nothing was changed.";
 // Followed by the club text in quotes.
