@@ -64,7 +64,7 @@ std::vector<Window> windowsOf(Edit edit, const ClubEntry& club) {
         case Edit::Manager: return {{ManagerRatingsEdit::kWindowStart, ManagerRatingsEdit::kWindowEnd}};
         case Edit::Cash: return {{club.moneyStart, club.moneyEnd}};
         case Edit::Team:
-            return {{OwnershipCheck::kWindowStart, OwnershipCheck::kWindowEnd}, {club.squad.start, club.squad.end}};
+            return {{SuperTeamEdit::kOwnershipStart, SuperTeamEdit::kOwnershipEnd}, {club.squad.start, club.squad.end}};
     }
     return {};
 }

@@ -9,11 +9,15 @@
 #include "core/messages.h"
 #include "core/super_team_edit.h"
 #include "ui/result_dialogs.h"
+#include "ui/window_texts.h"
 
 namespace talvane::ui {
 
-static_assert(manager_frm::kProgressMaximum == static_cast<int>(ManagerRatingsEdit::kProgressMaximum));
-static_assert(players_frm::kProgressMaximum == static_cast<int>(SuperTeamEdit::kProgressMaximum));
+// The manager edit counts the bytes it reads: at most every byte of its
+// window and the ten after it that an attempt starting at the window's end
+// reads.
+static_assert(manager_frm::kProgressMaximum >=
+              static_cast<int>(ManagerRatingsEdit::kWindowEnd - ManagerRatingsEdit::kWindowStart + 11));
 
 BarProgress::BarProgress(Front& front, ControlRef bar, int maximum)
     : front_(front), bar_(bar), maximum_(maximum), lastUpdate_(front.now()) {}
@@ -43,11 +47,11 @@ Message unknownClubMessage(std::string_view clubText) {
     text += " \"";
     text += clubText;
     text += '"';
-    return Message::exclamation(messages::kUnknownClubTitle, text);
+    return Message::exclamation(window_texts::kUnknownClubTitle, text);
 }
 
 Message fileErrorMessage(const FileFailure& failure) {
-    return Message::exclamation(messages::kFileErrorTitle, describe(failure));
+    return Message::exclamation(window_texts::kFileErrorTitle, describe(failure));
 }
 
 EditDialogFlow::EditDialogFlow(Front& front, const Form& form, std::filesystem::path savedGame)
@@ -88,10 +92,10 @@ void EditDialogFlow::finish(const Result<EditOutcome>& outcome) {
             // is used.
             return;
         case EditOutcome::Kind::NotFound:
-            failWith(Message::exclamation(messages::kManagerNotFoundTitle, messages::kManagerNotFoundText));
+            failWith(Message::exclamation(window_texts::kManagerNotFoundTitle, messages::kManagerNotFoundText));
             return;
         case EditOutcome::Kind::NotManager:
-            failWith(Message::exclamation(messages::kNotManagerTitle, messages::kNotManagerText));
+            failWith(Message::exclamation(window_texts::kNotManagerTitle, messages::kNotManagerText));
             return;
         // Neither edit started here asks the user anything.
         case EditOutcome::Kind::Declined: front_.close(form().name); return;

@@ -5,6 +5,7 @@
 #include "ui/edit_dialogs.h"
 #include "ui/result_dialogs.h"
 #include "ui/text_fit.h"
+#include "ui/window_texts.h"
 
 namespace talvane::ui {
 
@@ -100,7 +101,7 @@ bool MainWindowFlow::checkFileChosen() {
     if (state_.savedGame) {
         return true;
     }
-    front_.showMessage(Message::exclamation(messages::kFileOpenErrorTitle, messages::kFileOpenErrorText));
+    front_.showMessage(Message::exclamation(window_texts::kFileOpenErrorTitle, window_texts::kFileOpenErrorText));
     return false;
 }
 
@@ -108,7 +109,7 @@ bool MainWindowFlow::checkClubChosen() {
     if (!state_.clubText.empty() && state_.clubListShown()) {
         return true;
     }
-    front_.showMessage(Message::exclamation(messages::kEditErrorTitle, messages::kEditErrorText));
+    front_.showMessage(Message::exclamation(window_texts::kEditErrorTitle, window_texts::kEditErrorText));
     return false;
 }
 
@@ -135,7 +136,7 @@ void MainWindowFlow::unlimitedCash() {
         case EditOutcome::Kind::Patched: showSuccess(front_); return;
         case EditOutcome::Kind::Declined: showCancelled(front_); return;
         case EditOutcome::Kind::NotFound:
-            front_.showMessage(Message::exclamation(messages::kMoneyNotFoundTitle, messages::kMoneyNotFoundText));
+            front_.showMessage(Message::exclamation(window_texts::kMoneyNotFoundTitle, messages::kMoneyNotFoundText));
             return;
         case EditOutcome::Kind::EndOfFile:
         // The cash edit never gives NotManager.

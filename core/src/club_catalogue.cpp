@@ -118,16 +118,6 @@ std::string_view divisionName(Division division) {
     return {};
 }
 
-std::string_view divisionCaption(Division division) {
-    switch (division) {
-        case PremierLeague: return "Premier League";
-        case FirstDivision: return "First Division      ";
-        case SecondDivision: return "Second Division";
-        case ThirdDivision: return "Third Division    ";
-    }
-    return {};
-}
-
 std::span<const ClubEntry> ClubCatalogue::all() {
     return kClubs;
 }

@@ -1,22 +1,26 @@
 #include "core/inspect.h"
 
 #include <bitset>
+#include <optional>
+#include <span>
 
 #include "core/manager_ratings_edit.h"
 #include "core/super_team_edit.h"
 #include "core/unlimited_cash_edit.h"
+#include "walks_p.h"
 
 namespace talvane {
 namespace {
 
-static_assert(Inspect::kFirst == OwnershipCheck::kWindowStart);
-// A club prefix whose first byte stands just before the window's end, the
-// nine bytes after it and a whole RatingBlock.
-static_assert(Inspect::kLast ==
-              OwnershipCheck::kWindowEnd - 1 + 3 + OwnershipCheck::kSkippedBytes + RatingBlock::kLength - 1);
+using detail::ClubPrefix;
+using detail::OwnershipCheck;
 
-// The file layer's walk over bytes held in memory: the same positions, the
-// same end of file, nothing for a read past it.
+// The positions that the ownership check of every club can read.
+constexpr FilePosition kFirst = OwnershipCheck::kWindowStart;
+constexpr FilePosition kLast = OwnershipCheck::kLastRead;
+
+// The file layer's walk over the window's bytes held in memory: the same
+// positions, the same end of file, nothing for a read past it.
 class MemoryWalk {
 public:
     MemoryWalk(std::span<const std::uint8_t> bytes, std::uint64_t length) : bytes_(bytes), length_(length) {}
@@ -25,50 +29,39 @@ public:
     void seek(std::uint64_t p) { next_ = p; }
     [[nodiscard]] bool atEnd() const { return next_ > length_; }
     std::optional<std::uint8_t> readByte() {
-        const std::uint64_t p = next_++;
-        if (p > length_ || p < Inspect::kFirst || p - Inspect::kFirst >= bytes_.size()) {
-            return std::nullopt;
+        const auto byte = at(next_);
+        ++next_;
+        return byte;
+    }
+    // As SavedGameFile's: passes over bytes other than value before
+    // position before, as far as the bytes held go.
+    void skipBytesOtherThan(std::uint8_t value, std::uint64_t before) {
+        while (next_ < before) {
+            const auto byte = at(next_);
+            if (!byte || *byte == value) {
+                return;
+            }
+            ++next_;
         }
-        return bytes_[static_cast<std::size_t>(p - Inspect::kFirst)];
     }
 
 private:
+    [[nodiscard]] std::optional<std::uint8_t> at(std::uint64_t p) const {
+        if (p > length_ || p < kFirst || p - kFirst >= bytes_.size()) {
+            return std::nullopt;
+        }
+        return bytes_[static_cast<std::size_t>(p - kFirst)];
+    }
+
     std::span<const std::uint8_t> bytes_;
     std::uint64_t length_;
     std::uint64_t next_ = 1;
 };
 
-// The ownership check of the super team edit, step for step.
-bool ownershipPasses(MemoryWalk& walk, std::uint8_t teamNumber) {
-    walk.seek(OwnershipCheck::kWindowStart);
-    while (!walk.atEnd()) {
-        const auto first = walk.readByte();
-        if (walk.position() > OwnershipCheck::kWindowEnd) {
-            return false;
-        }
-        if (first != teamNumber || walk.readByte() != ClubPrefix::kSecond ||
-            !ClubPrefix::acceptsThird(walk.readByte())) {
-            continue;
-        }
-        walk.seek(walk.position() + OwnershipCheck::kSkippedBytes);
-        bool matched = true;
-        for (std::size_t offset = 0; offset < RatingBlock::kLength && matched; ++offset) {
-            matched = RatingBlock::accepts(offset, walk.readByte());
-        }
-        if (matched) {
-            return true;
-        }
-    }
-    return false;
-}
-
-EditPreview previewOf(const EditOutcome& outcome) {
-    return {outcome.kind, outcome.patchedRecords, outcome.writes.size()};
-}
-
-}  // namespace
-
-std::vector<ClubEntry> Inspect::managedClubs(std::span<const std::uint8_t> bytes, std::uint64_t fileLength) {
+// The clubs whose manager block the ownership check finds, walking each
+// club's check over bytes held in memory. bytes are the file's bytes from
+// kFirst on, as far as kLast or the end of a file of fileLength bytes.
+std::vector<ClubEntry> managedClubs(std::span<const std::uint8_t> bytes, std::uint64_t fileLength) {
     // The walk can find a club's manager block only where the club prefix
     // starts before the window's end: a club whose prefix stands nowhere
     // there is passed over without a walk of its own.
@@ -84,12 +77,18 @@ std::vector<ClubEntry> Inspect::managedClubs(std::span<const std::uint8_t> bytes
             continue;
         }
         MemoryWalk walk(bytes, fileLength);
-        if (ownershipPasses(walk, club.teamNumber)) {
+        if (OwnershipCheck::passes(walk, club.teamNumber)) {
             managed.push_back(club);
         }
     }
     return managed;
 }
+
+EditPreview previewOf(const EditOutcome& outcome) {
+    return {outcome.kind, outcome.patchedRecords, outcome.writes.size()};
+}
+
+}  // namespace
 
 Result<Inspect::Ownership> Inspect::ownership(const std::filesystem::path& path, const EditOptions& options) {
     Result<SavedGameFile> opened = SavedGameFile::open(path, AccessMode::DryRun, options.opener, options.readChunk);
@@ -101,7 +100,7 @@ Result<Inspect::Ownership> Inspect::ownership(const std::filesystem::path& path,
     ownership.length = file.length();
     std::vector<std::uint8_t> window;
     file.seek(kFirst);
-    file.readAheadTo(kLast);
+    detail::ReadAhead::to(file, kLast);
     while (file.position() <= kLast && !file.atEnd()) {
         const auto byte = file.readByte();
         if (!byte) {

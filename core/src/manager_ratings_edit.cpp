@@ -3,8 +3,11 @@
 #include <array>
 
 #include "edit_run_p.h"
+#include "walks_p.h"
 
 namespace talvane {
+
+using detail::RatingBlock;
 
 Result<EditOutcome> ManagerRatingsEdit::run(const std::filesystem::path& path, ProgressSink& progress,
                                             const EditOptions& options) {

@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <utility>
 
-#include "core/super_team_edit.h"
 #include "system_file_p.h"
+#include "walks_p.h"
 
 namespace talvane {
 namespace {
@@ -29,14 +29,15 @@ std::vector<std::uint8_t> SampleSave::build(const ClubEntry& club) {
     put(bytes, club.moneyStart + kMoneyOffset, club.moneySignature);
 
     // The manager block: club prefix, nine other bytes, the manager figures.
-    const std::array<std::uint8_t, 3> managerPrefix{club.teamNumber, ClubPrefix::kSecond, 0};
+    const std::array<std::uint8_t, 3> managerPrefix{club.teamNumber, detail::ClubPrefix::kSecond, 0};
     put(bytes, kManagerBlock, managerPrefix);
     put(bytes, kManagerBlock + 12, kRatingBlock);
 
     // Player records with ordinary stats.
     for (std::uint32_t i = 0; i < kPlayerRecords; ++i) {
         const FilePosition at = club.squad.start + kFirstRecordOffset + i * kRecordSpacing;
-        std::array<std::uint8_t, 16> record{club.teamNumber, ClubPrefix::kSecond, static_cast<std::uint8_t>(i % 2 * 2)};
+        std::array<std::uint8_t, 16> record{club.teamNumber, detail::ClubPrefix::kSecond,
+                                            static_cast<std::uint8_t>(i % 2 * 2)};
         for (std::size_t s = 3; s < record.size() - 1; ++s) {
             record[s] = static_cast<std::uint8_t>(20 + (i * 7 + s * 5) % 60);
         }

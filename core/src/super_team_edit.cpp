@@ -1,42 +1,9 @@
 #include "core/super_team_edit.h"
 
-#include "core/manager_ratings_edit.h"
 #include "edit_run_p.h"
+#include "walks_p.h"
 
 namespace talvane {
-namespace {
-
-// Reads the two bytes after a first byte equal to the team number; true when
-// they complete a club prefix. Stops at the first byte that does not fit.
-bool readPrefixRest(SavedGameFile& file) {
-    return file.readByte() == ClubPrefix::kSecond && ClubPrefix::acceptsThird(file.readByte());
-}
-
-}  // namespace
-
-bool OwnershipCheck::passes(SavedGameFile& file, std::uint8_t teamNumber) {
-    file.seek(kWindowStart);
-    while (!file.atEnd()) {
-        // Bytes other than the team number before the window's end only
-        // lead to the next iteration.
-        file.skipBytesOtherThan(teamNumber, kWindowEnd);
-        if (file.atEnd()) {
-            break;
-        }
-        const auto first = file.readByte();
-        if (file.position() > kWindowEnd) {
-            return false;
-        }
-        if (first != teamNumber || !readPrefixRest(file)) {
-            continue;
-        }
-        file.seek(file.position() + kSkippedBytes);
-        if (RatingBlock::match(file, [](std::size_t) {})) {
-            return true;
-        }
-    }
-    return false;
-}
 
 Result<EditOutcome> SuperTeamEdit::run(const std::filesystem::path& path, const ClubEntry& club, ProgressSink& progress,
                                        const EditOptions& options) {
@@ -46,14 +13,14 @@ Result<EditOutcome> SuperTeamEdit::run(const std::filesystem::path& path, const 
     }
     SavedGameFile& file = *opened;
 
-    if (!OwnershipCheck::passes(file, club.teamNumber)) {
+    if (!detail::OwnershipCheck::passes(file, club.teamNumber)) {
         return detail::finishEdit(file, options, EditOutcome::Kind::NotManager);
     }
 
     std::uint32_t patched = 0;
     file.seek(club.squad.start);
     // The squad window is longer than one read of the file; read it in one.
-    file.readAheadTo(club.squad.end);
+    detail::ReadAhead::to(file, club.squad.end);
     while (!file.atEnd()) {
         file.skipBytesOtherThan(club.teamNumber, club.squad.end);
         if (file.atEnd()) {
@@ -63,7 +30,7 @@ Result<EditOutcome> SuperTeamEdit::run(const std::filesystem::path& path, const 
         if (file.position() > club.squad.end) {
             break;
         }
-        if (first != club.teamNumber || !readPrefixRest(file)) {
+        if (first != club.teamNumber || !detail::ClubPrefix::readRest(file)) {
             continue;
         }
         const FilePosition stats = file.position();

@@ -60,13 +60,6 @@ TEST(ClubCatalogue, DivisionsListTheirClubsInTableOrder) {
     EXPECT_EQ(ClubCatalogue::clubsOf(Division::ThirdDivision).back(), "Wigan Athletic");
 }
 
-TEST(ClubCatalogue, CaptionsKeepTheirTrailingSpaces) {
-    EXPECT_EQ(divisionCaption(Division::PremierLeague), "Premier League");
-    EXPECT_EQ(divisionCaption(Division::FirstDivision), "First Division      ");
-    EXPECT_EQ(divisionCaption(Division::SecondDivision), "Second Division");
-    EXPECT_EQ(divisionCaption(Division::ThirdDivision), "Third Division    ");
-}
-
 TEST(ClubCatalogue, FindClubMatchesTheWholeNameExactly) {
     const auto blackburn = ClubCatalogue::findClub("Blacburn Rovers");
     ASSERT_TRUE(blackburn);

@@ -47,20 +47,22 @@ std::vector<std::string_view> managedByTheEdit(const std::filesystem::path& path
     return managed;
 }
 
-std::vector<std::string_view> managedByInspect(const Bytes& file) {
-    const std::size_t first = Inspect::kFirst - 1;
-    const std::size_t end = std::min<std::size_t>(file.size(), Inspect::kLast);
-    const std::span<const std::uint8_t> window =
-        first < end ? std::span(file).subspan(first, end - first) : std::span<const std::uint8_t>{};
-    return names(Inspect::managedClubs(window, file.size()));
+// The clubs inspect finds, from its one read of the window.
+std::vector<std::string_view> managedByInspect(const std::filesystem::path& path) {
+    const Result<Inspect::Ownership> ownership = Inspect::ownership(path);
+    if (!ownership) {
+        ADD_FAILURE() << ownership.failure().reason;
+        return {};
+    }
+    return names(ownership->managed);
 }
 
 // Every club's check over the window in memory agrees with the edit's own
 // check on the file: for blocks at the window's edges, blocks cut off by the
 // end of the file, and windows full of near misses.
 TEST(Inspect, ManagedClubsAgreeWithTheOwnershipCheckOfEveryClub) {
-    constexpr FilePosition start = OwnershipCheck::kWindowStart;
-    constexpr FilePosition end = OwnershipCheck::kWindowEnd;
+    constexpr FilePosition start = SuperTeamEdit::kOwnershipStart;
+    constexpr FilePosition end = SuperTeamEdit::kOwnershipEnd;
     struct Case {
         std::string name;
         Bytes file;
@@ -99,7 +101,7 @@ TEST(Inspect, ManagedClubsAgreeWithTheOwnershipCheckOfEveryClub) {
         SCOPED_TRACE(c.name);
         writeFile(dir / "GAME.001", c.file);
         const auto expected = managedByTheEdit(dir / "GAME.001");
-        EXPECT_EQ(managedByInspect(c.file), expected);
+        EXPECT_EQ(managedByInspect(dir / "GAME.001"), expected);
         if (!c.name.starts_with("random")) {
             EXPECT_EQ(expected, c.expected);
         }

@@ -68,7 +68,7 @@ TEST(ManagerRatingsEdit, NeverBacksUpIntoAFailedAttempt) {
     const EditRun run = runOn(windowImage().put(kStart, shifted));
     EXPECT_EQ(run.outcome().kind, EditOutcome::Kind::NotFound);
     EXPECT_EQ(run.after, run.before);
-    EXPECT_LT(run.progress.back(), ManagerRatingsEdit::kProgressMaximum);
+    EXPECT_LE(run.progress.back(), kEnd - kStart + kBlock.size());
 }
 
 TEST(ManagerRatingsEdit, FindsABlockStartingAtTheWindowEndButNotOneLater) {
@@ -125,7 +125,7 @@ TEST(ManagerRatingsEdit, EndsWithEndOfFileWhenTheFileIsShorterThanTheWindow) {
     }
 }
 
-TEST(ManagerRatingsEdit, ProgressStaysBelowTheBarMaximum) {
+TEST(ManagerRatingsEdit, ProgressCountsNoMoreThanTheWindowAndOneBlock) {
     // Every first byte in the window starts an attempt that reads ten more.
     SaveImage image = windowImage();
     for (FilePosition p = kStart; p + 11 <= kEnd + 11; p += 11) {
@@ -133,7 +133,7 @@ TEST(ManagerRatingsEdit, ProgressStaysBelowTheBarMaximum) {
     }
     const EditRun run = runOn(image);
     EXPECT_EQ(run.outcome().kind, EditOutcome::Kind::NotFound);
-    EXPECT_LT(run.progress.back(), ManagerRatingsEdit::kProgressMaximum);
+    EXPECT_LE(run.progress.back(), kEnd - kStart + kBlock.size());
     EXPECT_GT(run.progress.back(), kEnd - kStart);
 }
 

@@ -21,8 +21,8 @@ using testing::writeFile;
 const ClubEntry kArsenal = *ClubCatalogue::findClub("Arsenal");  // team number 53
 const Bytes kBlock{150, 2, 0, 0, 120, 1, 0, 0, 200, 3, 0};
 const Bytes kSuperStats{200, 255, 100, 200, 100, 100, 100, 100, 100, 100, 255, 255, 99};
-constexpr FilePosition kOwnStart = OwnershipCheck::kWindowStart;
-constexpr FilePosition kOwnEnd = OwnershipCheck::kWindowEnd;
+constexpr FilePosition kOwnStart = SuperTeamEdit::kOwnershipStart;
+constexpr FilePosition kOwnEnd = SuperTeamEdit::kOwnershipEnd;
 
 // The club prefix, nine bytes, then the manager figures.
 Bytes managerBlock(std::uint8_t team, std::uint8_t third = 0) {

@@ -20,6 +20,7 @@
 #include "ui/qt/paths.h"
 #include "ui/qt/qt_front.h"
 #include "ui/result_dialogs.h"
+#include "ui/window_texts.h"
 
 using namespace talvane;
 using namespace talvane::ui;
@@ -169,15 +170,16 @@ void ResultDialogsTest::messageBoxesCarryTheirTitleTextIconAndButtons_data() {
     const int yesNo = QMessageBox::Yes | QMessageBox::No;
     const int exclamation = QMessageBox::Warning;
     namespace m = talvane::messages;
+    namespace w = talvane::ui::window_texts;
     QTest::newRow("reminder") << Message::yesNo(m::kReminderTitle, m::kReminderText) << int(QMessageBox::Information)
                               << yesNo;
-    QTest::newRow("money") << Message::exclamation(m::kMoneyNotFoundTitle, m::kMoneyNotFoundText) << exclamation << ok;
-    QTest::newRow("manager") << Message::exclamation(m::kManagerNotFoundTitle, m::kManagerNotFoundText) << exclamation
+    QTest::newRow("money") << Message::exclamation(w::kMoneyNotFoundTitle, m::kMoneyNotFoundText) << exclamation << ok;
+    QTest::newRow("manager") << Message::exclamation(w::kManagerNotFoundTitle, m::kManagerNotFoundText) << exclamation
                              << ok;
-    QTest::newRow("players") << Message::exclamation(m::kNotManagerTitle, m::kNotManagerText) << exclamation << ok;
-    QTest::newRow("no file") << Message::exclamation(m::kFileOpenErrorTitle, m::kFileOpenErrorText) << exclamation
+    QTest::newRow("players") << Message::exclamation(w::kNotManagerTitle, m::kNotManagerText) << exclamation << ok;
+    QTest::newRow("no file") << Message::exclamation(w::kFileOpenErrorTitle, w::kFileOpenErrorText) << exclamation
                              << ok;
-    QTest::newRow("no club") << Message::exclamation(m::kEditErrorTitle, m::kEditErrorText) << exclamation << ok;
+    QTest::newRow("no club") << Message::exclamation(w::kEditErrorTitle, w::kEditErrorText) << exclamation << ok;
 }
 
 void ResultDialogsTest::messageBoxesCarryTheirTitleTextIconAndButtons() {
@@ -218,8 +220,8 @@ void ResultDialogsTest::messageBoxAnswers() {
 
 void ResultDialogsTest::carriageReturnsBreakLinesInTheBox() {
     QWidget owner;
-    const auto box =
-        MessageBox::build(&owner, Message::exclamation(messages::kMoneyNotFoundTitle, messages::kMoneyNotFoundText));
+    const auto box = MessageBox::build(
+        &owner, Message::exclamation(window_texts::kMoneyNotFoundTitle, messages::kMoneyNotFoundText));
     box->show();
     QVERIFY(QTest::qWaitForWindowExposed(box.get()));
     auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));

@@ -12,9 +12,11 @@ namespace talvane::testing {
 TempDir::TempDir() {
     static std::atomic<unsigned> counter{0};
     std::random_device seed;
+    // An absolute path, whatever TMPDIR says: a relative one would make the
+    // links that tests plant lead out of the folder.
+    const std::filesystem::path temp = std::filesystem::absolute(std::filesystem::temp_directory_path());
     for (;;) {
-        path_ = std::filesystem::temp_directory_path() /
-                ("talvane-test-" + std::to_string(seed()) + "-" + std::to_string(counter++));
+        path_ = temp / ("talvane-test-" + std::to_string(seed()) + "-" + std::to_string(counter++));
         if (std::filesystem::create_directory(path_)) {
             break;
         }

@@ -33,6 +33,7 @@
 #include "ui/main_window.h"
 #include "ui/result_dialogs.h"
 #include "ui/win32/win32_front.h"
+#include "ui/window_texts.h"
 
 namespace talvane::ui::win32 {
 namespace {
@@ -495,8 +496,8 @@ TEST_F(MainWindowTest, IsDrawnAsDescribedAndCentredWithItsFrameAndMenu) {
 }
 
 TEST_F(MainWindowTest, EveryEditFirstAsksForASavedGameThenForAClub) {
-    const Message noFile = Message::exclamation(messages::kFileOpenErrorTitle, messages::kFileOpenErrorText);
-    const Message noClub = Message::exclamation(messages::kEditErrorTitle, messages::kEditErrorText);
+    const Message noFile = Message::exclamation(window_texts::kFileOpenErrorTitle, window_texts::kFileOpenErrorText);
+    const Message noClub = Message::exclamation(window_texts::kEditErrorTitle, window_texts::kEditErrorText);
     for (const char* button : {"Command1", "Command2", "Command3"}) {
         SCOPED_TRACE(button);
         User user([&] { answerBox(noFile, IDOK); });
@@ -655,7 +656,7 @@ TEST_F(MainWindowTest, UnlimitedCashAsksFirstThenPatchesTheMoneyRecord) {
     {
         User user([&] {
             answerBox(reminder, IDYES);
-            answerBox(Message::exclamation(messages::kMoneyNotFoundTitle, messages::kMoneyNotFoundText), IDOK);
+            answerBox(Message::exclamation(window_texts::kMoneyNotFoundTitle, messages::kMoneyNotFoundText), IDOK);
         });
         click("Command1");
     }
@@ -704,7 +705,7 @@ TEST_F(MainWindowTest, SuperTeamRunsFromItsDialogAndLeavesTheBarAtTheCount) {
         User other([] {
             HWND dialog = waitForForm(players_frm::kForm);
             clickIn(dialog, players_frm::kForm, "Command1");
-            answerBox(Message::exclamation(messages::kNotManagerTitle, messages::kNotManagerText), IDOK);
+            answerBox(Message::exclamation(window_texts::kNotManagerTitle, messages::kNotManagerText), IDOK);
         });
         click("Command2");
         other.finish();

@@ -20,6 +20,7 @@
 #include "ui/main_window.h"
 #include "ui/result_dialogs.h"
 #include "ui/text_fit.h"
+#include "ui/window_texts.h"
 
 namespace talvane::ui {
 namespace {
@@ -234,9 +235,10 @@ TEST_F(WindowFlowTest, CheckMessagesAreExclamationsWithTheirTexts) {
     choose(save_);
     flow_.click("Command1");
     ASSERT_EQ(front_.messages.size(), 2U);
-    EXPECT_EQ(front_.messages[0], Message::exclamation(messages::kFileOpenErrorTitle, "Please open saved game first"));
+    EXPECT_EQ(front_.messages[0],
+              Message::exclamation(window_texts::kFileOpenErrorTitle, "Please open saved game first"));
     EXPECT_EQ(front_.messages[1],
-              Message::exclamation(messages::kEditErrorTitle, "Please select the team you want to edit"));
+              Message::exclamation(window_texts::kEditErrorTitle, "Please select the team you want to edit"));
 }
 
 TEST_F(WindowFlowTest, OpeningASavedGame) {

@@ -20,9 +20,6 @@ inline constexpr std::array kDivisions{Division::PremierLeague, Division::FirstD
 
 // The division's plain name: "Premier League", "First Division", ...
 std::string_view divisionName(Division division);
-// The caption of the division's option button in the main window, trailing
-// spaces included.
-std::string_view divisionCaption(Division division);
 
 // The seven bytes of a club's money record, in file order.
 using CashSignature = std::array<std::uint8_t, 7>;

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
-#include <span>
 #include <vector>
 
 #include "core/club_catalogue.h"
@@ -47,21 +46,10 @@ struct Inspection {
 };
 
 struct Inspect {
-    // The positions that the ownership check of every club can read: its
-    // window, and the manager block of a club prefix that starts just
-    // before the window's end.
-    static constexpr FilePosition kFirst = 2351000;
-    static constexpr FilePosition kLast = 2352200 + 21;
-
-    // The clubs whose manager block the ownership check finds, walking each
-    // club's exact check over bytes held in memory. bytes are the file's
-    // bytes from kFirst on, as far as kLast or the end of a file of
-    // fileLength bytes.
-    static std::vector<ClubEntry> managedClubs(std::span<const std::uint8_t> bytes, std::uint64_t fileLength);
-
     // The clubs the saved game's manager runs, found by reading the file's
-    // ownership window once (kFirst to kLast) and walking managedClubs over
-    // it. Nothing is written. length is the file's length.
+    // ownership window once (as far as the ownership check of any club can
+    // read) and walking each club's check over it, in table order. Nothing
+    // is written. length is the file's length.
     struct Ownership {
         std::uint32_t length = 0;
         std::vector<ClubEntry> managed;

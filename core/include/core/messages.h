@@ -1,6 +1,6 @@
-// The program's own texts for the outcomes of the edits, shared by the window
-// and the command line. Lines are joined by a carriage return, as the
-// program's message boxes have always shown them.
+// The texts about the edits that both the window and the command line show.
+// Lines are joined by a carriage return; each front turns the joins into its
+// own line breaks.
 #pragma once
 
 #include <string_view>
@@ -17,31 +17,21 @@ inline constexpr std::string_view kReminderText =
     "for the team you are managing ONLY.\r\r"
     "Do you wish to continue?";
 
-inline constexpr std::string_view kMoneyNotFoundTitle = "Money Not Found";
 inline constexpr std::string_view kMoneyNotFoundText =
     "NOT a first-time saved game OR you are\r"
     "NOT the manager of selected team.\r"
     "Please try again.";
 
-inline constexpr std::string_view kManagerNotFoundTitle = "Edit Manager Error";
 inline constexpr std::string_view kManagerNotFoundText = "Managers rating not found";
 
-inline constexpr std::string_view kNotManagerTitle = "Edit Players Error";
 inline constexpr std::string_view kNotManagerText =
     "You are not the manager\r"
     "of the selected team.";
 
-inline constexpr std::string_view kFileOpenErrorTitle = "File Open Error";
-inline constexpr std::string_view kFileOpenErrorText = "Please open saved game first";
-inline constexpr std::string_view kEditErrorTitle = "Edit Error";
-inline constexpr std::string_view kEditErrorText = "Please select the team you want to edit";
-
-// Texts of this program's own for what the old editor never reported.
+// The saved game ended before an edit's search window did.
 inline constexpr std::string_view kEndOfFileText =
     "The saved game ended before the search window; nothing was changed.";
-inline constexpr std::string_view kUnknownClubTitle = "Edit Error";
 // Followed by the club text in quotes.
 inline constexpr std::string_view kUnknownClubText = "No club of this name is known:";
-inline constexpr std::string_view kFileErrorTitle = "File Error";
 
 }  // namespace talvane::messages

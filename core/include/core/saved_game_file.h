@@ -109,6 +109,10 @@ Result<std::unique_ptr<FileBackend>> openSystemFile(const std::filesystem::path&
 // A saved game opened for one edit. The edit walks it with readByte, seek and
 // position, and plans its writes with writeByteAt; nothing reaches the file
 // until commit, which makes every planned write at once.
+namespace detail {
+struct ReadAhead;
+}
+
 class SavedGameFile {
 public:
     // Opens an existing regular file for reading and writing (or reading
@@ -144,11 +148,6 @@ public:
         }
         return readByteFromFile();
     }
-
-    // Says that the walk goes on to position last: the next read of the file
-    // brings in everything up to it at once, where readChunk would take
-    // several reads (unless readChunk is 1).
-    void readAheadTo(FilePosition last) { readAheadEnd_ = last; }
 
     // Passes over bytes that differ from value, exactly as a walk that reads
     // each of them with readByte and goes on would, stopping before the
@@ -208,6 +207,9 @@ public:
     [[nodiscard]] const std::optional<FileFailure>& failure() const { return failure_; }
 
 private:
+    // The core's own walks say how far they read (see walks_p.h).
+    friend struct detail::ReadAhead;
+
     SavedGameFile(std::filesystem::path path, AccessMode mode, std::unique_ptr<FileBackend> backend,
                   std::size_t readChunk);
     bool fill(std::uint64_t offset);
@@ -222,6 +224,9 @@ private:
     std::uint64_t length_ = 0;
     std::uint64_t next_ = 1;
     std::size_t readChunk_ = kDefaultReadChunk;
+    // Where the walk goes on to: the next read of the file brings in
+    // everything up to it at once, where readChunk_ would take several reads
+    // (unless it is 1).
     FilePosition readAheadEnd_ = 0;
 
     // Read cache: bytes [cacheOffset_, cacheOffset_ + cache_.size()) of the

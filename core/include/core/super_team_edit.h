@@ -11,35 +11,19 @@
 
 namespace talvane {
 
-// Every record of a club starts with the club prefix: the team number, 1, and
-// then 0 or 2.
-struct ClubPrefix {
-    static constexpr std::uint8_t kSecond = 1;
-    static constexpr bool acceptsThird(std::optional<std::uint8_t> byte) { return byte == 0 || byte == 2; }
-};
-
-// The manager block of the club: the club prefix, nine bytes that are not
-// examined, then a RatingBlock. Finding it in the window proves that the
-// saved game's manager runs the club.
-struct OwnershipCheck {
-    static constexpr FilePosition kWindowStart = 2351000;
-    static constexpr FilePosition kWindowEnd = 2352200;
-    static constexpr FilePosition kSkippedBytes = 9;
-
-    // Walks the window from the file's start; true when the club's manager
-    // block was found.
-    static bool passes(SavedGameFile& file, std::uint8_t teamNumber);
-};
-
 struct SuperTeamEdit {
+    // Every record of a club starts with the club prefix: the team number,
+    // 1, then 0 or 2. The club's manager block (the club prefix, nine bytes,
+    // then the manager's figures) must start in the ownership window, before
+    // its last position, for the saved game's manager to run the club.
+    static constexpr FilePosition kOwnershipStart = 2351000;
+    static constexpr FilePosition kOwnershipEnd = 2352200;
     // A player record: the club prefix and thirteen stat bytes, recognised
     // only when the last stat byte lies in this range.
     static constexpr std::uint8_t kLastStatMin = 70;
     static constexpr std::uint8_t kLastStatMax = 99;
     static constexpr std::array<std::uint8_t, 13> kSuperStats{200, 255, 100, 200, 100, 100, 100,
                                                               100, 100, 100, 255, 255, 99};
-    // The dialog's progress bar runs to this.
-    static constexpr std::uint32_t kProgressMaximum = 30;
 
     // Runs the ownership check, then patches every recognised player record
     // of the club in its squad window. progress receives the number of

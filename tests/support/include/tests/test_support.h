@@ -16,7 +16,7 @@ namespace talvane::testing {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// A fresh folder for one test, removed afterwards.
+// A fresh folder for one test, named by its absolute path, removed afterwards.
 class TempDir {
 public:
     TempDir();

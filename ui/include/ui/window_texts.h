@@ -1,0 +1,22 @@
+// The window's own texts: the captions of its message boxes, and the
+// messages that only the window shows. The texts of the outcomes that the
+// command line shows too are the core's (core/messages.h).
+#pragma once
+
+#include <string_view>
+
+namespace talvane::ui::window_texts {
+
+inline constexpr std::string_view kMoneyNotFoundTitle = "Money Not Found";
+inline constexpr std::string_view kManagerNotFoundTitle = "Edit Manager Error";
+inline constexpr std::string_view kNotManagerTitle = "Edit Players Error";
+
+inline constexpr std::string_view kFileOpenErrorTitle = "File Open Error";
+inline constexpr std::string_view kFileOpenErrorText = "Please open saved game first";
+inline constexpr std::string_view kEditErrorTitle = "Edit Error";
+inline constexpr std::string_view kEditErrorText = "Please select the team you want to edit";
+
+inline constexpr std::string_view kUnknownClubTitle = "Edit Error";
+inline constexpr std::string_view kFileErrorTitle = "File Error";
+
+}  // namespace talvane::ui::window_texts
