@@ -137,8 +137,9 @@ void MainWindowFlow::unlimitedCash() {
         case EditOutcome::Kind::NotFound:
             front_.showMessage(Message::exclamation(messages::kMoneyNotFoundTitle, messages::kMoneyNotFoundText));
             return;
+        // A file that ends before the search window shows nothing; the cash
+        // edit never gives NotManager.
         case EditOutcome::Kind::EndOfFile:
-        // The cash edit never gives NotManager.
         case EditOutcome::Kind::NotManager: return;
     }
 }
