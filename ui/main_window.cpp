@@ -37,17 +37,17 @@ void MainWindowFlow::click(std::string_view control) {
             return;
         }
     }
-    if (control == "Command1") {
+    if (control == kUnlimitedCash.control) {
         unlimitedCash();
-    } else if (control == "Command2") {
+    } else if (control == kSuperTeam.control) {
         superTeam();
-    } else if (control == "Command3") {
+    } else if (control == kEditManager.control) {
         editManager();
-    } else if (control == "mnuFileOpen") {
+    } else if (control == kOpenItem) {
         openSavedGame();
-    } else if (control == "mnuFileExit") {
+    } else if (control == kExitItem) {
         exit();
-    } else if (control == "mnuHlpAbout") {
+    } else if (control == kAboutItem) {
         about();
     }
 }

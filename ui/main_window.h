@@ -125,13 +125,18 @@ constexpr std::array kControls{
     Control{.kind = ControlKind::FileOpenDialog, .name = "CommonDialog1"},
 };
 
+// The menu items.
+inline constexpr std::string_view kOpenItem = "mnuFileOpen";
+inline constexpr std::string_view kExitItem = "mnuFileExit";
+inline constexpr std::string_view kAboutItem = "mnuHlpAbout";
+
 constexpr std::array kFileItems{
-    MenuItem{"mnuFileOpen", "&Open Saved Game", "Ctrl+O"},
+    MenuItem{kOpenItem, "&Open Saved Game", "Ctrl+O"},
     MenuItem{"mnuSeparator", "-", ""},
-    MenuItem{"mnuFileExit", "E&xit", "Ctrl+X"},
+    MenuItem{kExitItem, "E&xit", "Ctrl+X"},
 };
 constexpr std::array kHelpItems{
-    MenuItem{"mnuHlpAbout", "&About Talvane ...", ""},
+    MenuItem{kAboutItem, "&About Talvane ...", ""},
 };
 constexpr std::array kMenus{
     Menu{"mnuFile", "&File", kFileItems},
@@ -154,6 +159,9 @@ inline constexpr std::array<ControlRef, 4> kOptions{ControlRef{kName, "Option1"}
 inline constexpr ControlRef kCombo1{kName, "Combo1"};
 inline constexpr ControlRef kLabel1{kName, "Label1"};
 inline constexpr ControlRef kLabel2{kName, "Label2"};
+inline constexpr ControlRef kUnlimitedCash{kName, "Command1"};
+inline constexpr ControlRef kSuperTeam{kName, "Command2"};
+inline constexpr ControlRef kEditManager{kName, "Command3"};
 
 }  // namespace main_window
 
