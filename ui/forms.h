@@ -127,6 +127,11 @@ enum class PictureId {
     AppIcon,  // the application icon
 };
 
+// Whether the picture is one of the program's own.
+constexpr bool isOwnPicture(PictureId picture) {
+    return picture != PictureId::None && picture != PictureId::Background;
+}
+
 struct Control {
     ControlKind kind = ControlKind::Label;
     std::string_view name{};

@@ -14,20 +14,22 @@ static void registerAssets() {
 namespace talvane::ui {
 namespace {
 
-QString resourceOf(Picture picture) {
+QString resourceOf(PictureId picture) {
     switch (picture) {
-        case Picture::Logo: return QStringLiteral(":/talvane/logo.svg");
-        case Picture::Title: return QStringLiteral(":/talvane/title.svg");
-        case Picture::Small: return QStringLiteral(":/talvane/small.svg");
-        case Picture::About: return QStringLiteral(":/talvane/about.svg");
-        case Picture::AppIcon: return QStringLiteral(":/talvane/talvane.svg");
+        case PictureId::Logo: return QStringLiteral(":/talvane/logo.svg");
+        case PictureId::Title: return QStringLiteral(":/talvane/title.svg");
+        case PictureId::Small: return QStringLiteral(":/talvane/small.svg");
+        case PictureId::About: return QStringLiteral(":/talvane/about.svg");
+        case PictureId::AppIcon: return QStringLiteral(":/talvane/talvane.svg");
+        case PictureId::None:
+        case PictureId::Background: break;
     }
     return {};
 }
 
 }  // namespace
 
-QPixmap renderPicture(Picture picture, QSize size, qreal devicePixelRatio) {
+QPixmap renderPicture(PictureId picture, QSize size, qreal devicePixelRatio) {
     static const bool registered = (registerAssets(), true);
     (void)registered;
 
@@ -43,7 +45,7 @@ QPixmap renderPicture(Picture picture, QSize size, qreal devicePixelRatio) {
     return pixmap;
 }
 
-void showPicture(QLabel& label, Picture picture) {
+void showPicture(QLabel& label, PictureId picture) {
     label.setPixmap(renderPicture(picture, label.size(), label.devicePixelRatioF()));
     label.setScaledContents(false);
 }
@@ -51,7 +53,7 @@ void showPicture(QLabel& label, Picture picture) {
 QIcon appIcon() {
     QIcon icon;
     for (const int side : {16, 32, 48, 64, 256}) {
-        icon.addPixmap(renderPicture(Picture::AppIcon, QSize(side, side)));
+        icon.addPixmap(renderPicture(PictureId::AppIcon, QSize(side, side)));
     }
     return icon;
 }
