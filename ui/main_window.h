@@ -23,11 +23,11 @@ inline constexpr std::string_view kName = "MainVerFrm";
 inline constexpr std::string_view kBackgroundPicture = "\\Program Files\\Talvane\\wallpapr1.bmp";
 // Where the file-open dialog starts, and what it offers.
 inline constexpr std::string_view kSavedGameFolder = "C:\\Program Files\\Quarrow\\Dugstone 97\\Tactics\\";
-inline constexpr std::string_view kSavedGameFilter = "Dugstone 97 Saved Game (*.00*)|*.00*|All Files (*.*)|*.*";
-inline constexpr FileRequest kSavedGameRequest{kSavedGameFilter, kSavedGameFolder};
+constexpr std::array kSavedGameFilters{FileFilter{"Dugstone 97 Saved Game (*.00*)", "*.00*"},
+                                       FileFilter{"All Files (*.*)", "*.*"}};
+constexpr FileRequest kSavedGameRequest{kSavedGameFilters, kSavedGameFolder};
 // The saved games the dialog offers first are those the core looks for.
-static_assert(kSavedGameFilter.substr(kSavedGameFilter.find('|') + 1).starts_with(kSavedGamePattern) &&
-              kSavedGameFilter[kSavedGameFilter.find('|') + 1 + kSavedGamePattern.size()] == '|');
+static_assert(kSavedGameFilters[0].pattern == kSavedGamePattern);
 
 constexpr std::array kControls{
     // The background lies behind everything and is clipped by the client area.

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <array>
 
 #include "core/messages.h"
 #include "ui/main_window.h"
@@ -236,7 +237,7 @@ void ResultDialogsTest::carriageReturnsBreakLinesInTheBox() {
 void ResultDialogsTest::fileDialogOffersTheFilterAndFolder() {
     QTemporaryDir folder;
     FileOpenDialog common;
-    common.filter = qs(main_window::kSavedGameFilter);
+    common.filters = nameFilters(main_window::kSavedGameFilters);
     common.initialFolder = folder.path();
     QWidget owner;
     const auto dialog = common.build(&owner);
@@ -248,7 +249,7 @@ void ResultDialogsTest::fileDialogOffersTheFilterAndFolder() {
     QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptOpen);
 
     // Labels without their patterns get them; several patterns are listed.
-    QCOMPARE(nameFilters(QStringLiteral("Saved games|*.001;*.002|Everything|*")),
+    QCOMPARE(nameFilters(std::array{FileFilter{"Saved games", "*.001;*.002"}, FileFilter{"Everything", "*"}}),
              (QStringList{"Saved games (*.001 *.002)", "Everything (*)"}));
 }
 
@@ -258,7 +259,7 @@ void ResultDialogsTest::fileDialogReturnsTheChosenName() {
     QVERIFY(save.open(QIODevice::WriteOnly));
     save.close();
     FileOpenDialog common;
-    common.filter = qs(main_window::kSavedGameFilter);
+    common.filters = nameFilters(main_window::kSavedGameFilters);
     common.initialFolder = folder.path();
     QWidget owner;
 

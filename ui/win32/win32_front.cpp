@@ -892,16 +892,8 @@ LRESULT Win32Front::handle(OpenForm& form, UINT message, WPARAM wParam, LPARAM l
 bool Win32Front::showMessage(const Message& message) {
     OpenForm* above = top();
     const bool yesNo = message.kind == Message::Kind::YesNo;
-    // The program's texts join their lines with a carriage return; a message
-    // box breaks lines at CR LF.
-    std::wstring text;
-    for (const wchar_t c : widen(message.text)) {
-        if (c == L'\r' || c == L'\n') {
-            text += L"\r\n";
-        } else {
-            text += c;
-        }
-    }
+    // A message box breaks lines at CR LF.
+    const std::wstring text = widen(message.textWithBreaks("\r\n"));
     const int answer = MessageBoxW(above != nullptr ? above->hwnd : nullptr, text.c_str(), widen(message.title).c_str(),
                                    (yesNo ? MB_YESNO | MB_ICONINFORMATION : MB_OK | MB_ICONEXCLAMATION) |
                                        (above != nullptr ? MB_APPLMODAL : MB_TASKMODAL));
@@ -915,10 +907,14 @@ std::wstring dialogStartFolder(std::string_view windowsFolder, const FinderEnvir
 }
 
 std::optional<std::filesystem::path> Win32Front::askOpenFile(const FileRequest& request) {
-    // "label|pattern|label|pattern" becomes "label\0pattern\0...\0\0".
-    std::wstring filter = widen(request.filter);
-    std::replace(filter.begin(), filter.end(), L'|', L'\0');
-    filter.push_back(L'\0');
+    // The file types as the dialog takes them: "label\0pattern\0...\0\0".
+    std::wstring filter;
+    for (const FileFilter& type : request.filters) {
+        filter += widen(type.label);
+        filter.push_back(L'\0');
+        filter += widen(type.pattern);
+        filter.push_back(L'\0');
+    }
     filter.push_back(L'\0');
     const std::wstring folder = dialogStartFolder(request.initialFolder, FinderEnvironment::ofThisProcess());
     std::wstring file(32768, L'\0');
