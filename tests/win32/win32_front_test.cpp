@@ -525,6 +525,7 @@ struct Sample {
 
 TEST_F(MainWindowTest, IsDrawnAsDescribedAndCentredWithItsFrameAndMenu) {
     expectDrawnAsDescribed(main_, main_window::kForm);
+    EXPECT_EQ(formWindow(main_window::kName), main_);
 
     RECT outer;
     GetWindowRect(main_, &outer);
@@ -838,6 +839,7 @@ TEST_F(MainWindowTest, AboutBoxFromTheHelpMenu) {
     User user([] {
         HWND about = waitForForm(about_editor::kForm);
         expectDrawnAsDescribed(about, about_editor::kForm);
+        EXPECT_EQ(formWindow(about_editor::kName), about);
         EXPECT_NE(SendMessageW(about, WM_GETICON, ICON_BIG, 0), 0);
         clickIn(about, "Command1");
     });
