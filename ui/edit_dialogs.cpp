@@ -58,17 +58,17 @@ EditDialogFlow::EditDialogFlow(Front& front, const Form& form, std::filesystem::
     : FormFlow(form), front_(front), savedGame_(std::move(savedGame)) {}
 
 void EditDialogFlow::click(std::string_view control) {
-    if (control == "Command1") {
+    if (control == edit_dialog::kStart) {
         start();
-    } else if (control == "Command2") {
+    } else if (control == edit_dialog::kCancel) {
         cancel();
     }
 }
 
 void EditDialogFlow::start() {
-    front_.setEnabled(ref("Command1"), false);
-    front_.setEnabled(ref("Command2"), false);
-    front_.setVisible(ref("ProgressBar1"), true);
+    front_.setEnabled(ref(edit_dialog::kStart), false);
+    front_.setEnabled(ref(edit_dialog::kCancel), false);
+    front_.setVisible(ref(edit_dialog::kProgressBar), true);
     run();
 }
 
@@ -111,7 +111,7 @@ ManagerFrmFlow::ManagerFrmFlow(Front& front, std::filesystem::path savedGame)
     : EditDialogFlow(front, manager_frm::kForm, std::move(savedGame)) {}
 
 void ManagerFrmFlow::run() {
-    const ControlRef bar = ref("ProgressBar1");
+    const ControlRef bar = ref(edit_dialog::kProgressBar);
     front_.setRange(bar, 0, manager_frm::kProgressMaximum);
     BarProgress progress(front_, bar, manager_frm::kProgressMaximum);
     const Result<EditOutcome> outcome = ManagerRatingsEdit::run(savedGame_, progress);
@@ -123,7 +123,7 @@ PlayersFrmFlow::PlayersFrmFlow(Front& front, std::filesystem::path savedGame, st
     : EditDialogFlow(front, players_frm::kForm, std::move(savedGame)), clubText_(std::move(clubText)) {}
 
 void PlayersFrmFlow::load() {
-    front_.setRange(ref("ProgressBar1"), 0, players_frm::kProgressMaximum);
+    front_.setRange(ref(edit_dialog::kProgressBar), 0, players_frm::kProgressMaximum);
 }
 
 void PlayersFrmFlow::run() {
@@ -133,7 +133,7 @@ void PlayersFrmFlow::run() {
         failWith(unknownClubMessage(clubText_));
         return;
     }
-    const ControlRef bar = ref("ProgressBar1");
+    const ControlRef bar = ref(edit_dialog::kProgressBar);
     BarProgress progress(front_, bar, players_frm::kProgressMaximum);
     const Result<EditOutcome> outcome = SuperTeamEdit::run(savedGame_, *club, progress);
     progress.finish();

@@ -10,4 +10,17 @@ Message Message::yesNo(std::string_view title, std::string_view text) {
     return {Kind::YesNo, std::string(title), std::string(text)};
 }
 
+std::string Message::textWithBreaks(std::string_view lineBreak) const {
+    std::string shown;
+    shown.reserve(text.size());
+    for (const char c : text) {
+        if (c == '\r' || c == '\n') {
+            shown += lineBreak;
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
 }  // namespace talvane::ui

@@ -38,17 +38,17 @@ void MainWindowFlow::click(std::string_view control) {
             return;
         }
     }
-    if (control == "Command1") {
+    if (control == kUnlimitedCash.control) {
         unlimitedCash();
-    } else if (control == "Command2") {
+    } else if (control == kSuperTeam.control) {
         superTeam();
-    } else if (control == "Command3") {
+    } else if (control == kEditManager.control) {
         editManager();
-    } else if (control == "mnuFileOpen") {
+    } else if (control == kOpenItem) {
         openSavedGame();
-    } else if (control == "mnuFileExit") {
+    } else if (control == kExitItem) {
         exit();
-    } else if (control == "mnuHlpAbout") {
+    } else if (control == kAboutItem) {
         about();
     }
 }
@@ -138,8 +138,9 @@ void MainWindowFlow::unlimitedCash() {
         case EditOutcome::Kind::NotFound:
             front_.showMessage(Message::exclamation(window_texts::kMoneyNotFoundTitle, messages::kMoneyNotFoundText));
             return;
+        // A file that ends before the search window shows nothing; the cash
+        // edit never gives NotManager.
         case EditOutcome::Kind::EndOfFile:
-        // The cash edit never gives NotManager.
         case EditOutcome::Kind::NotManager: return;
     }
 }

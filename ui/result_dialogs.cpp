@@ -3,7 +3,7 @@
 namespace talvane::ui {
 
 void OkDialogFlow::click(std::string_view control) {
-    if (control == "Command1") {
+    if (control == ok_dialog::kOk) {
         front_.close(form().name);
     }
 }

@@ -257,7 +257,7 @@ void MainWindowTest::openingASavedGame() {
     // Cancelled: nothing changes.
     ui.mnuFileOpen->trigger();
     QCOMPARE(answerer.asked, 1);
-    QCOMPARE(answerer.filterAsked, QStringLiteral("Dugstone 97 Saved Game (*.00*)|*.00*|All Files (*.*)|*.*"));
+    QCOMPARE(answerer.filterAsked, (QStringList{"Dugstone 97 Saved Game (*.00*)", "All Files (*.*)"}));
     QCOMPARE(answerer.folderAsked, QDir::homePath());
     QVERIFY(ui.Label1->isHidden());
     QVERIFY(!ui.fileChosen());

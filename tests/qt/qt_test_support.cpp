@@ -98,7 +98,7 @@ MessageRecorder::~MessageRecorder() {
 FileNameAnswerer::FileNameAnswerer() {
     FileOpenDialog::setResponder([this](const FileOpenDialog& dialog) {
         ++asked;
-        filterAsked = dialog.filter;
+        filterAsked = dialog.filters;
         folderAsked = dialog.initialFolder;
         if (names.empty()) {
             return QString();

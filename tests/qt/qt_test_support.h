@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdint>
@@ -138,7 +139,7 @@ public:
 
     std::deque<QString> names;
     int asked = 0;
-    QString filterAsked;
+    QStringList filterAsked;
     QString folderAsked;
 };
 

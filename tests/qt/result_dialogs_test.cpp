@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <array>
 
 #include "core/messages.h"
 #include "qt_test_support.h"
@@ -238,7 +239,7 @@ void ResultDialogsTest::carriageReturnsBreakLinesInTheBox() {
 void ResultDialogsTest::fileDialogOffersTheFilterAndFolder() {
     QTemporaryDir folder;
     FileOpenDialog common;
-    common.filter = qs(main_window::kSavedGameFilter);
+    common.filters = nameFilters(main_window::kSavedGameFilters);
     common.initialFolder = folder.path();
     QWidget owner;
     const auto dialog = common.build(&owner);
@@ -250,7 +251,7 @@ void ResultDialogsTest::fileDialogOffersTheFilterAndFolder() {
     QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptOpen);
 
     // Labels without their patterns get them; several patterns are listed.
-    QCOMPARE(nameFilters(QStringLiteral("Saved games|*.001;*.002|Everything|*")),
+    QCOMPARE(nameFilters(std::array{FileFilter{"Saved games", "*.001;*.002"}, FileFilter{"Everything", "*"}}),
              (QStringList{"Saved games (*.001 *.002)", "Everything (*)"}));
 }
 
@@ -260,7 +261,7 @@ void ResultDialogsTest::fileDialogReturnsTheChosenName() {
     QVERIFY(save.open(QIODevice::WriteOnly));
     save.close();
     FileOpenDialog common;
-    common.filter = qs(main_window::kSavedGameFilter);
+    common.filters = nameFilters(main_window::kSavedGameFilters);
     common.initialFolder = folder.path();
     QWidget owner;
 

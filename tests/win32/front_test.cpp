@@ -32,6 +32,8 @@
 #include "ui/edit_dialogs.h"
 #include "ui/main_window.h"
 #include "ui/result_dialogs.h"
+#include "ui/win32/file_open_dialog.h"
+#include "ui/win32/text.h"
 #include "ui/win32/win32_front.h"
 #include "ui/window_texts.h"
 
@@ -106,14 +108,81 @@ HWND waitForWindow(const std::wstring& windowClass, const std::wstring& caption,
     return nullptr;
 }
 
-// A control of an open form, found by its name in the form's data.
-HWND controlOf(HWND form, const Form& spec, std::string_view name) {
-    for (std::size_t i = 0; i < spec.controls.size(); ++i) {
-        if (spec.controls[i].name == name) {
-            return GetDlgItem(form, static_cast<int>(100 + i));
-        }
+// The name from the form's data that the program gives a form's or a
+// control's window.
+std::wstring nameOf(HWND hwnd) {
+    const auto* name = static_cast<const wchar_t*>(GetPropW(hwnd, L"TalvaneName"));
+    return name != nullptr ? name : L"";
+}
+
+struct ChildSearch {
+    std::wstring name;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK matchChild(HWND hwnd, LPARAM data) {
+    auto& s = *reinterpret_cast<ChildSearch*>(data);
+    if (nameOf(hwnd) == s.name) {
+        s.found = hwnd;
+        return FALSE;
     }
-    return nullptr;
+    return TRUE;
+}
+
+// A control of an open form, found by its name in the form's data.
+HWND controlOf(HWND form, std::string_view name) {
+    ChildSearch search{widen(name)};
+    EnumChildWindows(form, &matchChild, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+BOOL CALLBACK matchForm(HWND hwnd, LPARAM data) {
+    auto& s = *reinterpret_cast<ChildSearch*>(data);
+    DWORD process = 0;
+    GetWindowThreadProcessId(hwnd, &process);
+    if (process == GetCurrentProcessId() && className(hwnd) == L"TalvaneForm" && nameOf(hwnd) == s.name) {
+        s.found = hwnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The window of the form of this name, shown or not; none when it does not
+// exist.
+HWND formWindow(std::string_view name) {
+    ChildSearch search{widen(name)};
+    EnumWindows(&matchForm, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+struct TipSearch {
+    TTTOOLINFOW tool{};
+    std::wstring text;
+};
+
+BOOL CALLBACK readTip(HWND hwnd, LPARAM data) {
+    auto& s = *reinterpret_cast<TipSearch*>(data);
+    DWORD process = 0;
+    GetWindowThreadProcessId(hwnd, &process);
+    if (process != GetCurrentProcessId() || className(hwnd) != TOOLTIPS_CLASSW) {
+        return TRUE;
+    }
+    std::vector<wchar_t> text(4096, L'\0');
+    TTTOOLINFOW tool = s.tool;
+    tool.lpszText = text.data();
+    SendMessageW(hwnd, TTM_GETTEXTW, text.size(), reinterpret_cast<LPARAM>(&tool));
+    s.text = text.data();
+    return s.text.empty() ? TRUE : FALSE;
+}
+
+// The text of a control's tooltip; empty when it has none.
+std::wstring toolTipOf(HWND control) {
+    TipSearch search;
+    search.tool.cbSize = sizeof search.tool;
+    search.tool.hwnd = GetParent(control);
+    search.tool.uId = reinterpret_cast<UINT_PTR>(control);
+    EnumWindows(&readTip, reinterpret_cast<LPARAM>(&search));
+    return search.text;
 }
 
 bool hasStyle(HWND hwnd, LONG style) {
@@ -142,7 +211,7 @@ void expectDrawnAsDescribed(HWND form, const Form& spec) {
             continue;
         }
         SCOPED_TRACE(std::string(spec.name) + "." + std::string(c.name));
-        HWND hwnd = controlOf(form, spec, c.name);
+        HWND hwnd = controlOf(form, c.name);
         ASSERT_NE(hwnd, nullptr);
         RECT at;
         GetWindowRect(hwnd, &at);
@@ -261,8 +330,8 @@ HWND waitForForm(const Form& spec) {
 
 // Clicks a control of an open form from another thread: the click is posted,
 // as the user's would be queued.
-void clickIn(HWND form, const Form& spec, std::string_view control) {
-    PostMessageW(controlOf(form, spec, control), BM_CLICK, 0, 0);
+void clickIn(HWND form, std::string_view control) {
+    PostMessageW(controlOf(form, control), BM_CLICK, 0, 0);
 }
 
 // Waits for the result dialog and closes it with its OK button.
@@ -272,7 +341,7 @@ void acknowledge(const Form& spec) {
         return;
     }
     expectDrawnAsDescribed(form, spec);
-    clickIn(form, spec, "Command1");
+    clickIn(form, "Command1");
 }
 
 // A key pressed and released by the user, as the keyboard sends it: to the
@@ -358,7 +427,7 @@ protected:
         settle();
     }
 
-    HWND control(std::string_view name) const { return front_.control({main_window::kName, name}); }
+    HWND control(std::string_view name) const { return controlOf(main_, name); }
 
     // A click of the user's on a control of the main window; returns once its
     // handler has run (and every dialog it opened has closed).
@@ -457,6 +526,7 @@ struct Sample {
 
 TEST_F(MainWindowTest, IsDrawnAsDescribedAndCentredWithItsFrameAndMenu) {
     expectDrawnAsDescribed(main_, main_window::kForm);
+    EXPECT_EQ(formWindow(main_window::kName), main_);
 
     RECT outer;
     GetWindowRect(main_, &outer);
@@ -527,7 +597,7 @@ TEST_F(MainWindowTest, EveryEditFirstAsksForASavedGameThenForAClub) {
         User user([] {
             HWND dialog = waitForForm(manager_frm::kForm);
             expectDrawnAsDescribed(dialog, manager_frm::kForm);
-            clickIn(dialog, manager_frm::kForm, "Command2");
+            clickIn(dialog, "Command2");
             acknowledge(cancel_frm::kForm);
         });
         click("Command3");
@@ -568,7 +638,7 @@ TEST_F(MainWindowTest, TheFileDialogOffersSavedGamesFirstAndTheChosenGameIsShown
     EXPECT_TRUE(IsWindowVisible(control("Label1")));
     EXPECT_TRUE(IsWindowVisible(control("Label2")));
     EXPECT_EQ(textOf(control("Label2")), sample.path.wstring());
-    EXPECT_EQ(front_.toolTip({main_window::kName, "Label2"}), L"");
+    EXPECT_EQ(toolTipOf(control("Label2")), L"");
     ASSERT_TRUE(flow_.state().savedGame.has_value());
     EXPECT_EQ(*flow_.state().savedGame, sample.path);
 }
@@ -589,7 +659,7 @@ TEST_F(MainWindowTest, APathTooLongForTwoLinesIsShortenedInTheMiddleWithTheWhole
     EXPECT_TRUE(shown.ends_with(L"GAME1.001")) << narrow(shown);
     EXPECT_NE(shown.find(L"\r\n"), std::wstring::npos);
     EXPECT_EQ(shown.find(L"\r\n"), shown.rfind(L"\r\n")) << "two lines, not more";
-    EXPECT_EQ(front_.toolTip({main_window::kName, "Label2"}), path.wstring());
+    EXPECT_EQ(toolTipOf(control("Label2")), path.wstring());
 }
 
 TEST_F(MainWindowTest, ADivisionColoursItsButtonAndFillsTheClubListOnce) {
@@ -682,13 +752,13 @@ TEST_F(MainWindowTest, SuperTeamRunsFromItsDialogAndLeavesTheBarAtTheCount) {
         EXPECT_FALSE(GetWindowLongW(dialog, GWL_EXSTYLE) & WS_EX_APPWINDOW);
         EXPECT_EQ(GetWindow(dialog, GW_OWNER), main);
         EXPECT_FALSE(IsWindowEnabled(main));
-        clickIn(dialog, players_frm::kForm, "Command1");
+        clickIn(dialog, "Command1");
         HWND success = waitForForm(success_frm::kForm);
         // The dialog is closed, its bar showing the count the edit reached.
-        HWND bar = controlOf(dialog, players_frm::kForm, "ProgressBar1");
+        HWND bar = controlOf(dialog, "ProgressBar1");
         barAtSuccess = SendMessageW(bar, PBM_GETPOS, 0, 0);
         barShown = hasStyle(bar, WS_VISIBLE);
-        clickIn(success, success_frm::kForm, "Command1");
+        clickIn(success, "Command1");
     });
     click("Command2");
     user.finish();
@@ -697,14 +767,14 @@ TEST_F(MainWindowTest, SuperTeamRunsFromItsDialogAndLeavesTheBarAtTheCount) {
     EXPECT_TRUE(barShown);
     EXPECT_EQ(readFile(sample.path), expected);
     EXPECT_TRUE(IsWindowEnabled(main_));
-    EXPECT_EQ(front_.window(players_frm::kName), nullptr) << "the dialog is destroyed once closed";
+    EXPECT_EQ(formWindow(players_frm::kName), nullptr) << "the dialog is destroyed once closed";
 
     // Another club's saved game: not its manager.
     pickClub(L"Chelsea");
     {
         User other([] {
             HWND dialog = waitForForm(players_frm::kForm);
-            clickIn(dialog, players_frm::kForm, "Command1");
+            clickIn(dialog, "Command1");
             answerBox(Message::exclamation(window_texts::kNotManagerTitle, messages::kNotManagerText), IDOK);
         });
         click("Command2");
@@ -722,7 +792,7 @@ TEST_F(MainWindowTest, EditManagerPatchesTheRatingsAndAShortFileLeavesTheDialogS
     {
         User user([] {
             HWND dialog = waitForForm(manager_frm::kForm);
-            clickIn(dialog, manager_frm::kForm, "Command1");
+            clickIn(dialog, "Command1");
             acknowledge(success_frm::kForm);
         });
         click("Command3");
@@ -739,9 +809,9 @@ TEST_F(MainWindowTest, EditManagerPatchesTheRatingsAndAShortFileLeavesTheDialogS
     bool stuck = false;
     User user([&] {
         HWND dialog = waitForForm(manager_frm::kForm);
-        HWND start = controlOf(dialog, manager_frm::kForm, "Command1");
-        HWND cancel = controlOf(dialog, manager_frm::kForm, "Command2");
-        HWND bar = controlOf(dialog, manager_frm::kForm, "ProgressBar1");
+        HWND start = controlOf(dialog, "Command1");
+        HWND cancel = controlOf(dialog, "Command2");
+        HWND bar = controlOf(dialog, "ProgressBar1");
         PostMessageW(start, BM_CLICK, 0, 0);
         const auto deadline = std::chrono::steady_clock::now() + kPatience;
         while (IsWindowEnabled(start) && std::chrono::steady_clock::now() < deadline) {
@@ -770,19 +840,20 @@ TEST_F(MainWindowTest, AboutBoxFromTheHelpMenu) {
     User user([] {
         HWND about = waitForForm(about_editor::kForm);
         expectDrawnAsDescribed(about, about_editor::kForm);
+        EXPECT_EQ(formWindow(about_editor::kName), about);
         EXPECT_NE(SendMessageW(about, WM_GETICON, ICON_BIG, 0), 0);
-        clickIn(about, about_editor::kForm, "Command1");
+        clickIn(about, "Command1");
     });
     choose(L"&About Talvane ...");
     user.finish();
     EXPECT_TRUE(user.done());
-    EXPECT_EQ(front_.window(about_editor::kName), nullptr);
+    EXPECT_EQ(formWindow(about_editor::kName), nullptr);
 }
 
 TEST_F(MainWindowTest, ExitClosesTheWindow) {
     choose(L"E&xit");
     EXPECT_FALSE(IsWindow(main_));
-    EXPECT_EQ(front_.window(main_window::kName), nullptr);
+    EXPECT_EQ(formWindow(main_window::kName), nullptr);
 }
 
 // The background picture is read from "\Program Files\Talvane\wallpapr1.bmp"
@@ -828,7 +899,8 @@ TEST(MainWindowBackground, IsTheFixedPictureFileWhenPresent) {
         HWND main = front.openMainWindow(flow, SW_SHOW);
         settle();
         EXPECT_TRUE(flow.state().background);
-        EXPECT_TRUE(front.hasPicture({main_window::kName, "Image1"}));
+        // The picture control shows it.
+        EXPECT_EQ(pixelAt(controlOf(main, "Image1"), 1, 1), RGB(20, 160, 30));
         EXPECT_EQ(pixelAt(main, 1, 1), RGB(20, 160, 30));
         // Beyond the picture: the form's own background.
         EXPECT_NE(pixelAt(main, 200, 220), RGB(20, 160, 30));

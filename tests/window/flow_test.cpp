@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <ostream>
 #include <set>
+#include <vector>
 
 #include "core/manager_ratings_edit.h"
 #include "core/messages.h"
@@ -17,6 +19,7 @@
 #include "fake_front.h"
 #include "tests/test_support.h"
 #include "ui/edit_dialogs.h"
+#include "ui/form_stack.h"
 #include "ui/main_window.h"
 #include "ui/result_dialogs.h"
 #include "ui/text_fit.h"
@@ -83,6 +86,45 @@ std::vector<int> barFed(std::uint32_t reports, std::chrono::milliseconds step, s
     });
     front.showModal(flow);
     return values;
+}
+
+TEST(MessageText, EachLineJoinBecomesTheFrontsLineBreak) {
+    const Message message = Message::exclamation("Title", "one\rtwo\nthree\r\n\u00a3");
+    EXPECT_EQ(message.textWithBreaks("\r\n"), "one\r\ntwo\r\nthree\r\n\r\n\u00a3");
+    EXPECT_EQ(message.textWithBreaks("\n"), "one\ntwo\nthree\n\n\u00a3");
+    EXPECT_EQ(Message::exclamation("Title", "").textWithBreaks("\n"), "");
+}
+
+TEST(FormStackTest, FindsTheNewestOfANameAndTheTopThatIsNotClosing) {
+    struct Entry {
+        std::string_view name;
+        bool closing = false;
+        bool shown = true;
+        [[nodiscard]] bool present() const { return shown; }
+    };
+    FormStack<Entry> stack;
+    EXPECT_EQ(stack.top(), nullptr);
+    EXPECT_EQ(stack.find("Main"), nullptr);
+    Entry& main = stack.push(std::make_unique<Entry>(Entry{"Main"}));
+    Entry& first = stack.push(std::make_unique<Entry>(Entry{"Dialog"}));
+    Entry& second = stack.push(std::make_unique<Entry>(Entry{"Dialog"}));
+    EXPECT_EQ(stack.find("Dialog"), &second);
+    EXPECT_EQ(stack.top(), &second);
+    EXPECT_EQ(&stack.newest(), &second);
+
+    second.closing = true;
+    EXPECT_EQ(stack.find("Dialog"), &second) << "a closing form is open until it is removed";
+    EXPECT_EQ(stack.top(), &first);
+    first.shown = false;
+    EXPECT_EQ(stack.top(), &main) << "a form whose window is gone is left out";
+    EXPECT_EQ(stack.find("Other"), nullptr);
+
+    stack.remove(second);
+    stack.remove(first);
+    EXPECT_EQ(stack.find("Dialog"), nullptr);
+    EXPECT_EQ(&stack.newest(), &main);
+    stack.remove(main);
+    EXPECT_TRUE(stack.empty());
 }
 
 TEST(BarProgressTest, GivesTheBarAtMostOneValuePerIntervalAndTheLastAtTheEnd) {
@@ -247,7 +289,9 @@ TEST_F(WindowFlowTest, OpeningASavedGame) {
     EXPECT_FALSE(flow_.state().savedGame);
     EXPECT_FALSE(front_.control("MainVerFrm", "Label2").visible);
     ASSERT_EQ(front_.fileRequests.size(), 1U);
-    EXPECT_EQ(front_.fileRequests[0].filter, "Dugstone 97 Saved Game (*.00*)|*.00*|All Files (*.*)|*.*");
+    EXPECT_EQ(
+        std::vector(front_.fileRequests[0].filters.begin(), front_.fileRequests[0].filters.end()),
+        (std::vector{FileFilter{"Dugstone 97 Saved Game (*.00*)", "*.00*"}, FileFilter{"All Files (*.*)", "*.*"}}));
     EXPECT_EQ(front_.fileRequests[0].initialFolder, "C:\\Program Files\\Quarrow\\Dugstone 97\\Tactics\\");
 
     choose(save_);

@@ -3,8 +3,6 @@
 #include <QFileDialog>
 #include <utility>
 
-#include "ui/qt/paths.h"
-
 namespace talvane::ui {
 namespace {
 
@@ -24,7 +22,6 @@ std::unique_ptr<QFileDialog> FileOpenDialog::build(QWidget* parent) const {
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setWindowModality(Qt::ApplicationModal);
-    const QStringList filters = nameFilters(filter);
     dialog->setNameFilters(filters);
     if (!filters.isEmpty()) {
         dialog->selectNameFilter(filters.first());

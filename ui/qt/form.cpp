@@ -50,19 +50,6 @@ QString toQString(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
 }
 
-std::optional<Picture> ownPicture(PictureId id) {
-    switch (id) {
-        case PictureId::Logo: return Picture::Logo;
-        case PictureId::Title: return Picture::Title;
-        case PictureId::Small: return Picture::Small;
-        case PictureId::About: return Picture::About;
-        case PictureId::AppIcon: return Picture::AppIcon;
-        case PictureId::None:
-        case PictureId::Background: break;
-    }
-    return std::nullopt;
-}
-
 QWidget* makeControl(QWidget* client, const Control& control, FormFlow& flow) {
     const QString name = toQString(control.name);
     const QRect geometry = toQRect(control.rect);
@@ -124,8 +111,8 @@ QWidget* makeControl(QWidget* client, const Control& control, FormFlow& flow) {
         }
         case ControlKind::Picture: {
             QLabel* box = makePictureBox(client, name, geometry);
-            if (const auto picture = ownPicture(control.picture)) {
-                showPicture(*box, *picture);
+            if (isOwnPicture(control.picture)) {
+                showPicture(*box, control.picture);
             }
             widget = box;
             break;
@@ -168,7 +155,7 @@ void makeControls(QWidget* client, const Form& form, FormFlow& flow) {
 void describeWindow(QWidget& window, const Form& form) {
     window.setObjectName(toQString(form.name));
     window.setWindowTitle(toQString(form.caption));
-    if (const auto icon = ownPicture(form.icon); icon == Picture::AppIcon) {
+    if (form.icon == PictureId::AppIcon) {
         window.setWindowIcon(appIcon());
     }
 }

@@ -15,9 +15,9 @@ MessageBox::Responder& responder() {
 
 std::unique_ptr<QMessageBox> MessageBox::build(QWidget* parent, const Message& message) {
     const bool yesNo = message.kind == Message::Kind::YesNo;
-    // The program's texts join their lines with carriage returns; some styles
-    // draw a bare carriage return as a space, so the box gets line feeds.
-    const QString shown = QString::fromStdString(message.text).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    // Some styles draw a bare carriage return as a space: the box gets line
+    // feeds.
+    const QString shown = QString::fromStdString(message.textWithBreaks("\n"));
     auto box = std::make_unique<QMessageBox>(yesNo ? QMessageBox::Information : QMessageBox::Warning,
                                              QString::fromStdString(message.title), shown,
                                              yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, parent);

@@ -24,21 +24,18 @@ QString fromFsPath(const std::filesystem::path& path) {
 #endif
 }
 
-QStringList nameFilters(const QString& pairs) {
-    const QStringList parts = pairs.split(QLatin1Char('|'));
-    QStringList filters;
-    // The index type of the list: int in Qt 5, qsizetype in Qt 6.
-    using Index = decltype(parts.size());
-    for (Index i = 0; i + 1 < parts.size(); i += 2) {
-        const QString label = parts.at(i).trimmed();
-        const QString pattern = parts.at(i + 1).trimmed();
+QStringList nameFilters(std::span<const FileFilter> filters) {
+    QStringList names;
+    for (const FileFilter& filter : filters) {
+        const QString label = qs(filter.label).trimmed();
+        const QString pattern = qs(filter.pattern).trimmed();
         // The dialog reads the patterns from the brackets that end a label;
-        // several patterns are separated by ";" in the old form, by spaces here.
+        // several patterns are separated by ";" in a file type, by spaces here.
         const QString patterns = QString(pattern).replace(QLatin1Char(';'), QLatin1Char(' '));
         const QString brackets = QLatin1Char('(') + patterns + QLatin1Char(')');
-        filters << (label.endsWith(brackets) ? label : label + QLatin1Char(' ') + brackets);
+        names << (label.endsWith(brackets) ? label : label + QLatin1Char(' ') + brackets);
     }
-    return filters;
+    return names;
 }
 
 LegacyRoots LegacyRoots::ofThisSystem() {

@@ -23,19 +23,21 @@ QString iconResource(int side) {
 // Each picture is a raster drawn from its SVG by scripts/make-pictures, the
 // same pixels as the native window's bitmap, and one drawn at twice the size
 // for screens of a higher pixel ratio; the icon is drawn in several sizes.
-QString resourceOf(Picture picture, QSize pixels, qreal devicePixelRatio) {
+QString resourceOf(PictureId picture, QSize pixels, qreal devicePixelRatio) {
     const QString suffix = devicePixelRatio > 1.0 ? QStringLiteral("@2x.png") : QStringLiteral(".png");
     switch (picture) {
-        case Picture::Logo: return QStringLiteral(":/talvane/pictures/logo") + suffix;
-        case Picture::Title: return QStringLiteral(":/talvane/pictures/title") + suffix;
-        case Picture::Small: return QStringLiteral(":/talvane/pictures/small") + suffix;
-        case Picture::About: return QStringLiteral(":/talvane/pictures/about") + suffix;
-        case Picture::AppIcon: {
+        case PictureId::Logo: return QStringLiteral(":/talvane/pictures/logo") + suffix;
+        case PictureId::Title: return QStringLiteral(":/talvane/pictures/title") + suffix;
+        case PictureId::Small: return QStringLiteral(":/talvane/pictures/small") + suffix;
+        case PictureId::About: return QStringLiteral(":/talvane/pictures/about") + suffix;
+        case PictureId::AppIcon: {
             const int side = std::max(pixels.width(), pixels.height());
             const auto* fits = std::find_if(std::begin(kIconSides), std::end(kIconSides) - 1,
                                             [side](int drawn) { return drawn >= side; });
             return iconResource(*fits);
         }
+        case PictureId::None:
+        case PictureId::Background: break;
     }
     return {};
 }
@@ -47,7 +49,7 @@ void registerOnce() {
 
 }  // namespace
 
-QPixmap renderPicture(Picture picture, QSize size, qreal devicePixelRatio) {
+QPixmap renderPicture(PictureId picture, QSize size, qreal devicePixelRatio) {
     registerOnce();
     const QSize pixels = (QSizeF(size) * devicePixelRatio).toSize();
     QPixmap pixmap(resourceOf(picture, pixels, devicePixelRatio));
@@ -62,7 +64,7 @@ QPixmap renderPicture(Picture picture, QSize size, qreal devicePixelRatio) {
     return pixmap;
 }
 
-void showPicture(QLabel& label, Picture picture) {
+void showPicture(QLabel& label, PictureId picture) {
     label.setPixmap(renderPicture(picture, label.size(), label.devicePixelRatioF()));
     label.setScaledContents(false);
 }

@@ -32,22 +32,13 @@ QtFront::~QtFront() = default;
 
 QMainWindow& QtFront::openMain(FormFlow& flow) {
     main_ = std::make_unique<FormWindow>(flow.form(), flow);
-    open_.push_back({flow.form().name, main_.get(), main_->centralWidget()});
+    open_.push(std::make_unique<OpenForm>(OpenForm{flow.form().name, main_.get(), main_->centralWidget()}));
     flow.load();
     return *main_;
 }
 
-QtFront::OpenForm* QtFront::find(std::string_view form) {
-    for (auto it = open_.rbegin(); it != open_.rend(); ++it) {
-        if (it->name == form && it->window) {
-            return &*it;
-        }
-    }
-    return nullptr;
-}
-
 QWidget& QtFront::widget(ControlRef control) {
-    const OpenForm* form = find(control.form);
+    const OpenForm* form = open_.find(control.form);
     QWidget* found = form != nullptr ? form->client->findChild<QWidget*>(toQString(control.control)) : nullptr;
     if (found == nullptr) {
         throw std::logic_error("no such control on an open form: " + std::string(control.form) + "." +
@@ -57,12 +48,8 @@ QWidget& QtFront::widget(ControlRef control) {
 }
 
 QWidget* QtFront::top() const {
-    for (auto it = open_.rbegin(); it != open_.rend(); ++it) {
-        if (!it->closing && it->window) {
-            return it->window;
-        }
-    }
-    return nullptr;
+    const OpenForm* form = open_.top();
+    return form != nullptr ? form->window.data() : nullptr;
 }
 
 bool QtFront::showMessage(const Message& message) {
@@ -71,7 +58,7 @@ bool QtFront::showMessage(const Message& message) {
 
 std::optional<std::filesystem::path> QtFront::askOpenFile(const FileRequest& request) {
     FileOpenDialog dialog;
-    dialog.filter = toQString(request.filter);
+    dialog.filters = nameFilters(request.filters);
     dialog.initialFolder = startFolder(toQString(request.initialFolder), roots_, QDir::homePath());
     dialog.showOpen(top());
     if (dialog.fileName.isEmpty()) {
@@ -82,19 +69,14 @@ std::optional<std::filesystem::path> QtFront::askOpenFile(const FileRequest& req
 
 void QtFront::showModal(FormFlow& flow) {
     FormDialog dialog(top(), flow.form(), flow);
-    open_.push_back({flow.form().name, &dialog, &dialog});
+    const OpenForm& open = open_.push(std::make_unique<OpenForm>(OpenForm{flow.form().name, &dialog, &dialog}));
     flow.load();
     dialog.exec();
-    for (auto it = open_.begin(); it != open_.end(); ++it) {
-        if (it->window == &dialog) {
-            open_.erase(it);
-            break;
-        }
-    }
+    open_.remove(open);
 }
 
 void QtFront::close(std::string_view form) {
-    OpenForm* open = find(form);
+    OpenForm* open = open_.find(form);
     if (open == nullptr) {
         return;
     }
@@ -139,7 +121,7 @@ void QtFront::setTextColour(ControlRef control, Colour text) {
 }
 
 void QtFront::setFormColour(std::string_view form, Colour background) {
-    const OpenForm* open = find(form);
+    const OpenForm* open = open_.find(form);
     if (open == nullptr) {
         return;
     }

@@ -112,12 +112,12 @@ int main(int argc, char* argv[]) {
     // The same dialog while its edit runs: buttons disabled, bar showing.
     Snapshot(front, players_frm::kForm, folder, QStringLiteral("super-team-running"), ok, [](QtFront& f) {
         const auto ref = [](std::string_view control) { return ControlRef{players_frm::kName, control}; };
-        f.setEnabled(ref("Command1"), false);
-        f.setEnabled(ref("Command2"), false);
-        f.setVisible(ref("ProgressBar1"), true);
-        f.setRange(ref("ProgressBar1"), 0, players_frm::kProgressMaximum);
-        f.setValue(ref("ProgressBar1"), 12);
-        f.progressFinished(ref("ProgressBar1"));
+        f.setEnabled(ref(edit_dialog::kStart), false);
+        f.setEnabled(ref(edit_dialog::kCancel), false);
+        f.setVisible(ref(edit_dialog::kProgressBar), true);
+        f.setRange(ref(edit_dialog::kProgressBar), 0, players_frm::kProgressMaximum);
+        f.setValue(ref(edit_dialog::kProgressBar), 12);
+        f.progressFinished(ref(edit_dialog::kProgressBar));
     });
     Snapshot(front, success_frm::kForm, folder, QStringLiteral("success"), ok);
     Snapshot(front, cancel_frm::kForm, folder, QStringLiteral("cancelled"), ok);

@@ -17,6 +17,15 @@
 
 namespace talvane::ui {
 
+// The controls that both dialogs have, by their names.
+namespace edit_dialog {
+
+inline constexpr std::string_view kStart = "Command1";
+inline constexpr std::string_view kCancel = "Command2";
+inline constexpr std::string_view kProgressBar = "ProgressBar1";
+
+}  // namespace edit_dialog
+
 namespace manager_frm {
 
 inline constexpr std::string_view kName = "ManagerFrm";
@@ -29,12 +38,17 @@ constexpr std::array kControls{
             .transparent = true,
             .fit = LabelFit::WordWrap},
     Control{.kind = ControlKind::ProgressBar,
-            .name = "ProgressBar1",
+            .name = edit_dialog::kProgressBar,
             .rect = twipsRect(0, 1200, 3585, 255),
             .visible = false},
-    Control{.kind = ControlKind::Button, .name = "Command1", .rect = twipsRect(480, 1560, 1095, 375), .text = "Start"},
-    Control{
-        .kind = ControlKind::Button, .name = "Command2", .rect = twipsRect(1920, 1560, 1095, 375), .text = "Cancel"},
+    Control{.kind = ControlKind::Button,
+            .name = edit_dialog::kStart,
+            .rect = twipsRect(480, 1560, 1095, 375),
+            .text = "Start"},
+    Control{.kind = ControlKind::Button,
+            .name = edit_dialog::kCancel,
+            .rect = twipsRect(1920, 1560, 1095, 375),
+            .text = "Cancel"},
 };
 constexpr Form kForm{.name = kName,
                      .caption = "Edit Manager",
@@ -58,12 +72,17 @@ constexpr std::array kControls{
             .transparent = true,
             .fit = LabelFit::WordWrap},
     Control{.kind = ControlKind::ProgressBar,
-            .name = "ProgressBar1",
+            .name = edit_dialog::kProgressBar,
             .rect = twipsRect(0, 960, 3585, 255),
             .visible = false},
-    Control{.kind = ControlKind::Button, .name = "Command1", .rect = twipsRect(480, 1320, 1095, 375), .text = "Start"},
-    Control{
-        .kind = ControlKind::Button, .name = "Command2", .rect = twipsRect(1920, 1320, 1095, 375), .text = "Cancel"},
+    Control{.kind = ControlKind::Button,
+            .name = edit_dialog::kStart,
+            .rect = twipsRect(480, 1320, 1095, 375),
+            .text = "Start"},
+    Control{.kind = ControlKind::Button,
+            .name = edit_dialog::kCancel,
+            .rect = twipsRect(1920, 1320, 1095, 375),
+            .text = "Cancel"},
 };
 constexpr Form kForm{.name = kName,
                      .caption = "Super Team",

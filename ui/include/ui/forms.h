@@ -1,10 +1,7 @@
 // What a form is made of, as data that every front draws the same way: its
-// caption, client size and border, its controls and menus. (Each form's
-// tables are constants of every file that uses them, not inline variables:
-// MinGW's linker takes an inline constant table that refers to another
-// constant for two definitions.) Measures are in
-// twips (1/1440 inch), relative to the form's client area; a front on a
-// 96 dots-per-inch screen draws 15 twips as one pixel.
+// caption, client size and border, its controls and menus. Measures are in
+// twips (1/1440 inch), relative to the form's client area; a front on a 96
+// dots-per-inch screen draws 15 twips as one pixel.
 #pragma once
 
 #include <cstdint>
@@ -129,6 +126,11 @@ enum class PictureId {
     About,
     AppIcon,  // the application icon
 };
+
+// Whether the picture is one of the program's own.
+constexpr bool isOwnPicture(PictureId picture) {
+    return picture != PictureId::None && picture != PictureId::Background;
+}
 
 struct Control {
     ControlKind kind = ControlKind::Label;

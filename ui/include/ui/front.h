@@ -29,13 +29,25 @@ struct Message {
     static Message exclamation(std::string_view title, std::string_view text);
     static Message yesNo(std::string_view title, std::string_view text);
 
+    // The text with each line join (a carriage return, or a line feed) made
+    // the line break a front's message box shows.
+    [[nodiscard]] std::string textWithBreaks(std::string_view lineBreak) const;
+
     friend bool operator==(const Message&, const Message&) = default;
+};
+
+// One entry of the file-open dialog's list of file types.
+struct FileFilter {
+    std::string_view label;
+    // One pattern, or several separated by ";".
+    std::string_view pattern;
+    friend constexpr bool operator==(const FileFilter&, const FileFilter&) = default;
 };
 
 // What the file-open dialog offers.
 struct FileRequest {
-    // "label|pattern|label|pattern"; the first entry is selected.
-    std::string_view filter;
+    // The list of file types; the first entry is selected.
+    std::span<const FileFilter> filters;
     // A Windows folder ("C:\..."); a front that finds no such folder starts
     // somewhere sensible of its own.
     std::string_view initialFolder;

@@ -23,11 +23,11 @@ inline constexpr std::string_view kName = "MainVerFrm";
 inline constexpr std::string_view kBackgroundPicture = "\\Program Files\\Talvane\\wallpapr1.bmp";
 // Where the file-open dialog starts, and what it offers.
 inline constexpr std::string_view kSavedGameFolder = "C:\\Program Files\\Quarrow\\Dugstone 97\\Tactics\\";
-inline constexpr std::string_view kSavedGameFilter = "Dugstone 97 Saved Game (*.00*)|*.00*|All Files (*.*)|*.*";
-inline constexpr FileRequest kSavedGameRequest{kSavedGameFilter, kSavedGameFolder};
+constexpr std::array kSavedGameFilters{FileFilter{"Dugstone 97 Saved Game (*.00*)", "*.00*"},
+                                       FileFilter{"All Files (*.*)", "*.*"}};
+constexpr FileRequest kSavedGameRequest{kSavedGameFilters, kSavedGameFolder};
 // The saved games the dialog offers first are those the core looks for.
-static_assert(kSavedGameFilter.substr(kSavedGameFilter.find('|') + 1).starts_with(kSavedGamePattern) &&
-              kSavedGameFilter[kSavedGameFilter.find('|') + 1 + kSavedGamePattern.size()] == '|');
+static_assert(kSavedGameFilters[0].pattern == kSavedGamePattern);
 
 constexpr std::array kControls{
     // The background lies behind everything and is clipped by the client area.
@@ -125,13 +125,18 @@ constexpr std::array kControls{
     Control{.kind = ControlKind::FileOpenDialog, .name = "CommonDialog1"},
 };
 
+// The menu items.
+inline constexpr std::string_view kOpenItem = "mnuFileOpen";
+inline constexpr std::string_view kExitItem = "mnuFileExit";
+inline constexpr std::string_view kAboutItem = "mnuHlpAbout";
+
 constexpr std::array kFileItems{
-    MenuItem{"mnuFileOpen", "&Open Saved Game", "Ctrl+O"},
+    MenuItem{kOpenItem, "&Open Saved Game", "Ctrl+O"},
     MenuItem{"mnuSeparator", "-", ""},
-    MenuItem{"mnuFileExit", "E&xit", "Ctrl+X"},
+    MenuItem{kExitItem, "E&xit", "Ctrl+X"},
 };
 constexpr std::array kHelpItems{
-    MenuItem{"mnuHlpAbout", "&About Talvane ...", ""},
+    MenuItem{kAboutItem, "&About Talvane ...", ""},
 };
 constexpr std::array kMenus{
     Menu{"mnuFile", "&File", kFileItems},
@@ -154,6 +159,9 @@ inline constexpr std::array<ControlRef, 4> kOptions{ControlRef{kName, "Option1"}
 inline constexpr ControlRef kCombo1{kName, "Combo1"};
 inline constexpr ControlRef kLabel1{kName, "Label1"};
 inline constexpr ControlRef kLabel2{kName, "Label2"};
+inline constexpr ControlRef kUnlimitedCash{kName, "Command1"};
+inline constexpr ControlRef kSuperTeam{kName, "Command2"};
+inline constexpr ControlRef kEditManager{kName, "Command3"};
 
 }  // namespace main_window
 

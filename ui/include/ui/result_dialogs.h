@@ -16,6 +16,13 @@
 
 namespace talvane::ui {
 
+// The OK button that each of them has, by its name.
+namespace ok_dialog {
+
+inline constexpr std::string_view kOk = "Command1";
+
+}  // namespace ok_dialog
+
 namespace success_frm {
 
 inline constexpr std::string_view kName = "SuccessFrm";
@@ -37,7 +44,7 @@ constexpr std::array kControls{
             .font = kMediumBold,
             .fit = LabelFit::ToText},
     Control{.kind = ControlKind::Button,
-            .name = "Command1",
+            .name = ok_dialog::kOk,
             .rect = twipsRect(840, 840, 1095, 375),
             .text = "OK",
             .font = kMediumBold},
@@ -62,7 +69,7 @@ constexpr std::array kControls{
             .font = kMediumBold,
             .fit = LabelFit::ToText},
     Control{.kind = ControlKind::Button,
-            .name = "Command1",
+            .name = ok_dialog::kOk,
             .rect = twipsRect(840, 600, 1095, 375),
             .text = "OK",
             .font = kMediumBold},
@@ -111,7 +118,7 @@ constexpr std::array kControls{
             .text = "Contact: Talvane issues",
             .font = kRegular,
             .fit = LabelFit::ToText},
-    Control{.kind = ControlKind::Button, .name = "Command1", .rect = twipsRect(1680, 1920, 975, 375), .text = "OK"},
+    Control{.kind = ControlKind::Button, .name = ok_dialog::kOk, .rect = twipsRect(1680, 1920, 975, 375), .text = "OK"},
 };
 constexpr Form kForm{.name = kName,
                      .caption = "About Talvane",
@@ -122,7 +129,7 @@ constexpr Form kForm{.name = kName,
 
 }  // namespace about_editor
 
-// A dialog whose OK button (Command1) closes it.
+// A dialog whose OK button closes it.
 class OkDialogFlow final : public FormFlow {
 public:
     OkDialogFlow(Front& front, const Form& form) : FormFlow(form), front_(front) {}

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -17,8 +18,9 @@ class FileOpenDialog : public QObject {
 public:
     explicit FileOpenDialog(QObject* parent = nullptr);
 
-    // "label|pattern|label|pattern"; the first entry is selected.
-    QString filter;
+    // The list of file types, as nameFilters() gives it; the first entry is
+    // selected.
+    QStringList filters;
     QString initialFolder;
     // The name last chosen; empty until a file is chosen, and again after the
     // dialog was cancelled.

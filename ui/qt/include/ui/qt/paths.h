@@ -5,9 +5,11 @@
 #include <QString>
 #include <QStringList>
 #include <filesystem>
+#include <span>
 #include <string_view>
 
 #include "core/saved_game_finder.h"
+#include "ui/front.h"
 
 namespace talvane::ui {
 
@@ -21,9 +23,9 @@ inline QString qs(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
 }
 
-// The file dialog's filter list for a "label|pattern|label|pattern" filter;
-// a label that does not already end with its pattern in brackets gets it.
-QStringList nameFilters(const QString& pairs);
+// The file dialog's filter list for the file types; a label that does not
+// already end with its pattern in brackets gets it.
+QStringList nameFilters(std::span<const FileFilter> filters);
 
 // Where Windows paths lead on this system.
 struct LegacyRoots {

@@ -5,25 +5,19 @@
 #include <QPixmap>
 #include <QSize>
 
+#include "ui/forms.h"
+
 class QLabel;
 
 namespace talvane::ui {
 
-enum class Picture {
-    Logo,     // the main window's logo
-    Title,    // the main window's title
-    Small,    // the icon-sized picture of the result dialogs
-    About,    // the About box's picture
-    AppIcon,  // the application icon
-};
-
 // The picture at the given size in logical pixels, from the raster drawn for
 // that size (scaled when it was drawn for another), sharp on screens of the
 // given pixel ratio.
-QPixmap renderPicture(Picture picture, QSize size, qreal devicePixelRatio = 1.0);
+QPixmap renderPicture(PictureId picture, QSize size, qreal devicePixelRatio = 1.0);
 
 // Shows the picture in a label that is exactly the label's current size.
-void showPicture(QLabel& label, Picture picture);
+void showPicture(QLabel& label, PictureId picture);
 
 // The application icon in the sizes a window system asks for.
 QIcon appIcon();

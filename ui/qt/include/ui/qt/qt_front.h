@@ -6,8 +6,8 @@
 #include <QPointer>
 #include <memory>
 #include <string_view>
-#include <vector>
 
+#include "ui/form_stack.h"
 #include "ui/front.h"
 #include "ui/qt/paths.h"
 
@@ -55,16 +55,17 @@ private:
         // central widget.
         QPointer<QWidget> client;
         bool closing = false;
+
+        [[nodiscard]] bool present() const { return !window.isNull(); }
     };
 
-    OpenForm* find(std::string_view form);
     QWidget& widget(ControlRef control);
-    // The form on top, which owns messages and dialogs.
+    // The window of the form on top, which owns messages and dialogs.
     QWidget* top() const;
 
     LegacyRoots roots_;
     std::unique_ptr<QMainWindow> main_;
-    std::vector<OpenForm> open_;
+    FormStack<OpenForm> open_;
     bool paintProgress_ = true;
 };
 

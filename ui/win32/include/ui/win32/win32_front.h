@@ -2,17 +2,20 @@
 // standard controls, the common-controls progress bar, the common file-open
 // dialog, message boxes, menus and accelerators) and carries out the flows.
 // Unicode throughout: the flows' UTF-8 texts become UTF-16 here.
+//
+// Each form's window (class "TalvaneForm") and each of its controls' windows
+// carries its name from the form's data as the window property "TalvaneName":
+// a UTF-16 string of this process, as long as the window exists.
 #pragma once
 
 #include <windows.h>
 
-#include <memory>
-#include <string>
+#include <functional>
 #include <string_view>
-#include <vector>
 
-#include "core/saved_game_finder.h"
+#include "ui/form_stack.h"
 #include "ui/front.h"
+#include "ui/win32/form.h"
 
 namespace talvane::ui::win32 {
 
@@ -46,64 +49,43 @@ public:
     bool loadPicture(ControlRef control, std::string_view windowsPath) override;
     [[nodiscard]] int textWidth(Font font, std::string_view text) const override;
 
-    // Each control's window has the identifier 100 + its index in its form's
-    // controls (GetDlgItem).
-    //
-    // What a user sees, by the forms' names: the open form's window, a
-    // control's window (none for a form or control not open), the tooltip's
-    // text, and whether a picture control has a picture. For tests.
-    [[nodiscard]] HWND window(std::string_view form) const;
-    [[nodiscard]] HWND control(ControlRef control) const;
-    [[nodiscard]] std::wstring toolTip(ControlRef control) const;
-    [[nodiscard]] bool hasPicture(ControlRef control) const;
-    // The pixels of a twips measure on this screen (15 twips a pixel at 96
-    // dots per inch).
-    [[nodiscard]] int scaled(int twips) const;
-
-    struct OpenForm;
-
 private:
     static LRESULT CALLBACK formProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handle(OpenForm& form, UINT message, WPARAM wParam, LPARAM lParam);
+    // A menu item, a button or a combo box told the form of the user's act;
+    // false when it was none of the form's.
+    bool command(OpenForm& form, UINT id, UINT code, LPARAM control);
 
+    // form.cpp: making and ending a form's window.
     OpenForm& create(FormFlow& flow, HWND owner);
-    void createControls(OpenForm& form);
+    void createControl(OpenForm& form, Item& item, bool& firstOption);
     void createMenus(OpenForm& form);
     void centre(OpenForm& form) const;
     void destroy(OpenForm& form);
-    void composeBackground(OpenForm& form);
+
     // The form on top: the last open form that is not closing.
-    [[nodiscard]] OpenForm* top() const;
-    [[nodiscard]] OpenForm* find(std::string_view form) const;
+    [[nodiscard]] OpenForm* top() const { return forms_.top(); }
     [[nodiscard]] OpenForm* find(HWND hwnd) const;
-    struct Item;
+    // The item of a control of an open form, or none.
     [[nodiscard]] Item* item(ControlRef control) const;
+    [[nodiscard]] HWND topWindow() const;
     HFONT font(Font font) const;
-    // The flow's handler of a control, then a close that it asked for.
-    void dispatch(OpenForm& form, std::string_view control);
-    void dispatchText(OpenForm& form, std::string_view control, std::string_view text);
+    // The pixels of a twips measure on this screen (15 twips a pixel at 96
+    // dots per inch).
+    [[nodiscard]] int scaled(int twips) const;
+    // Runs one of the flow's handlers, then a close that it asked for.
+    void dispatch(OpenForm& form, const std::function<void(FormFlow&)>& handler);
     void closeAsked(OpenForm& form);
     bool preTranslate(MSG& message) const;
 
     HINSTANCE instance_;
     int dpi_ = 96;
-    std::vector<std::unique_ptr<OpenForm>> forms_;
+    FormStack<OpenForm> forms_;
     mutable HFONT fonts_[2][2] = {};  // [size][bold]
     HICON bigIcon_ = nullptr;
     HICON smallIcon_ = nullptr;
     int quitCode_ = 0;
     bool running_ = false;
 };
-
-// Where the file dialog starts for its fixed Windows folder (UTF-8): that
-// folder when it exists, else the first Tactics folder of the game that the
-// search for saved games finds in environment (on 64-bit Windows, Program
-// Files (x86), then a VirtualStore copy), else the fixed folder as given,
-// which the dialog has always been handed.
-std::wstring dialogStartFolder(std::string_view windowsFolder, const FinderEnvironment& environment);
-
-// UTF-8 and UTF-16.
-std::wstring widen(std::string_view text);
-std::string narrow(std::wstring_view text);
 
 }  // namespace talvane::ui::win32

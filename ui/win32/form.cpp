@@ -1,0 +1,301 @@
+// Making and ending a form's window: the window with its menus, and a window
+// for each control, drawn as the form's data describes it.
+#include "ui/win32/form.h"
+
+#include <commctrl.h>
+#include <uxtheme.h>
+
+#include "ui/centre_on_screen.h"
+#include "ui/win32/paint.h"
+#include "ui/win32/pictures.h"
+#include "ui/win32/text.h"
+#include "ui/win32/win32_front.h"
+
+namespace talvane::ui::win32 {
+namespace {
+
+struct WindowKind {
+    const wchar_t* windowClass = L"STATIC";
+    DWORD style = 0;
+};
+
+// The window class and styles of a control of this kind.
+WindowKind windowKind(const Control& spec, bool& firstOption) {
+    switch (spec.kind) {
+        case ControlKind::Button: return {L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP};
+        case ControlKind::OptionButton: {
+            const DWORD group = firstOption ? WS_GROUP : 0;
+            firstOption = false;
+            return {L"BUTTON", BS_AUTORADIOBUTTON | WS_TABSTOP | group};
+        }
+        case ControlKind::ComboBox:
+            return {L"COMBOBOX", CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP | WS_GROUP};
+        case ControlKind::Label:
+            return {L"STATIC", static_cast<DWORD>(SS_NOPREFIX | SS_NOTIFY |
+                                                  (spec.fit == LabelFit::WordWrap ? SS_LEFT : SS_LEFTNOWORDWRAP))};
+        case ControlKind::Picture: return {kPictureClass, 0};
+        case ControlKind::ProgressBar: return {PROGRESS_CLASSW, 0};
+        case ControlKind::FileOpenDialog: break;
+    }
+    return {};
+}
+
+// A combo box's closed height follows its edit field's, which the font sets:
+// the field is made as high as the form's height needs. The height a field is
+// given and the one it reports may differ by its padding, so the request is
+// corrected by what it gave.
+void fitComboHeight(HWND combo, int wanted) {
+    auto request = static_cast<int>(SendMessageW(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
+    for (int attempt = 0; attempt < 3 && request > 0; ++attempt) {
+        RECT outer;
+        GetWindowRect(combo, &outer);
+        const auto closed = static_cast<int>(outer.bottom - outer.top);
+        if (closed == wanted) {
+            break;
+        }
+        request += wanted - closed;
+        SendMessageW(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), request);
+    }
+}
+
+// Makes a label the size of its text, its top-left corner kept.
+void fitToText(HWND label, HFONT font, const std::wstring& text) {
+    HDC dc = GetDC(label);
+    const HGDIOBJ old = SelectObject(dc, font);
+    RECT needed{0, 0, 0, 0};
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &needed, DT_CALCRECT | DT_NOPREFIX);
+    SelectObject(dc, old);
+    ReleaseDC(label, dc);
+    SetWindowPos(label, nullptr, 0, 0, needed.right, needed.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+}  // namespace
+
+Item* OpenForm::item(std::string_view control) {
+    for (Item& it : items) {
+        if (it.spec->name == control) {
+            return &it;
+        }
+    }
+    return nullptr;
+}
+
+Item* OpenForm::itemOf(HWND window) {
+    for (Item& candidate : items) {
+        if (candidate.hwnd == nullptr) {
+            continue;
+        }
+        bool match = candidate.hwnd == window;
+        if (!match && candidate.spec->kind == ControlKind::ComboBox) {
+            COMBOBOXINFO parts{};
+            parts.cbSize = sizeof parts;
+            GetComboBoxInfo(candidate.hwnd, &parts);
+            match = parts.hwndItem == window || parts.hwndList == window;
+        }
+        if (match) {
+            return &candidate;
+        }
+    }
+    return nullptr;
+}
+
+UINT virtualKey(std::string_view shortcut, BYTE& flags) {
+    flags = FVIRTKEY;
+    std::string_view key = shortcut;
+    if (key.starts_with("Ctrl+")) {
+        flags |= FCONTROL;
+        key.remove_prefix(5);
+    }
+    return key.size() == 1 ? static_cast<UINT>(key[0]) : 0;
+}
+
+OpenForm& Win32Front::create(FormFlow& flow, HWND owner) {
+    auto open = std::make_unique<OpenForm>();
+    open->front = this;
+    open->flow = &flow;
+    open->spec = &flow.form();
+    open->name = flow.form().name;
+    open->wideName = widen(open->name);
+    open->owner = owner;
+    OpenForm& form = forms_.push(std::move(open));
+
+    const Form& spec = *form.spec;
+    DWORD style = WS_CAPTION | WS_SYSMENU;
+    DWORD exStyle = 0;
+    if (spec.border == Border::FixedSingle && owner == nullptr) {
+        style |= WS_OVERLAPPED;
+    } else {
+        style |= WS_POPUP;
+    }
+    if (spec.border == Border::FixedDialog) {
+        exStyle |= WS_EX_DLGMODALFRAME;
+    }
+    if (spec.minimizeButton) {
+        style |= WS_MINIMIZEBOX;
+    }
+    if (spec.maximizeButton) {
+        style |= WS_MAXIMIZEBOX;
+    }
+    if (spec.inTaskbar) {
+        exStyle |= WS_EX_APPWINDOW;
+    }
+    createMenus(form);
+    RECT outer{0, 0, scaled(spec.clientSize.width), scaled(spec.clientSize.height)};
+    AdjustWindowRectEx(&outer, style, form.menu != nullptr, exStyle);
+    form.hwnd = CreateWindowExW(exStyle, kFormClass, widen(spec.caption).c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT,
+                                outer.right - outer.left, outer.bottom - outer.top, owner, form.menu, instance_, &form);
+    SetPropW(form.hwnd, kNameProperty, const_cast<wchar_t*>(form.wideName.c_str()));
+    // A menu bar that wraps takes more than one line: the client area keeps
+    // its size all the same.
+    RECT client;
+    GetClientRect(form.hwnd, &client);
+    const int missing = scaled(spec.clientSize.height) - client.bottom;
+    if (missing != 0) {
+        SetWindowPos(form.hwnd, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top + missing,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    // A dialog without an icon of its own shows none in its caption.
+    const bool icon = spec.icon == PictureId::AppIcon;
+    SendMessageW(form.hwnd, WM_SETICON, ICON_BIG, icon ? reinterpret_cast<LPARAM>(bigIcon_) : 0);
+    SendMessageW(form.hwnd, WM_SETICON, ICON_SMALL, icon ? reinterpret_cast<LPARAM>(smallIcon_) : 0);
+
+    form.items.resize(spec.controls.size());
+    bool firstOption = true;
+    for (std::size_t index = 0; index < spec.controls.size(); ++index) {
+        Item& it = form.items[index];
+        it.spec = &spec.controls[index];
+        it.id = static_cast<UINT>(kFirstControlId + index);
+        createControl(form, it, firstOption);
+    }
+    // The background picture lies behind everything.
+    for (const Item& it : form.items) {
+        if (it.spec->kind == ControlKind::Picture && it.hwnd != nullptr) {
+            SetWindowPos(it.hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        }
+    }
+    composeBackground(form);
+    return form;
+}
+
+void Win32Front::createControl(OpenForm& form, Item& it, bool& firstOption) {
+    const Control& spec = *it.spec;
+    it.background = spec.background;
+    it.foreground = spec.foreground;
+    if (spec.kind == ControlKind::FileOpenDialog) {
+        return;  // not drawn
+    }
+    const Rect& r = spec.rect;
+    it.at = {scaled(r.left), scaled(r.top), scaled(r.left + r.width), scaled(r.top + r.height)};
+    const WindowKind kind = windowKind(spec, firstOption);
+    const DWORD style = WS_CHILD | WS_CLIPSIBLINGS | (spec.visible ? WS_VISIBLE : 0) | kind.style;
+    // The height given to a combo box is that of its open list.
+    const int height = spec.kind == ControlKind::ComboBox ? scaled(3000) : scaled(r.height);
+    const std::wstring text = spec.kind == ControlKind::Label ? labelText(spec.text) : widen(spec.text);
+    it.hwnd =
+        CreateWindowExW(0, kind.windowClass, text.c_str(), style, scaled(r.left), scaled(r.top), scaled(r.width),
+                        height, form.hwnd, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(it.id)), instance_, nullptr);
+    it.name = widen(spec.name);
+    SetPropW(it.hwnd, kNameProperty, const_cast<wchar_t*>(it.name.c_str()));
+    SendMessageW(it.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font(spec.font)), FALSE);
+    if (spec.kind == ControlKind::ComboBox) {
+        fitComboHeight(it.hwnd, scaled(r.height));
+        form.quiet = true;
+        SetWindowTextW(it.hwnd, text.c_str());
+        form.quiet = false;
+    }
+    if (spec.kind == ControlKind::OptionButton) {
+        // Themed option buttons draw their text in the theme's colour; these
+        // keep the form's colours.
+        SetWindowTheme(it.hwnd, L"", L"");
+    }
+    if (spec.kind == ControlKind::Label && spec.fit == LabelFit::ToText) {
+        fitToText(it.hwnd, font(spec.font), text);
+    }
+    if (spec.kind == ControlKind::Picture) {
+        it.picture = loadOwnPicture(instance_, spec.picture);
+    }
+    if (it.background) {
+        it.brush = CreateSolidBrush(rgb(*it.background));
+    }
+}
+
+void Win32Front::createMenus(OpenForm& form) {
+    if (form.spec->menus.empty()) {
+        return;
+    }
+    form.menu = CreateMenu();
+    std::vector<ACCEL> accelerators;
+    for (const Menu& menu : form.spec->menus) {
+        HMENU popup = CreatePopupMenu();
+        for (const MenuItem& entry : menu.items) {
+            const auto id = static_cast<UINT>(kFirstMenuId + form.menuItems.size());
+            form.menuItems.push_back(entry.name);
+            if (entry.separator()) {
+                AppendMenuW(popup, MF_SEPARATOR, id, nullptr);
+                continue;
+            }
+            std::wstring text = widen(entry.text);
+            if (!entry.shortcut.empty()) {
+                text += L'\t';
+                text += widen(entry.shortcut);
+                BYTE flags = 0;
+                if (const UINT key = virtualKey(entry.shortcut, flags); key != 0) {
+                    accelerators.push_back(ACCEL{flags, static_cast<WORD>(key), static_cast<WORD>(id)});
+                }
+            }
+            AppendMenuW(popup, MF_STRING, id, text.c_str());
+        }
+        AppendMenuW(form.menu, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), widen(menu.text).c_str());
+    }
+    if (!accelerators.empty()) {
+        form.accelerators = CreateAcceleratorTableW(accelerators.data(), static_cast<int>(accelerators.size()));
+    }
+}
+
+void Win32Front::centre(OpenForm& form) const {
+    RECT outer;
+    GetWindowRect(form.hwnd, &outer);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(form.owner ? form.owner : form.hwnd, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    const RECT& screen = monitor.rcMonitor;
+    const Point at =
+        centreOnScreen({static_cast<int>(screen.left), static_cast<int>(screen.top),
+                        static_cast<int>(screen.right - screen.left), static_cast<int>(screen.bottom - screen.top)},
+                       {static_cast<int>(outer.right - outer.left), static_cast<int>(outer.bottom - outer.top)});
+    SetWindowPos(form.hwnd, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Win32Front::destroy(OpenForm& form) {
+    if (form.modal && form.owner != nullptr) {
+        // The owner takes input again before the dialog goes, so that it is
+        // the window activated next.
+        EnableWindow(form.owner, TRUE);
+    }
+    for (Item& it : form.items) {
+        if (it.brush != nullptr) {
+            DeleteObject(it.brush);
+        }
+        if (it.picture != nullptr) {
+            DeleteObject(it.picture);
+        }
+        if (it.hwnd != nullptr) {
+            RemovePropW(it.hwnd, kNameProperty);
+        }
+    }
+    if (form.hwnd != nullptr) {
+        RemovePropW(form.hwnd, kNameProperty);
+        SetWindowLongPtrW(form.hwnd, 0, 0);
+        DestroyWindow(form.hwnd);
+    }
+    if (form.accelerators != nullptr) {
+        DestroyAcceleratorTable(form.accelerators);
+    }
+    if (form.background != nullptr) {
+        DeleteObject(form.background);
+        DeleteObject(form.backgroundBrush);
+    }
+    forms_.remove(form);
+}
+
+}  // namespace talvane::ui::win32

@@ -1,0 +1,80 @@
+// An open form as the native front holds it: its window, its controls'
+// windows and what it draws them with.
+#pragma once
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ui/forms.h"
+
+namespace talvane::ui {
+class FormFlow;
+}
+
+namespace talvane::ui::win32 {
+
+class Win32Front;
+
+inline constexpr wchar_t kFormClass[] = L"TalvaneForm";
+// The window property that holds a form's or a control's name (see
+// win32_front.h).
+inline constexpr wchar_t kNameProperty[] = L"TalvaneName";
+inline constexpr UINT kFirstControlId = 100;
+inline constexpr UINT kFirstMenuId = 1000;
+
+// One control of an open form.
+struct Item {
+    const Control* spec = nullptr;
+    std::wstring name;  // the window property's text
+    HWND hwnd = nullptr;
+    UINT id = 0;
+    // Its rectangle in the form's client area, in pixels.
+    RECT at{};
+    std::optional<Colour> background;
+    std::optional<Colour> foreground;
+    HBRUSH brush = nullptr;     // background, when it has one of its own
+    HBITMAP picture = nullptr;  // pictures
+    HWND toolTip = nullptr;
+};
+
+struct OpenForm {
+    Win32Front* front = nullptr;
+    FormFlow* flow = nullptr;
+    const Form* spec = nullptr;
+    std::string_view name;
+    std::wstring wideName;  // the window property's text
+    HWND hwnd = nullptr;
+    HWND owner = nullptr;
+    std::vector<Item> items;
+    // Menu commands by their identifier.
+    std::vector<std::string_view> menuItems;
+    HMENU menu = nullptr;
+    HACCEL accelerators = nullptr;
+    std::optional<Colour> colour;
+    // The form's background and pictures, as one picture of the client area;
+    // transparent labels paint from it.
+    HBITMAP background = nullptr;
+    HBRUSH backgroundBrush = nullptr;
+    bool closing = false;
+    bool modal = false;
+    // Changing a list's items is not the user's typing.
+    bool quiet = false;
+    int handlers = 0;  // handlers of this form running
+
+    // A form is open from its creation until it is destroyed.
+    [[nodiscard]] bool present() const { return true; }
+    // The control of this name, or none.
+    [[nodiscard]] Item* item(std::string_view control);
+    // The control whose window (or, for a combo box, a part of it) this is.
+    [[nodiscard]] Item* itemOf(HWND window);
+};
+
+// The shortcut ("Ctrl+O") as an accelerator's key and flags; no key for one
+// it does not know.
+UINT virtualKey(std::string_view shortcut, BYTE& flags);
+
+}  // namespace talvane::ui::win32

@@ -1,0 +1,115 @@
+#include "ui/win32/paint.h"
+
+#include <algorithm>
+
+namespace talvane::ui::win32 {
+namespace {
+
+// Draws a bitmap into the rectangle: the embedded pictures scaled to it with
+// their transparency, a picture file at its own size, clipped.
+void drawBitmap(HDC target, HBITMAP bitmap, const RECT& to, bool scale) {
+    BITMAP info{};
+    GetObjectW(bitmap, sizeof info, &info);
+    HDC source = CreateCompatibleDC(target);
+    const HGDIOBJ old = SelectObject(source, bitmap);
+    if (info.bmBitsPixel == 32 && scale) {
+        const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+        SetStretchBltMode(target, HALFTONE);
+        AlphaBlend(target, to.left, to.top, to.right - to.left, to.bottom - to.top, source, 0, 0, info.bmWidth,
+                   info.bmHeight, blend);
+    } else {
+        const int width = std::min<int>(info.bmWidth, to.right - to.left);
+        const int height = std::min<int>(info.bmHeight, to.bottom - to.top);
+        BitBlt(target, to.left, to.top, width, height, source, 0, 0, SRCCOPY);
+    }
+    SelectObject(source, old);
+    DeleteDC(source);
+}
+
+}  // namespace
+
+COLORREF rgb(Colour colour) {
+    return RGB(colour.red, colour.green, colour.blue);
+}
+
+void copyBitmap(HDC target, HBITMAP bitmap, const RECT& to, POINT origin) {
+    HDC source = CreateCompatibleDC(target);
+    const HGDIOBJ old = SelectObject(source, bitmap);
+    BitBlt(target, to.left, to.top, to.right - to.left, to.bottom - to.top, source, origin.x, origin.y, SRCCOPY);
+    SelectObject(source, old);
+    DeleteDC(source);
+}
+
+void composeBackground(OpenForm& form) {
+    RECT client;
+    GetClientRect(form.hwnd, &client);
+    HDC screen = GetDC(form.hwnd);
+    HBITMAP composed =
+        CreateCompatibleBitmap(screen, std::max<LONG>(client.right, 1), std::max<LONG>(client.bottom, 1));
+    HDC dc = CreateCompatibleDC(screen);
+    ReleaseDC(form.hwnd, screen);
+    const HGDIOBJ old = SelectObject(dc, composed);
+    HBRUSH fill = form.colour ? CreateSolidBrush(rgb(*form.colour)) : GetSysColorBrush(COLOR_BTNFACE);
+    FillRect(dc, &client, fill);
+    if (form.colour) {
+        DeleteObject(fill);
+    }
+    // Pictures in the forms' order: the background first.
+    for (const Item& it : form.items) {
+        if (it.spec->kind == ControlKind::Picture && it.picture != nullptr) {
+            drawBitmap(dc, it.picture, it.at, it.spec->picture != PictureId::Background);
+        }
+    }
+    SelectObject(dc, old);
+    DeleteDC(dc);
+
+    if (form.background != nullptr) {
+        DeleteObject(form.background);
+        DeleteObject(form.backgroundBrush);
+    }
+    form.background = composed;
+    form.backgroundBrush = CreatePatternBrush(composed);
+    for (const Item& it : form.items) {
+        if (it.spec->kind == ControlKind::Picture && it.hwnd != nullptr) {
+            SetWindowLongPtrW(it.hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(composed));
+        }
+    }
+    InvalidateRect(form.hwnd, nullptr, TRUE);
+}
+
+bool eraseBackground(const OpenForm& form, HDC dc) {
+    if (form.background == nullptr) {
+        return false;
+    }
+    RECT client;
+    GetClientRect(form.hwnd, &client);
+    copyBitmap(dc, form.background, client, POINT{0, 0});
+    return true;
+}
+
+std::optional<HBRUSH> controlBrush(OpenForm& form, UINT message, HDC dc, HWND child) {
+    const Item* it = form.itemOf(child);
+    if (it == nullptr) {
+        return std::nullopt;
+    }
+    if (it->foreground) {
+        SetTextColor(dc, rgb(*it->foreground));
+    }
+    if (it->brush != nullptr) {
+        SetBkColor(dc, rgb(*it->background));
+        return it->brush;
+    }
+    if (it->spec->transparent || message == WM_CTLCOLORSTATIC || message == WM_CTLCOLORBTN) {
+        // The form's own background, picture included, as if the control had
+        // none.
+        SetBkMode(dc, TRANSPARENT);
+        RECT at;
+        GetWindowRect(it->hwnd, &at);
+        MapWindowPoints(nullptr, form.hwnd, reinterpret_cast<POINT*>(&at), 2);
+        SetBrushOrgEx(dc, -at.left, -at.top, nullptr);
+        return form.backgroundBrush;
+    }
+    return std::nullopt;
+}
+
+}  // namespace talvane::ui::win32
