@@ -38,9 +38,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-struct Display_ {
+struct Connection {
     Display* display = XOpenDisplay(nullptr);
-    ~Display_() {
+    ~Connection() {
         if (display != nullptr) {
             XCloseDisplay(display);
         }
@@ -140,7 +140,7 @@ int main(int argc, char** argv) {
         return usage();
     }
     const bool click = std::strcmp(argv[2], "--click") == 0;
-    Display_ connection;
+    Connection connection;
     Display* display = connection.display;
     if (display == nullptr) {
         std::fputs("talvane-map-wait: cannot open the X display\n", stderr);
