@@ -22,6 +22,11 @@ namespace {
 
 constexpr int kRounds = 30;
 constexpr double kMostPaintingShare = 0.25;
+// Painting the bar once or twice (it is sent at most one value an interval)
+// costs a fixed fraction of a millisecond, which on an edit of 2 ms under a
+// sanitizer on a busy machine can pass the share above; a bar painted for
+// every report costs many times this.
+constexpr double kFewPaintsMs = 1.0;
 constexpr int kAttempts = 3;
 
 // Milliseconds from pressing Start to the result dialog being shown.
@@ -57,6 +62,10 @@ double median(std::vector<double> values) {
 // The share of the time with painting that painting took.
 double paintingShare(double with, double without) {
     return std::max(0.0, with - without) / with;
+}
+
+bool paintingIsSmall(double with, double without) {
+    return paintingShare(with, without) < kMostPaintingShare || with - without < kFewPaintsMs;
 }
 
 }  // namespace
@@ -121,13 +130,13 @@ void DialogTimingTest::startToResult() {
         }
         with = median(painted);
         without = median(unpainted);
-        if (paintingShare(with, without) < kMostPaintingShare) {
+        if (paintingIsSmall(with, without)) {
             break;
         }
     }
     qInfo("%s: Start to result %.3f ms with the bar painted, %.3f ms without; painting %.1f%%", qPrintable(dialog),
           with, without, 100 * paintingShare(with, without));
-    QVERIFY(paintingShare(with, without) < kMostPaintingShare);
+    QVERIFY(paintingIsSmall(with, without));
 }
 
 // An edit slowed down to 1500 reports 0.1 ms apart, as on a slow disk, fed
