@@ -325,7 +325,9 @@ std::string commandHelp(const CommandSpec& command) {
     summary[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(summary[0])));
     help += wrapped(summary + ".", 78, "") + "\n";
     for (std::string_view paragraph : paragraphs(command.description)) {
-        help += "\n" + wrapped(paragraph, 78, "") + "\n";
+        help += '\n';
+        help += wrapped(paragraph, 78, "");
+        help += '\n';
     }
     std::vector<const OptionSpec*> options;
     for (const OptionSpec& option : command.options) {
@@ -584,7 +586,9 @@ std::string manPage(std::string_view version) {
             if (!option.valueName.empty()) {
                 page += " \\fI" + std::string(option.valueName) + "\\fR";
             }
-            page += "\n" + roff(option.help) + "\n";
+            page += '\n';
+            page += roff(option.help);
+            page += '\n';
         }
     }
     page +=
