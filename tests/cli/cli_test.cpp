@@ -26,6 +26,10 @@
 #include "core/saved_game_finder.h"
 #include "tests/test_support.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace talvane {
 namespace {
 
@@ -390,6 +394,13 @@ TEST_F(CommandLine, RevertRefusesAListingThatIsNotWhole) {
 // four times the writes take about four times as long, not sixteen, also
 // when the positions lie apart and come in no order the file is read in.
 TEST(CommandLineRevert, TakesTimeInProportionToTheListing) {
+#ifdef _WIN32
+    // Under Wine the emulated heap, not the program, sets how the time grows
+    // with 100,000 lines; the native builds time the same code.
+    if (GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr) {
+        GTEST_SKIP() << "timed in the native builds, not under Wine";
+    }
+#endif
     TempDir dir;
     constexpr std::size_t kApart = 64;
     const auto secondsFor = [&dir](std::size_t writes) {
