@@ -3,7 +3,7 @@
 # DLLs beside it.
 #
 # Built programs run here under Wine (wine32), which CTest and GoogleTest's
-# test discovery use as the emulator.
+# test discovery use as the emulator, through wine-run (which says why).
 
 set(TALVANE_MINGW_TRIPLE i686-w64-mingw32)
 set(CMAKE_SYSTEM_PROCESSOR x86)
@@ -11,5 +11,5 @@ include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64-common.cmake)
 
 find_program(TALVANE_WINE wine)
 if(TALVANE_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${TALVANE_WINE})
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run ${TALVANE_WINE})
 endif()
