@@ -412,20 +412,22 @@ TEST(CommandLineRevert, TakesTimeInProportionToTheListing) {
             listing += "write " + std::to_string(p) + " 1 (was 0)\n";
         }
         listing += "Writes listed: " + std::to_string(writes) + "\n";
-        double best = 1e9;
-        for (int round = 0; round < 2; ++round) {
-            testing::writeFile(dir / "BIG.001", edited);
-            const auto start = std::chrono::steady_clock::now();
-            const Result r = runCli({"revert", pathToUtf8(dir / "BIG.001"), "-"}, listing);
-            const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-            EXPECT_EQ(r.status, 0) << r.err;
-            best = std::min(best, took.count());
-        }
+        testing::writeFile(dir / "BIG.001", edited);
+        const auto start = std::chrono::steady_clock::now();
+        const Result r = runCli({"revert", pathToUtf8(dir / "BIG.001"), "-"}, listing);
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(readFile(dir / "BIG.001"), Bytes(writes * kApart, 0));
-        return best;
+        return took.count();
     };
-    const double small = secondsFor(25'000);
-    const double large = secondsFor(100'000);
+    // The best of three rounds of each, taken in turn, so that a busy
+    // machine slows both sizes alike rather than one of them.
+    double small = 1e9;
+    double large = 1e9;
+    for (int round = 0; round < 3; ++round) {
+        small = std::min(small, secondsFor(25'000));
+        large = std::min(large, secondsFor(100'000));
+    }
     EXPECT_LT(large, 8 * small + 0.05) << "25,000 writes: " << small << " s, 100,000: " << large << " s";
 }
 
