@@ -1,5 +1,6 @@
 #include "ui/qt/pictures.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <algorithm>
 #include <iterator>
@@ -70,12 +71,22 @@ void showPicture(QLabel& label, PictureId picture) {
 }
 
 QIcon appIcon() {
-    registerOnce();
-    QIcon icon;
-    for (const int side : kIconSides) {
-        icon.addFile(iconResource(side), QSize(side, side));
+    // Adding a raster to an icon reads it, which is a good part of the
+    // window's start: the icon is made once, for the application and every
+    // window that shows it, and let go of with the application.
+    static QIcon* made = nullptr;
+    if (made == nullptr) {
+        registerOnce();
+        made = new QIcon;
+        for (const int side : kIconSides) {
+            made->addFile(iconResource(side), QSize(side, side));
+        }
+        qAddPostRoutine([] {
+            delete made;
+            made = nullptr;
+        });
     }
-    return icon;
+    return *made;
 }
 
 }  // namespace talvane::ui
