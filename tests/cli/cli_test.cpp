@@ -393,7 +393,7 @@ TEST_F(CommandLine, RevertRefusesAListingThatIsNotWhole) {
 // Reading a listing and reverting it take time in proportion to its length:
 // four times the writes take about four times as long, not sixteen, also
 // when the positions lie apart and come in no order the file is read in.
-TEST(CommandLineRevert, TakesTimeInProportionToTheListing) {
+TEST(CommandLineRevertTiming, TakesTimeInProportionToTheListing) {
 #ifdef _WIN32
     // Under Wine the emulated heap, not the program, sets how the time grows
     // with 100,000 lines; the native builds time the same code.

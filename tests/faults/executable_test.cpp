@@ -48,15 +48,31 @@ struct Ended {
     std::string err;
 };
 
-// A program started with its standard streams on pipes, or closed.
+// A program started with its standard streams on pipes, or closed. The
+// constructor returns only once the new process runs the program (or has
+// failed to start it), so that a signal sent afterwards reaches the program
+// under test, never the copy of this test that is about to become it.
 class Child {
 public:
     // inChild runs in the new process just before the program starts (to
-    // set limits, say).
+    // set limits, say); it must allocate nothing.
     Child(const std::string& program, const std::vector<std::string>& args, const std::string& input,
           const std::set<int>& closed = {}, const std::function<void()>& inChild = {}) {
-        int in[2], out[2], err[2];
-        if (::pipe(in) != 0 || ::pipe(out) != 0 || ::pipe(err) != 0) {
+        // Everything the new process needs is made here, before the fork:
+        // between fork and exec it allocates nothing.
+        std::vector<char*> argv;
+        for (const char* const* word = kEmulator; *word != nullptr; ++word) {
+            argv.push_back(const_cast<char*>(*word));
+        }
+        argv.push_back(const_cast<char*>(program.c_str()));
+        for (const std::string& arg : args) {
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        }
+        argv.push_back(nullptr);
+        const std::vector<int> toClose(closed.begin(), closed.end());
+
+        int in[2], out[2], err[2], started[2];
+        if (::pipe(in) != 0 || ::pipe(out) != 0 || ::pipe(err) != 0 || ::pipe2(started, O_CLOEXEC) != 0) {
             throw std::runtime_error("no pipes");
         }
         pid_ = ::fork();
@@ -64,13 +80,16 @@ public:
             throw std::runtime_error("no fork");
         }
         if (pid_ == 0) {
+            ::close(started[0]);
             ::dup2(in[0], 0);
             ::dup2(out[1], 1);
             ::dup2(err[1], 2);
             for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) {
                 ::close(fd);
             }
-            for (int fd : closed) {
+            // Only standard streams are closed: the pipe that tells the start
+            // lies above them.
+            for (int fd : toClose) {
                 ::close(fd);
             }
             // No core dumps from the signals sent to it.
@@ -79,22 +98,32 @@ public:
             if (inChild) {
                 inChild();
             }
-            // Through the build's emulator, if it has one.
-            std::vector<char*> argv;
-            for (const char* const* word = kEmulator; *word != nullptr; ++word) {
-                argv.push_back(const_cast<char*>(*word));
-            }
-            argv.push_back(const_cast<char*>(program.c_str()));
-            for (const std::string& arg : args) {
-                argv.push_back(const_cast<char*>(arg.c_str()));
-            }
-            argv.push_back(nullptr);
+            // Through the build's emulator, if it has one. On success the
+            // pipe closes with the exec; on failure it carries errno.
             ::execv(argv.front(), argv.data());
+            const int error = errno;
+            (void)!::write(started[1], &error, sizeof error);
             ::_exit(126);
         }
+        ::close(started[1]);
         ::close(in[0]);
         ::close(out[1]);
         ::close(err[1]);
+        // Waits until the exec closed the pipe: end of file, or the error.
+        int error = 0;
+        ssize_t got = 0;
+        do {
+            got = ::read(started[0], &error, sizeof error);
+        } while (got < 0 && errno == EINTR);
+        ::close(started[0]);
+        if (got > 0) {
+            ::waitpid(pid_, nullptr, 0);
+            pid_ = -1;
+            ::close(in[1]);
+            ::close(out[0]);
+            ::close(err[0]);
+            throw std::runtime_error("cannot start " + program + ": " + std::strerror(error));
+        }
         (void)!::write(in[1], input.data(), input.size());
         ::close(in[1]);
         out_ = out[0];
