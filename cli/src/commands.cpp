@@ -12,15 +12,8 @@
 #include "handlers.h"
 
 namespace talvane::cli {
-namespace {
 
-using common::lowered;
-using common::manHeader;
-using common::roff;
-
-constexpr std::string_view kProgram = common::kCommandLineProgram;
-
-const OptionSpec kHelp{"--help", {}, ValueKind::Text, "print this command's help and exit"};
+namespace option {
 
 const OptionSpec kDryRun{"--dry-run",
                          {},
@@ -38,6 +31,22 @@ const OptionSpec kBackup{"--backup",
                          ValueKind::Text,
                          "before the first write, copy the saved game beside itself to SAVE.bak (or SAVE.bak.1, "
                          "SAVE.bak.2 ... when that exists)"};
+const OptionSpec kYes{"--yes", {}, ValueKind::Text, "answer Yes to the reminder without asking"};
+const OptionSpec kClub{"--club", "CLUB", ValueKind::Club, "the club the sample is made for (default \"Arsenal\")"};
+const OptionSpec kInspectJson{"--json", {}, ValueKind::Text, "print the same as one JSON object"};
+const OptionSpec kSavesJson{"--json", {}, ValueKind::Text, "print one JSON array with an object for each saved game"};
+
+}  // namespace option
+
+namespace {
+
+using common::lowered;
+using common::manHeader;
+using common::roff;
+
+constexpr std::string_view kProgram = common::kCommandLineProgram;
+
+const OptionSpec kHelp{"--help", {}, ValueKind::Text, "print this command's help and exit"};
 
 const std::vector<OptionSpec> kProgramOptions{
     {"--help", {}, ValueKind::Text, "print this help and exit (also -h)", false, printProgramHelp},
@@ -76,7 +85,7 @@ const std::vector<CommandSpec> kCommands{
      "\"file\" and is given exactly, in hexadecimal, in \"fileNameBytes\". A file that cannot be opened gives an "
      "object with \"file\" and \"error\" (exit status 1).",
      {{"SAVE", ValueKind::File}},
-     {{"--json", {}, ValueKind::Text, "print the same as one JSON object"}},
+     {&option::kInspectJson},
      runInspect},
     {"saves",
      "list the saved games found on this computer, newest first",
@@ -90,15 +99,16 @@ const std::vector<CommandSpec> kCommands{
      "read, nothing is written, links that lead out of a Wine prefix (or out of DIR) are not followed, and "
      "folders that cannot be read are passed over.",
      {{"DIR", ValueKind::File, true, true}},
-     {{"--json", {}, ValueKind::Text, "print one JSON array with an object for each saved game"}},
+     {&option::kSavesJson},
      runSaves},
     {"manager",
      "set the manager's rating and the directors' and supporters' confidence to the top",
      "Sets the manager's rating and the directors' and supporters' confidence to 1000 each, which the game "
      "shows as 10. It works whichever club the manager runs.",
      {{"SAVE", ValueKind::File}},
-     {kDryRun, kList, kBackup},
-     runManager},
+     {&option::kDryRun, &option::kList, &option::kBackup},
+     runManager,
+     true},
     {"cash",
      "give the club you manage (or CLUB) unlimited cash",
      "Rewrites the money record of the club the saved game's manager runs, or of CLUB, so that the club has "
@@ -108,15 +118,17 @@ const std::vector<CommandSpec> kCommands{
      "game's reminder on standard error and reads the answer, one line, from standard input: y or yes goes on, "
      "anything else (or no answer) stops with nothing changed.",
      {{"SAVE", ValueKind::File}, {"CLUB", ValueKind::Club, true}},
-     {kDryRun, kList, kBackup, {"--yes", {}, ValueKind::Text, "answer Yes to the reminder without asking"}},
-     runCash},
+     {&option::kDryRun, &option::kList, &option::kBackup, &option::kYes},
+     runCash,
+     true},
     {"team",
      "turn every player of the club you manage (or of CLUB) into a super player",
      "Checks that the saved game's manager runs CLUB, then rewrites the stats of every player record of CLUB. "
      "The first line of output gives the number of player records patched.\n\n" TALVANE_WITHOUT_CLUB,
      {{"SAVE", ValueKind::File}, {"CLUB", ValueKind::Club, true}},
-     {kDryRun, kList, kBackup},
-     runTeam},
+     {&option::kDryRun, &option::kList, &option::kBackup},
+     runTeam,
+     true},
     {"revert",
      "undo an edit from its listing",
      "Reads LISTING, the standard output of an edit run with --list (a file, or - for standard input), and "
@@ -129,14 +141,16 @@ const std::vector<CommandSpec> kCommands{
      "folder is a read error).",
      {{"SAVE", ValueKind::File}, {"LISTING", ValueKind::File}},
      {},
-     runRevert},
+     runRevert,
+     true},
     {"sample",
      "write a new synthetic saved game to try the edits on",
      "Writes a new file SAVE, a synthetic saved game on which every edit works for CLUB. An existing file is "
      "never replaced.",
      {{"SAVE", ValueKind::File}},
-     {{"--club", "CLUB", ValueKind::Club, "the club the sample is made for (default \"Arsenal\")"}},
-     runSample},
+     {&option::kClub},
+     runSample,
+     true},
 #undef TALVANE_WITHOUT_CLUB
     {"help",
      "print the help of the program or of one command",
@@ -144,19 +158,6 @@ const std::vector<CommandSpec> kCommands{
      {{"COMMAND", ValueKind::Command, true}},
      {},
      runHelp},
-};
-
-const std::vector<ExitStatusSpec> kExitStatuses{
-    {0, "patched (for clubs, inspect, help and the like: done)"},
-    {1,
-     "the file (or the listing) could not be opened, read, written or copied (or another edit of it is running), "
-     "or standard output could not be written"},
-    {2, "usage error, or a club name that names no club (nothing was opened)"},
-    {3, "the record was not found in its window (for inspect: no manager block found)"},
-    {4, "you are not the manager of that club (without CLUB: no club's manager block was found)"},
-    {5, "you answered No to the reminder"},
-    {6, "the file ended before the search window; nothing was changed"},
-    {7, "the saved game does not hold what the listing wrote; nothing was changed"},
 };
 
 // Letters inserted, removed, changed or swapped with their neighbour to
@@ -235,10 +236,10 @@ void appendOptionList(std::string& help, const std::vector<const OptionSpec*>& o
 
 std::string roffUsage(const CommandSpec& command) {
     std::string line = "\\fB" + std::string(kProgram) + " " + std::string(command.name) + "\\fR";
-    for (const OptionSpec& option : command.options) {
-        line += " [\\fB" + roff(option.name) + "\\fR";
-        if (!option.valueName.empty()) {
-            line += " \\fI" + std::string(option.valueName) + "\\fR";
+    for (const OptionSpec* option : command.options) {
+        line += " [\\fB" + roff(option->name) + "\\fR";
+        if (!option->valueName.empty()) {
+            line += " \\fI" + std::string(option->valueName) + "\\fR";
         }
         line += "]";
     }
@@ -293,9 +294,6 @@ std::span<const OptionSpec> programOptions() {
 std::span<const CommandSpec> commands() {
     return kCommands;
 }
-std::span<const ExitStatusSpec> exitStatuses() {
-    return kExitStatuses;
-}
 
 const CommandSpec* findCommand(std::string_view name) {
     const auto found = std::ranges::find(kCommands, name, &CommandSpec::name);
@@ -307,10 +305,15 @@ const OptionSpec* findOption(std::span<const OptionSpec> options, std::string_vi
     return found == options.end() ? nullptr : &*found;
 }
 
+const OptionSpec* findOption(std::span<const OptionSpec* const> options, std::string_view name) {
+    const auto found = std::ranges::find(options, name, [](const OptionSpec* option) { return option->name; });
+    return found == options.end() ? nullptr : *found;
+}
+
 std::string usageLine(const CommandSpec& command) {
     std::string line = std::string(kProgram) + " " + std::string(command.name);
-    for (const OptionSpec& option : command.options) {
-        line += " [" + optionLabel(option) + "]";
+    for (const OptionSpec* option : command.options) {
+        line += " [" + optionLabel(*option) + "]";
     }
     for (const ArgumentSpec& argument : command.arguments) {
         const std::string name = std::string(argument.name) + (argument.repeated ? "..." : "");
@@ -329,10 +332,7 @@ std::string commandHelp(const CommandSpec& command) {
         help += wrapped(paragraph, 78, "");
         help += '\n';
     }
-    std::vector<const OptionSpec*> options;
-    for (const OptionSpec& option : command.options) {
-        options.push_back(&option);
-    }
+    std::vector<const OptionSpec*> options = command.options;
     options.push_back(&kHelp);
     help += "\nOptions:\n";
     appendOptionList(help, options);
@@ -371,7 +371,7 @@ std::string programHelp() {
                 78, "") +
             "\n";
     help += "\nExit status:\n";
-    for (const ExitStatusSpec& status : kExitStatuses) {
+    for (const common::ExitStatusMeaning& status : common::kExitStatuses) {
         help += "  " + std::to_string(status.status) + "  " + wrapped(status.meaning, 78, "     ") + "\n";
     }
     return help;
@@ -517,8 +517,8 @@ std::string bashCompletion() {
     }
     for (const CommandSpec& command : kCommands) {
         std::vector<std::string_view> options;
-        for (const OptionSpec& option : command.options) {
-            options.push_back(option.name);
+        for (const OptionSpec* option : command.options) {
+            options.push_back(option->name);
         }
         options.push_back(kHelp.name);
         script += "        " + std::string(command.name) + ") echo " + bashWords(options) + " ;;\n";
@@ -534,10 +534,10 @@ std::string bashCompletion() {
         }
     }
     for (const CommandSpec& command : kCommands) {
-        for (const OptionSpec& option : command.options) {
-            if (!option.valueName.empty()) {
-                script += "        " + std::string(command.name) + ":" + std::string(option.name) + ") echo " +
-                          std::string(completionFunction(option.value)) + " ;;\n";
+        for (const OptionSpec* option : command.options) {
+            if (!option->valueName.empty()) {
+                script += "        " + std::string(command.name) + ":" + std::string(option->name) + ") echo " +
+                          std::string(completionFunction(option->value)) + " ;;\n";
             }
         }
     }
@@ -581,13 +581,13 @@ std::string manPage(std::string_view version) {
         for (std::string_view paragraph : paragraphs(command.description)) {
             page += ".PP\n" + roff(paragraph) + "\n";
         }
-        for (const OptionSpec& option : command.options) {
-            page += ".TP\n\\fB" + roff(option.name) + "\\fR";
-            if (!option.valueName.empty()) {
-                page += " \\fI" + std::string(option.valueName) + "\\fR";
+        for (const OptionSpec* option : command.options) {
+            page += ".TP\n\\fB" + roff(option->name) + "\\fR";
+            if (!option->valueName.empty()) {
+                page += " \\fI" + std::string(option->valueName) + "\\fR";
             }
             page += '\n';
-            page += roff(option.help);
+            page += roff(option->help);
             page += '\n';
         }
     }
@@ -606,17 +606,17 @@ std::string manPage(std::string_view version) {
         page += "\n" + roff(option.help) + "\n";
     }
     page += ".SH EXIT STATUS\n";
-    for (const ExitStatusSpec& status : kExitStatuses) {
+    for (const common::ExitStatusMeaning& status : common::kExitStatuses) {
         page += ".TP\n.B " + std::to_string(status.status) + "\n" + roff(status.meaning) + "\n";
     }
     page +=
         ".SH EXAMPLES\n"
         ".nf\n"
         "talvane\\-cli saves\n"
-        "talvane\\-cli inspect GAME.001\n"
-        "talvane\\-cli team \\-\\-backup \\-\\-list GAME.001 > undo.txt\n"
-        "talvane\\-cli revert GAME.001 undo.txt\n"
-        "talvane\\-cli cash \\-\\-yes GAME.001 \"Aston Villa\"\n"
+        "talvane\\-cli inspect GAME1.001\n"
+        "talvane\\-cli team \\-\\-backup \\-\\-list GAME1.001 > undo.txt\n"
+        "talvane\\-cli revert GAME1.001 undo.txt\n"
+        "talvane\\-cli cash \\-\\-yes GAME1.001 \"Aston Villa\"\n"
         ".fi\n"
         ".SH SEE ALSO\n\\fBtalvane\\fR(1)\n";
     return page;

@@ -333,6 +333,8 @@ TEST_F(CommandLine, RevertRefusesALaterChangeAndBadListings) {
         const Result r = runCli({"revert", save_, "-"}, c.listing);
         EXPECT_EQ(r.status, cli::kExitUsage);
         EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+        // The command was typed rightly: the listing is refused, with no usage line.
+        EXPECT_EQ(r.err.find("Usage:"), std::string::npos) << r.err;
     }
     EXPECT_EQ(current(), patched);
     // Windows line ends are fine.
@@ -834,8 +836,8 @@ TEST(CommandLineHelp, EveryCommandHasItsOwnHelp) {
         EXPECT_EQ(own.status, 0);
         EXPECT_EQ(own.err, "");
         EXPECT_TRUE(own.out.starts_with("Usage: talvane-cli " + name)) << own.out;
-        for (const cli::OptionSpec& option : command.options) {
-            EXPECT_NE(own.out.find("\n  " + std::string(option.name)), std::string::npos) << own.out;
+        for (const cli::OptionSpec* option : command.options) {
+            EXPECT_NE(own.out.find("\n  " + std::string(option->name)), std::string::npos) << own.out;
         }
         EXPECT_NE(help.out.find("\n  " + name + " "), std::string::npos);
         // The same from "help COMMAND" and with the option anywhere.

@@ -8,14 +8,17 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/failure.h"
+#include "common/exit_status.h"
+
 namespace talvane::cli {
 
 struct Invocation;
 struct Context;
 
 // Runs a command, or an option that stands instead of one, as parsed, and
-// returns the exit status.
-using CommandHandler = int (*)(const Invocation& args, Context& context);
+// returns the exit status it ended with, or what stopped it.
+using CommandHandler = CliResult<common::ExitStatus> (*)(const Invocation& args, Context& context);
 
 // What a value is, and so what the shell may complete it with.
 enum class ValueKind { Text, File, Club, Division, Command, Shell, Program };
@@ -45,14 +48,26 @@ struct CommandSpec {
     std::string_view summary;      // one line, no full stop
     std::string_view description;  // paragraphs separated by blank lines
     std::vector<ArgumentSpec> arguments;
-    std::vector<OptionSpec> options;
+    // Its options, each one of the entries below.
+    std::vector<const OptionSpec*> options;
     CommandHandler run = nullptr;
+    // A command that writes a file: what it prints tells what it did to the
+    // file, and output lost after it ran is said on standard error without
+    // changing the exit status, which tells what happened to the file. Run
+    // with --dry-run, it writes nothing and its output is its result.
+    bool writes = false;
 };
 
-struct ExitStatusSpec {
-    int status;
-    std::string_view meaning;
-};
+// The options of the commands, which the handlers ask for by these entries.
+namespace option {
+extern const OptionSpec kDryRun;
+extern const OptionSpec kList;
+extern const OptionSpec kBackup;
+extern const OptionSpec kYes;
+extern const OptionSpec kClub;
+extern const OptionSpec kInspectJson;
+extern const OptionSpec kSavesJson;
+}  // namespace option
 
 // The option every command takes.
 const OptionSpec& helpOption();
@@ -62,7 +77,7 @@ std::span<const OptionSpec> programOptions();
 std::span<const CommandSpec> commands();
 const CommandSpec* findCommand(std::string_view name);
 const OptionSpec* findOption(std::span<const OptionSpec> options, std::string_view name);
-std::span<const ExitStatusSpec> exitStatuses();
+const OptionSpec* findOption(std::span<const OptionSpec* const> options, std::string_view name);
 
 // "talvane-cli cash [--dry-run] ... SAVE CLUB"
 std::string usageLine(const CommandSpec& command);
