@@ -2,7 +2,7 @@
 #
 # `cmake --install` puts talvane-cli (and, from ui/, the window, its .desktop
 # file and icons) under the prefix in the places a Linux desktop looks, with
-# the manual pages and talvane-cli's bash completion; `--strip` strips the
+# the manual pages and talvane-cli's completion for bash, zsh and fish; `--strip` strips the
 # programs. CPack packs everything installed into one package: a .deb on
 # Linux, a .zip for the Windows cross build. The .deb also carries the Debian
 # copyright file and changelog, which a plain `cmake --install` leaves out.
@@ -56,6 +56,20 @@ if(UNIX AND NOT APPLE)
   endif()
   if(TALVANE_BASH_COMPLETION)
     install(FILES "${TALVANE_BASH_COMPLETION}" DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+    # fish looks in vendor_completions.d under /usr and /usr/local alike.
+    install(FILES "${TALVANE_FISH_COMPLETION}" DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d)
+    # zsh looks for the completion of the system's packages in
+    # share/zsh/vendor-completions (Debian's) and for the local
+    # administrator's in share/zsh/site-functions under /usr/local: which
+    # one depends on the prefix installed into (the package's is /usr).
+    install(CODE "
+      if(CMAKE_INSTALL_PREFIX STREQUAL \"/usr\")
+        set(talvane_zsh_dir \"${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions\")
+      else()
+        set(talvane_zsh_dir \"${CMAKE_INSTALL_DATADIR}/zsh/site-functions\")
+      endif()
+      file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/\${talvane_zsh_dir}\" TYPE FILE
+           FILES \"${TALVANE_ZSH_COMPLETION}\")")
   endif()
 endif()
 

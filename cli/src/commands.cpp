@@ -13,24 +13,52 @@
 
 namespace talvane::cli {
 
+// The handlers, each in its command's file: what each command does, and each
+// option that stands instead of a command.
+Handled listClubs(const Invocation& args, Context& context);
+Handled runInspect(const Invocation& args, Context& context);
+Handled runSaves(const Invocation& args, Context& context);
+Handled runManager(const Invocation& args, Context& context);
+Handled runCash(const Invocation& args, Context& context);
+Handled runTeam(const Invocation& args, Context& context);
+Handled runRevert(const Invocation& args, Context& context);
+Handled runSample(const Invocation& args, Context& context);
+Handled runHelp(const Invocation& args, Context& context);
+Handled printProgramHelp(const Invocation& args, Context& context);
+Handled printVersion(const Invocation& args, Context& context);
+Handled printCompletion(const Invocation& args, Context& context);
+Handled printManPage(const Invocation& args, Context& context);
+
 namespace option {
 
 const OptionSpec kDryRun{"--dry-run",
                          {},
                          ValueKind::Text,
                          "read only: list each byte the edit would write as 'write POSITION VALUE (was OLD)', "
-                         "then 'Writes listed: N', and change nothing"};
+                         "then 'Writes listed: N', and change nothing",
+                         false,
+                         nullptr,
+                         false,
+                         "list the bytes the edit would write, and write nothing"};
 const OptionSpec kList{"--list",
                        {},
                        ValueKind::Text,
                        "before the first write, print and flush the outcome and each byte to be written as 'write "
                        "POSITION VALUE (was OLD)', then 'Writes listed: N': the listing that 'talvane-cli revert' "
-                       "undoes; if it cannot be written, nothing is edited"};
+                       "undoes; if it cannot be written, nothing is edited",
+                       false,
+                       nullptr,
+                       false,
+                       "print the listing that revert undoes before the first write"};
 const OptionSpec kBackup{"--backup",
                          {},
                          ValueKind::Text,
                          "before the first write, copy the saved game beside itself to SAVE.bak (or SAVE.bak.1, "
-                         "SAVE.bak.2 ... when that exists)"};
+                         "SAVE.bak.2 ... when that exists)",
+                         false,
+                         nullptr,
+                         false,
+                         "copy the saved game to SAVE.bak before the first write"};
 const OptionSpec kYes{"--yes", {}, ValueKind::Text, "answer Yes to the reminder without asking"};
 const OptionSpec kClub{"--club", "CLUB", ValueKind::Club, "the club the sample is made for (default \"Arsenal\")"};
 const OptionSpec kInspectJson{"--json", {}, ValueKind::Text, "print the same as one JSON object"};
@@ -52,7 +80,7 @@ const std::vector<OptionSpec> kProgramOptions{
     {"--help", {}, ValueKind::Text, "print this help and exit (also -h)", false, printProgramHelp},
     {"-h", {}, ValueKind::Text, "print this help and exit", true, printProgramHelp},
     {"--version", {}, ValueKind::Text, "print the version and exit", false, printVersion},
-    {"--print-completion", "SHELL", ValueKind::Shell, "print the completion script for SHELL (bash) and exit", false,
+    {"--print-completion", "SHELL", ValueKind::Shell, "print the completion script for SHELL (bash, zsh or fish) and exit", false,
      printCompletion},
     // PROGRAM may be left out: talvane-cli's page.
     {"--print-man", "PROGRAM", ValueKind::Program, "print the manual page of talvane-cli or talvane and exit", true,
@@ -283,6 +311,156 @@ std::string bashQuoted(std::string_view text) {
     return result + "'";
 }
 
+// The shells a completion script is made for.
+std::vector<std::string_view> shells() {
+    return {"bash", "zsh", "fish"};
+}
+
+std::vector<std::string_view> clubNames() {
+    std::vector<std::string_view> names;
+    for (const ClubEntry& club : ClubCatalogue::all()) {
+        names.push_back(club.name);
+    }
+    return names;
+}
+
+// What a value may be, as words: the divisions' numbers and names, the
+// commands, the shells, the programs; empty for a file or free text.
+std::vector<std::string> choicesOf(ValueKind kind) {
+    std::vector<std::string> words;
+    switch (kind) {
+        case ValueKind::Club:
+            for (std::string_view club : clubNames()) {
+                words.emplace_back(club);
+            }
+            break;
+        case ValueKind::Division:
+            for (std::size_t i = 0; i < kDivisions.size(); ++i) {
+                words.push_back(std::to_string(i + 1));
+            }
+            for (Division division : kDivisions) {
+                words.emplace_back(divisionName(division));
+            }
+            break;
+        case ValueKind::Command:
+            for (const CommandSpec& command : kCommands) {
+                words.emplace_back(command.name);
+            }
+            break;
+        case ValueKind::Shell:
+            for (std::string_view shell : shells()) {
+                words.emplace_back(shell);
+            }
+            break;
+        case ValueKind::Program: words = {std::string(kProgram), "talvane"}; break;
+        case ValueKind::File:
+        case ValueKind::Text: break;
+    }
+    return words;
+}
+
+// The options of the program, without those left out of its help.
+std::vector<const OptionSpec*> shownProgramOptions() {
+    std::vector<const OptionSpec*> options;
+    for (const OptionSpec& option : kProgramOptions) {
+        if (!option.hidden) {
+            options.push_back(&option);
+        }
+    }
+    return options;
+}
+
+// A command's options with --help, which every command takes.
+std::vector<const OptionSpec*> optionsOf(const CommandSpec& command) {
+    std::vector<const OptionSpec*> options = command.options;
+    options.push_back(&kHelp);
+    return options;
+}
+
+// An option's one-line description in a shell's completion menu.
+std::string_view briefHelp(const OptionSpec& option) {
+    std::string_view text = option.brief.empty() ? option.help.substr(0, option.help.find_first_of(":;(")) : option.brief;
+    while (text.ends_with(' ')) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+// Text for a zsh _arguments description in brackets, or a _describe entry:
+// brackets, colons and backslashes escaped.
+std::string zshEscaped(std::string_view text) {
+    std::string result;
+    for (char c : text) {
+        if (c == '[' || c == ']' || c == ':' || c == '\\') {
+            result += '\\';
+        }
+        result += c;
+    }
+    while (!result.empty() && result.back() == ' ') {
+        result.pop_back();
+    }
+    return result;
+}
+
+// The zsh action that completes a value of kind.
+std::string zshAction(ValueKind kind) {
+    switch (kind) {
+        case ValueKind::File: return "_files";
+        case ValueKind::Text: return " ";
+        case ValueKind::Club: return "_talvane_cli_clubs";
+        case ValueKind::Division: return "_talvane_cli_divisions";
+        case ValueKind::Command: return "_talvane_cli_commands";
+        case ValueKind::Shell:
+        case ValueKind::Program: break;
+    }
+    std::string action = "(";
+    for (const std::string& word : choicesOf(kind)) {
+        action += (action.size() > 1 ? " " : "") + word;
+    }
+    return action + ")";
+}
+
+// An option as an _arguments spec, quoted for the shell.
+std::string zshOptionSpec(const OptionSpec& option, std::string_view exclusive) {
+    std::string spec = std::string(exclusive) + std::string(option.name);
+    if (!option.valueName.empty()) {
+        spec += "=";
+    }
+    spec += "[" + zshEscaped(briefHelp(option)) + "]";
+    if (!option.valueName.empty()) {
+        spec += ":" + lowered(option.valueName) + ":" + zshAction(option.value);
+    }
+    return bashQuoted(spec);
+}
+
+// A word for a fish single-quoted string.
+std::string fishQuoted(std::string_view text) {
+    std::string result = "'";
+    for (char c : text) {
+        if (c == '\'' || c == '\\') {
+            result += '\\';
+        }
+        result += c;
+    }
+    return result + "'";
+}
+
+// The fish arguments that complete a value of kind: files, or the words it
+// may be.
+std::string fishValues(ValueKind kind) {
+    switch (kind) {
+        case ValueKind::File: return "-F";
+        case ValueKind::Text: return "-x";
+        case ValueKind::Club: return "-x -a '(__talvane_cli_clubs)'";
+        default: break;
+    }
+    std::string words;
+    for (const std::string& word : choicesOf(kind)) {
+        words += (words.empty() ? "" : " ") + (word.find(' ') == std::string::npos ? word : "'" + word + "'");
+    }
+    return "-x -a " + fishQuoted(words);
+}
+
 }  // namespace
 
 const OptionSpec& helpOption() {
@@ -457,7 +635,7 @@ std::string bashCompletion() {
         names.push_back(command.name);
     }
     script += "_talvane_cli_commands() { _talvane_cli_add \"$1\" " + bashWords(names) + "; }\n";
-    script += "_talvane_cli_shells() { _talvane_cli_add \"$1\" bash; }\n";
+    script += "_talvane_cli_shells() { _talvane_cli_add \"$1\" " + bashWords(shells()) + "; }\n";
     script += "_talvane_cli_programs() { _talvane_cli_add \"$1\" talvane-cli talvane; }\n";
     script +=
         "# Files: readline's own file name completion, which quotes as it should.\n"
@@ -554,6 +732,142 @@ std::string bashCompletion() {
     }
     script += "        *) echo : ;;\n    esac\n}\n\n";
     script += "complete -F _talvane_cli talvane-cli\n";
+    return script;
+}
+
+std::string zshCompletion() {
+    std::string script =
+        "#compdef talvane-cli\n"
+        "# zsh completion for talvane-cli. Made by 'talvane-cli --print-completion zsh'.\n\n";
+    script += "_talvane_cli_clubs() {\n    compadd --";
+    for (std::string_view club : clubNames()) {
+        script += " \\\n        " + bashQuoted(club);
+    }
+    script += "\n}\n\n";
+    script += "_talvane_cli_divisions() {\n    compadd --";
+    for (const std::string& division : choicesOf(ValueKind::Division)) {
+        script += " " + bashQuoted(division);
+    }
+    script += "\n}\n\n";
+    script += "_talvane_cli_commands() {\n    local -a commands\n    commands=(";
+    for (const CommandSpec& command : kCommands) {
+        script += "\n        " + bashQuoted(zshEscaped(command.name) + ":" + std::string(command.summary));
+    }
+    script += "\n    )\n    _describe -t commands command commands\n}\n\n";
+    script +=
+        "_talvane_cli() {\n"
+        "    local curcontext=$curcontext state state_descr line\n"
+        "    typeset -A opt_args\n"
+        "    _arguments -C";
+    for (const OptionSpec* option : shownProgramOptions()) {
+        script += " \\\n        " + zshOptionSpec(*option, "(- :)");
+    }
+    script +=
+        " \\\n        '1: :_talvane_cli_commands' \\\n        '*:: :->argument'\n"
+        "    [[ $state == argument ]] || return\n"
+        "    curcontext=${curcontext%:*:*}:talvane-cli-$words[1]:\n"
+        "    case $words[1] in\n";
+    for (const CommandSpec& command : kCommands) {
+        script += "        " + std::string(command.name) + ")\n            _arguments";
+        for (const OptionSpec* option : optionsOf(command)) {
+            script += " \\\n                " + zshOptionSpec(*option, "");
+        }
+        for (std::size_t i = 0; i < command.arguments.size(); ++i) {
+            const ArgumentSpec& argument = command.arguments[i];
+            const std::string position = argument.repeated ? "*" : std::to_string(i + 1);
+            script += " \\\n                " +
+                      bashQuoted(position + ":" + lowered(argument.name) + ":" + zshAction(argument.value));
+        }
+        script += "\n            ;;\n";
+    }
+    script += "    esac\n}\n\n_talvane_cli \"$@\"\n";
+    return script;
+}
+
+std::string fishCompletion() {
+    std::string script =
+        "# fish completion for talvane-cli. Made by 'talvane-cli --print-completion fish'.\n\n"
+        "# The clubs, one a line.\n"
+        "function __talvane_cli_clubs\n    printf '%s\\n'";
+    for (std::string_view club : clubNames()) {
+        script += " \\\n        " + fishQuoted(club);
+    }
+    script += "\nend\n\n";
+    std::string valueOptions;
+    for (const CommandSpec& command : kCommands) {
+        for (const OptionSpec* option : command.options) {
+            if (!option->valueName.empty() && valueOptions.find(option->name) == std::string::npos) {
+                valueOptions += " " + std::string(option->name);
+            }
+        }
+    }
+    script +=
+        "# Whether the word being completed is argument POSITION (from 1) of\n"
+        "# COMMAND, or with POSITION N+ argument N or a later one. The options\n"
+        "# after them take a value, which may be the next word.\n"
+        "function __talvane_cli_at -a command position\n"
+        "    set -l words (commandline -opc)\n"
+        "    set -e words[1]\n"
+        "    set -l given ''\n"
+        "    set -l count 0\n"
+        "    set -l skip 0\n"
+        "    set -l ended 0\n"
+        "    for word in $words\n"
+        "        if test $skip -eq 1\n"
+        "            set skip 0\n"
+        "        else if test $ended -eq 0; and test \"$word\" = --\n"
+        "            set ended 1\n"
+        "        else if test $ended -eq 0; and string match -q -- '-*' $word\n"
+        "            contains -- $word $argv[3..-1]; and set skip 1\n"
+        "        else if test -z \"$given\"\n"
+        "            set given $word\n"
+        "        else\n"
+        "            set count (math $count + 1)\n"
+        "        end\n"
+        "    end\n"
+        "    test \"$given\" = \"$command\"; or return 1\n"
+        "    set count (math $count + 1)\n"
+        "    if string match -q -- '*+' $position\n"
+        "        test $count -ge (string trim -r -c + -- $position)\n"
+        "    else\n"
+        "        test $count -eq $position\n"
+        "    end\n"
+        "end\n\n"
+        "# No file names but where a file is wanted.\n"
+        "complete -c talvane-cli -f\n\n"
+        "# The commands, and the options that stand instead of one.\n";
+    for (const CommandSpec& command : kCommands) {
+        script += "complete -c talvane-cli -n __fish_use_subcommand -a " + std::string(command.name) + " -d " +
+                  fishQuoted(command.summary) + "\n";
+    }
+    const auto optionLine = [](std::string_view condition, const OptionSpec& option) {
+        std::string line = "complete -c talvane-cli -n " + fishQuoted(condition) + " -l " +
+                           std::string(option.name.substr(2)) + " -d " + fishQuoted(briefHelp(option));
+        if (!option.valueName.empty()) {
+            line += option.value == ValueKind::File ? " -r -F" : " " + fishValues(option.value);
+        }
+        return line + "\n";
+    };
+    for (const OptionSpec* option : shownProgramOptions()) {
+        script += optionLine("__fish_use_subcommand", *option);
+    }
+    for (const CommandSpec& command : kCommands) {
+        script += "\n# " + std::string(command.name) + "\n";
+        const std::string seen = "__fish_seen_subcommand_from " + std::string(command.name);
+        for (const OptionSpec* option : optionsOf(command)) {
+            script += optionLine(seen, *option);
+        }
+        for (std::size_t i = 0; i < command.arguments.size(); ++i) {
+            const ArgumentSpec& argument = command.arguments[i];
+            if (argument.value == ValueKind::Text) {
+                continue;
+            }
+            const std::string position = std::to_string(i + 1) + (argument.repeated ? "+" : "");
+            script += "complete -c talvane-cli -n " +
+                      fishQuoted("__talvane_cli_at " + std::string(command.name) + " " + position + valueOptions) +
+                      " " + fishValues(argument.value) + "\n";
+        }
+    }
     return script;
 }
 

@@ -1,6 +1,7 @@
-// What the command handlers share: where a command's output goes, and the
-// handlers themselves, which the command table names. A handler returns the
-// exit status it ended with, or the CliFailure that stopped it.
+// What the command handlers share: where a command's output goes, and what a
+// handler hands back: the exit status it ended with, or the CliFailure that
+// stopped it. The table (commands.cpp) names each handler; a command's
+// handler lives in a file of its own, cli/src/*.cpp.
 #pragma once
 
 #include <istream>
@@ -22,22 +23,5 @@ struct Context {
 
 // What a handler hands back.
 using Handled = CliResult<ExitStatus>;
-
-// The commands.
-Handled listClubs(const Invocation& args, Context& context);
-Handled runInspect(const Invocation& args, Context& context);
-Handled runSaves(const Invocation& args, Context& context);
-Handled runManager(const Invocation& args, Context& context);
-Handled runCash(const Invocation& args, Context& context);
-Handled runTeam(const Invocation& args, Context& context);
-Handled runRevert(const Invocation& args, Context& context);
-Handled runSample(const Invocation& args, Context& context);
-Handled runHelp(const Invocation& args, Context& context);
-
-// The options that stand instead of a command.
-Handled printProgramHelp(const Invocation& args, Context& context);
-Handled printVersion(const Invocation& args, Context& context);
-Handled printCompletion(const Invocation& args, Context& context);
-Handled printManPage(const Invocation& args, Context& context);
 
 }  // namespace talvane::cli

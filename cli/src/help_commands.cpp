@@ -42,11 +42,16 @@ Handled printVersion(const Invocation& /*args*/, Context& context) {
 }
 
 Handled printCompletion(const Invocation& args, Context& context) {
-    if (args.programValue != "bash") {
-        return usageFailure("no completion for the shell '" + shown(args.programValue.value_or("")) +
-                            "'; there is one for bash");
+    const std::string shell = args.programValue.value_or("");
+    if (shell == "bash") {
+        context.out << bashCompletion();
+    } else if (shell == "zsh") {
+        context.out << zshCompletion();
+    } else if (shell == "fish") {
+        context.out << fishCompletion();
+    } else {
+        return usageFailure("no completion for the shell '" + shown(shell) + "'; there is one for bash, zsh and fish");
     }
-    context.out << bashCompletion();
     return kExitSuccess;
 }
 

@@ -467,7 +467,7 @@ TEST_F(CommandLine, RefusesBadInputBeforeTouchingTheFile) {
         {{"manager", save_, save_}, 2, "unexpected argument"},
         {{"team", save_, "Arsenal", "Chelsea"}, 2, "unexpected argument 'Chelsea'"},
         {{"help", "team", "cash"}, 2, "unexpected argument 'cash'"},
-        {{"--print-completion", "fish"}, 2, "there is one for bash"},
+        {{"--print-completion", "tcsh"}, 2, "there is one for bash, zsh and fish"},
         // An option that takes no value given one; an option given twice.
         {{"team", "--help=1", save_, "Arsenal"}, 2, "--help takes no value"},
         {{"--version=1"}, 2, "--version takes no value"},

@@ -33,6 +33,8 @@ struct OptionSpec {
     CommandHandler run = nullptr;
     // The value may be left out (an option that stands instead of a command).
     bool valueOptional = false;
+    // A few words for a shell's completion menu, where help is too long.
+    std::string_view brief = {};
 };
 
 struct ArgumentSpec {
@@ -94,9 +96,11 @@ std::vector<std::string_view> nearest(std::string_view text, std::span<const std
 // put around each.
 std::string didYouMean(const std::vector<std::string_view>& suggestions, char quote = '"');
 
-// The generated files: a bash completion script for talvane-cli, and its
-// manual page.
+// The generated files: completion scripts for talvane-cli in bash, zsh and
+// fish, and its manual page.
 std::string bashCompletion();
+std::string zshCompletion();
+std::string fishCompletion();
 std::string manPage(std::string_view version);
 
 }  // namespace talvane::cli
