@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <numeric>
+#include <optional>
 #include <sstream>
 
 #include "common/manual_page.h"
@@ -80,8 +81,8 @@ const std::vector<OptionSpec> kProgramOptions{
     {"--help", {}, ValueKind::Text, "print this help and exit (also -h)", false, printProgramHelp},
     {"-h", {}, ValueKind::Text, "print this help and exit", true, printProgramHelp},
     {"--version", {}, ValueKind::Text, "print the version and exit", false, printVersion},
-    {"--print-completion", "SHELL", ValueKind::Shell, "print the completion script for SHELL (bash, zsh or fish) and exit", false,
-     printCompletion},
+    {"--print-completion", "SHELL", ValueKind::Shell,
+     "print the completion script for SHELL (bash, zsh or fish) and exit", false, printCompletion},
     // PROGRAM may be left out: talvane-cli's page.
     {"--print-man", "PROGRAM", ValueKind::Program, "print the manual page of talvane-cli or talvane and exit", true,
      printManPage, true},
@@ -379,7 +380,8 @@ std::vector<const OptionSpec*> optionsOf(const CommandSpec& command) {
 
 // An option's one-line description in a shell's completion menu.
 std::string_view briefHelp(const OptionSpec& option) {
-    std::string_view text = option.brief.empty() ? option.help.substr(0, option.help.find_first_of(":;(")) : option.brief;
+    std::string_view text =
+        option.brief.empty() ? option.help.substr(0, option.help.find_first_of(":;(")) : option.brief;
     while (text.ends_with(' ')) {
         text.remove_suffix(1);
     }
@@ -459,6 +461,27 @@ std::string fishValues(ValueKind kind) {
         words += (words.empty() ? "" : " ") + (word.find(' ') == std::string::npos ? word : "'" + word + "'");
     }
     return "-x -a " + fishQuoted(words);
+}
+
+// Text for a Markdown page: the characters that would start emphasis, code
+// or markup escaped.
+std::string markdownEscaped(std::string_view text) {
+    std::string result;
+    for (char c : text) {
+        if (c == '\\' || c == '*' || c == '_' || c == '`' || c == '<' || c == '[' || c == ']') {
+            result += '\\';
+        }
+        result += c;
+    }
+    return result;
+}
+
+std::string markdownOptions(const std::vector<const OptionSpec*>& options) {
+    std::string text;
+    for (const OptionSpec* option : options) {
+        text += wrapped("- `" + optionLabel(*option) + "`: " + markdownEscaped(option->help), 78, "  ") + "\n";
+    }
+    return text;
 }
 
 }  // namespace
@@ -869,6 +892,48 @@ std::string fishCompletion() {
         }
     }
     return script;
+}
+
+std::optional<std::string> markdownSection(std::string_view key) {
+    if (key == "synopsis") {
+        std::string text = "```\n";
+        for (const CommandSpec& command : kCommands) {
+            text += usageLine(command) + "\n";
+        }
+        std::string options;
+        for (const OptionSpec* option : shownProgramOptions()) {
+            options += (options.empty() ? "" : " | ") + optionLabel(*option);
+        }
+        return text + std::string(kProgram) + " " + options + "\n```\n";
+    }
+    if (key == "program options") {
+        return markdownOptions(shownProgramOptions());
+    }
+    if (key == "exit statuses") {
+        std::string text = "| Status | Meaning |\n|---|---|\n";
+        for (const common::ExitStatusMeaning& status : common::kExitStatuses) {
+            text += "| " + std::to_string(status.status) + " | " + markdownEscaped(status.meaning) + " |\n";
+        }
+        return text;
+    }
+    if (key.starts_with("command ")) {
+        const CommandSpec* command = findCommand(key.substr(8));
+        if (command == nullptr) {
+            return std::nullopt;
+        }
+        std::string summary(command->summary);
+        summary[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(summary[0])));
+        std::string text = "### " + std::string(command->name) + "\n\n```\n" + usageLine(*command) + "\n```\n\n" +
+                           wrapped(markdownEscaped(summary) + ".", 78, "") + "\n";
+        for (std::string_view paragraph : paragraphs(command->description)) {
+            text += "\n" + wrapped(markdownEscaped(paragraph), 78, "") + "\n";
+        }
+        if (!command->options.empty()) {
+            text += "\n" + markdownOptions(command->options);
+        }
+        return text;
+    }
+    return std::nullopt;
 }
 
 std::string manPage(std::string_view version) {

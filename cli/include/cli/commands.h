@@ -3,6 +3,7 @@
 // and the manual page are all made from this table.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -102,5 +103,9 @@ std::string bashCompletion();
 std::string zshCompletion();
 std::string fishCompletion();
 std::string manPage(std::string_view version);
+// A part of the Markdown reference page (docs/command-line.md), named by
+// key: "synopsis", "program options", "exit statuses" or "command NAME";
+// nothing for any other key.
+std::optional<std::string> markdownSection(std::string_view key);
 
 }  // namespace talvane::cli
