@@ -1,7 +1,7 @@
 # Installation rules and packages.
 #
 # `cmake --install` puts talvane-cli (and, from ui/, the window, its .desktop
-# file and icons) under the prefix in the places a Linux desktop looks, with
+# file and icons, and from here its AppStream metainfo) under the prefix in the places a Linux desktop looks, with
 # the manual pages and talvane-cli's completion for bash, zsh and fish; `--strip` strips the
 # programs. CPack packs everything installed into one package: a .deb on
 # Linux, a .zip for the Windows cross build. The .deb also carries the Debian
@@ -53,6 +53,14 @@ if(UNIX AND NOT APPLE)
   if(talvane_man_pages)
     add_custom_target(talvane-man-pages ALL DEPENDS ${talvane_man_pages})
     install(FILES ${talvane_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  endif()
+  # What the Linux desktops' software centres show of the window: its
+  # AppStream metainfo, beside its .desktop file.
+  if(TALVANE_QT_WINDOW)
+    string(TIMESTAMP TALVANE_RELEASE_DATE "%Y-%m-%d" UTC)
+    configure_file(cmake/talvane.metainfo.xml.in "${PROJECT_BINARY_DIR}/invalid.talvane.Talvane.metainfo.xml" @ONLY)
+    install(FILES "${PROJECT_BINARY_DIR}/invalid.talvane.Talvane.metainfo.xml"
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
   endif()
   if(TALVANE_BASH_COMPLETION)
     install(FILES "${TALVANE_BASH_COMPLETION}" DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
@@ -106,7 +114,7 @@ else()
   # Qt when the window is built), worked out by dpkg-shlibdeps.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   # The window's forms are drawn in Arial; Liberation Sans has its metrics.
-  if(TALVANE_BUILD_UI)
+  if(TALVANE_QT_WINDOW)
     set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation")
   endif()
 
