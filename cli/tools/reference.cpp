@@ -80,8 +80,9 @@ std::optional<std::string> updatedPage(std::string_view page, std::string& error
 }
 
 std::string dictionary() {
-    std::string text = "# Commands and options of talvane-cli, made from its command table; arguments are\n"
-                       "# split at 0 bytes.\nsep=\"\\x00\"\n";
+    std::string text =
+        "# Commands and options of talvane-cli, made from its command table; arguments are\n"
+        "# split at 0 bytes.\nsep=\"\\x00\"\n";
     std::set<std::string_view> options;
     for (const cli::CommandSpec& command : cli::commands()) {
         text += "c_" + std::string(command.name) + "=\"" + std::string(command.name) + "\"\n";
@@ -162,6 +163,31 @@ int main(int argc, char** argv) {
     if (!updated) {
         std::cerr << "talvane-cli-reference: " << page << ": " << error << '\n';
         return 1;
+    }
+    // Every part is closed once, every command is described, and the page
+    // tells every exit status.
+    const auto count = [&text = *pageText](std::string_view mark) {
+        std::size_t found = 0;
+        for (auto at = text.find(mark); at != std::string::npos; at = text.find(mark, at + 1)) {
+            ++found;
+        }
+        return found;
+    };
+    if (count(kBegin) != count(kEnd)) {
+        std::cerr << "talvane-cli-reference: " << page << " has " << count(kBegin) << " marks that begin a part and "
+                  << count(kEnd) << " that end one\n";
+        return 1;
+    }
+    std::vector<std::string> keys{"synopsis", "exit statuses"};
+    for (const cli::CommandSpec& command : cli::commands()) {
+        keys.push_back("command " + std::string(command.name));
+    }
+    for (const std::string& key : keys) {
+        if (pageText->find(std::string(kBegin) + key + std::string(kBeginEnd)) == std::string::npos) {
+            std::cerr << "talvane-cli-reference: " << page << " has no part \"" << key << "\": add the line " << kBegin
+                      << key << kBeginEnd << " and " << kEnd << " after it\n";
+            return 1;
+        }
     }
     wanted.emplace_back(page, *updated);
     wanted.emplace_back(std::filesystem::path(args[2]), dictionary());
