@@ -221,9 +221,10 @@ CliResult<ClubEntry> clubToEdit(const Invocation& args, Context& context) {
     const std::vector<ClubEntry>& managed = owned->managed;
     if (managed.empty()) {
         context.out << outcomeName(EditOutcome::Kind::NotManager) << '\n';
-        return failure(kExitNotManager,
-                       "\"" + shown(save) +
-                           "\": no club's manager block was found, so there is no club to edit; nothing was written");
+        std::string message = "\"";
+        message += shown(save);
+        message += "\": no club's manager block was found, so there is no club to edit; nothing was written";
+        return failure(kExitNotManager, std::move(message));
     }
     if (managed.size() > 1) {
         std::string names;

@@ -99,12 +99,13 @@ Handled runRevert(const Invocation& args, Context& context) {
         return failure(kExitFileError, shown(describe(reverted.failure())));
     }
     if (const auto& mismatch = reverted->mismatch) {
-        return failure(kExitMismatch, "\"" + shown(save) + "\" does not hold what the listing wrote: position " +
-                                          std::to_string(mismatch->position) +
-                                          (mismatch->current ? " holds " + std::to_string(unsigned{*mismatch->current})
-                                                             : std::string(" lies beyond the end of the file")) +
-                                          ", the listing wrote " + std::to_string(unsigned{mismatch->expected}) +
-                                          "; nothing was written");
+        std::string message = "\"";
+        message += shown(save);
+        message += "\" does not hold what the listing wrote: position " + std::to_string(mismatch->position);
+        message += mismatch->current ? " holds " + std::to_string(unsigned{*mismatch->current})
+                                     : std::string(" lies beyond the end of the file");
+        message += ", the listing wrote " + std::to_string(unsigned{mismatch->expected}) + "; nothing was written";
+        return failure(kExitMismatch, std::move(message));
     }
     context.out << "Reverted " << reverted->writes.size() << " bytes\n";
     return kExitSuccess;

@@ -17,6 +17,7 @@
 #include <stdexcept>
 #include <variant>
 
+#include "cli/arguments.h"
 #include "cli/cli.h"
 #include "cli/commands.h"
 #include "cli/saves_command.h"
@@ -441,6 +442,27 @@ TEST_F(CommandLine, EndOfFileSaysNothingWasChanged) {
     EXPECT_EQ(r.firstLine(), "EndOfFile");
     EXPECT_NE(r.out.find("nothing was changed"), std::string::npos);
 }
+
+// A handler asks for an option by its entry in the table: a name, mistyped
+// or not, does not compile.
+template <typename Args>
+concept AsksByName = requires(const Args& args) {
+    args.has("--dry-run");
+};
+template <typename Args>
+concept AsksValueByName = requires(const Args& args) {
+    args.value("--club");
+};
+template <typename Args>
+concept AsksByTemporaryEntry = requires(const Args& args) {
+    args.has({"--dry-rn"});
+};
+template <typename Args>
+concept AsksByEntry = requires(const Args& args) {
+    args.has(cli::option::kDryRun);
+};
+static_assert(!AsksByName<cli::Invocation> && !AsksValueByName<cli::Invocation> &&
+              !AsksByTemporaryEntry<cli::Invocation> && AsksByEntry<cli::Invocation>);
 
 TEST_F(CommandLine, RefusesBadInputBeforeTouchingTheFile) {
     struct Case {
