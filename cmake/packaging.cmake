@@ -1,8 +1,8 @@
 # Installation rules and packages.
 #
 # `cmake --install` puts talvane-cli (and, from ui/, the window, its .desktop
-# file and icons) under the prefix in the places a Linux desktop looks, with
-# the manual pages and talvane-cli's bash completion; `--strip` strips the
+# file and icons, and from here its AppStream metainfo) under the prefix in the places a Linux desktop looks, with
+# the manual pages and talvane-cli's completion for bash, zsh and fish; `--strip` strips the
 # programs. CPack packs everything installed into one package: a .deb on
 # Linux, a .zip for the Windows cross build. The .deb also carries the Debian
 # copyright file and changelog, which a plain `cmake --install` leaves out.
@@ -54,8 +54,30 @@ if(UNIX AND NOT APPLE)
     add_custom_target(talvane-man-pages ALL DEPENDS ${talvane_man_pages})
     install(FILES ${talvane_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   endif()
+  # What the Linux desktops' software centres show of the window: its
+  # AppStream metainfo, beside its .desktop file.
+  if(TALVANE_QT_WINDOW)
+    string(TIMESTAMP TALVANE_RELEASE_DATE "%Y-%m-%d" UTC)
+    configure_file(cmake/talvane.metainfo.xml.in "${PROJECT_BINARY_DIR}/invalid.talvane.Talvane.metainfo.xml" @ONLY)
+    install(FILES "${PROJECT_BINARY_DIR}/invalid.talvane.Talvane.metainfo.xml"
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+  endif()
   if(TALVANE_BASH_COMPLETION)
     install(FILES "${TALVANE_BASH_COMPLETION}" DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+    # fish looks in vendor_completions.d under /usr and /usr/local alike.
+    install(FILES "${TALVANE_FISH_COMPLETION}" DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d)
+    # zsh looks for the completion of the system's packages in
+    # share/zsh/vendor-completions (Debian's) and for the local
+    # administrator's in share/zsh/site-functions under /usr/local: which
+    # one depends on the prefix installed into (the package's is /usr).
+    install(CODE "
+      if(CMAKE_INSTALL_PREFIX STREQUAL \"/usr\")
+        set(talvane_zsh_dir \"${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions\")
+      else()
+        set(talvane_zsh_dir \"${CMAKE_INSTALL_DATADIR}/zsh/site-functions\")
+      endif()
+      file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/\${talvane_zsh_dir}\" TYPE FILE
+           FILES \"${TALVANE_ZSH_COMPLETION}\")")
   endif()
 endif()
 
@@ -92,7 +114,7 @@ else()
   # Qt when the window is built), worked out by dpkg-shlibdeps.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   # The window's forms are drawn in Arial; Liberation Sans has its metrics.
-  if(TALVANE_BUILD_UI)
+  if(TALVANE_QT_WINDOW)
     set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation")
   endif()
 

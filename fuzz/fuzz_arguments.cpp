@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <set>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "cli/arguments.h"
@@ -18,7 +17,6 @@
 namespace {
 
 using talvane::cli::Invocation;
-using talvane::cli::UsageError;
 
 [[noreturn]] void fail(const char* problem) {
     std::fprintf(stderr, "talvane: %s\n", problem);
@@ -27,16 +25,16 @@ using talvane::cli::UsageError;
 
 void checkCommand(const Invocation& parsed) {
     const talvane::cli::CommandSpec& command = *parsed.command;
-    std::set<std::string_view> seen;
-    for (const std::string_view flag : parsed.flags) {
-        const auto* option = talvane::cli::findOption(command.options, flag);
-        if (option == nullptr || !option->valueName.empty() || !seen.insert(flag).second) {
+    std::set<const talvane::cli::OptionSpec*> seen;
+    for (const auto* flag : parsed.flags) {
+        const auto* option = talvane::cli::findOption(command.options, flag->name);
+        if (option != flag || !option->valueName.empty() || !seen.insert(flag).second) {
             fail("a flag that is not the command's, that takes a value, or that came twice was taken");
         }
     }
-    for (const auto& [name, value] : parsed.values) {
-        const auto* option = talvane::cli::findOption(command.options, name);
-        if (option == nullptr || option->valueName.empty() || !seen.insert(name).second) {
+    for (const auto& [given, value] : parsed.values) {
+        const auto* option = talvane::cli::findOption(command.options, given->name);
+        if (option != given || option->valueName.empty() || !seen.insert(given).second) {
             fail("a value for an option that is not the command's, takes none, or came twice was taken");
         }
     }
@@ -64,11 +62,11 @@ std::vector<std::string> writtenOut(const Invocation& parsed) {
         return args;
     }
     args.emplace_back(parsed.command->name);
-    for (const std::string_view flag : parsed.flags) {
-        args.emplace_back(flag);
+    for (const auto* flag : parsed.flags) {
+        args.emplace_back(flag->name);
     }
-    for (const auto& [name, value] : parsed.values) {
-        args.push_back(std::string(name) + "=" + value);
+    for (const auto& [option, value] : parsed.values) {
+        args.push_back(std::string(option->name) + "=" + value);
     }
     if (parsed.help) {
         args.emplace_back("--help");
@@ -101,18 +99,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         args.clear();
     }
     const auto parsed = talvane::cli::parseArguments(args);
-    if (const auto* error = std::get_if<UsageError>(&parsed)) {
-        if (error->message.empty()) {
-            fail("a usage error without a message");
+    if (!parsed) {
+        const talvane::cli::CliFailure& error = parsed.failure();
+        if (error.message.empty() || error.status != talvane::common::kExitUsage || !error.mistyped) {
+            fail("a failure to parse that is no usage error with a message");
         }
-        for (const char c : error->message) {
+        for (const char c : error.message) {
             if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
                 fail("a usage error's message holds a control character");
             }
         }
         return 0;
     }
-    const auto& invocation = std::get<Invocation>(parsed);
+    const Invocation& invocation = *parsed;
     if ((invocation.command == nullptr) == (invocation.programOption == nullptr)) {
         fail("neither a command nor a program option, or both");
     }
@@ -125,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         checkCommand(invocation);
     }
     const auto again = talvane::cli::parseArguments(writtenOut(invocation));
-    if (!std::holds_alternative<Invocation>(again) || !same(std::get<Invocation>(again), invocation)) {
+    if (!again || !same(*again, invocation)) {
         fail("the arguments written out plainly do not parse to the same");
     }
     return 0;

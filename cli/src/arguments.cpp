@@ -19,7 +19,18 @@ std::vector<std::string_view> optionNames(std::span<const OptionSpec> options) {
     return names;
 }
 
-std::string unknownOption(std::string_view arg, std::span<const OptionSpec> options, bool withHelp) {
+std::vector<std::string_view> optionNames(std::span<const OptionSpec* const> options) {
+    std::vector<std::string_view> names;
+    for (const OptionSpec* option : options) {
+        if (!option->hidden) {
+            names.push_back(option->name);
+        }
+    }
+    return names;
+}
+
+template <typename Options>
+std::string unknownOption(std::string_view arg, const Options& options, bool withHelp) {
     std::vector<std::string_view> names = optionNames(options);
     if (withHelp) {
         names.push_back(helpOption().name);
@@ -41,18 +52,18 @@ std::pair<std::string_view, std::optional<std::string>> split(const std::string&
     return {std::string_view(arg).substr(0, equals), arg.substr(equals + 1)};
 }
 
-std::variant<Invocation, UsageError> parseProgramOption(std::span<const std::string> args) {
+CliResult<Invocation> parseProgramOption(std::span<const std::string> args) {
     const auto [name, attached] = split(args.front());
     const OptionSpec* option = findOption(programOptions(), name);
     if (option == nullptr) {
-        return UsageError{unknownOption(name, programOptions(), false)};
+        return usageFailure(unknownOption(name, programOptions(), false));
     }
     Invocation parsed;
     parsed.programOption = option;
     std::size_t used = 1;
     if (option->valueName.empty()) {
         if (attached) {
-            return UsageError{std::string(option->name) + " takes no value"};
+            return usageFailure(std::string(option->name) + " takes no value");
         }
     } else if (attached) {
         parsed.programValue = *attached;
@@ -60,20 +71,20 @@ std::variant<Invocation, UsageError> parseProgramOption(std::span<const std::str
         parsed.programValue = args[1];
         used = 2;
     } else if (!option->valueOptional) {
-        return UsageError{std::string(option->name) + " needs " + std::string(option->valueName)};
+        return usageFailure(std::string(option->name) + " needs " + std::string(option->valueName));
     }
     if (args.size() > used) {
-        return UsageError{"unexpected argument '" + shown(args[used]) + "'"};
+        return usageFailure("unexpected argument '" + shown(args[used]) + "'");
     }
     return parsed;
 }
 
-std::variant<Invocation, UsageError> parseCommand(const CommandSpec& command, std::span<const std::string> args) {
+CliResult<Invocation> parseCommand(const CommandSpec& command, std::span<const std::string> args) {
     Invocation parsed;
     parsed.command = &command;
     bool optionsEnded = false;
-    const auto given = [&parsed](std::string_view name) {
-        return parsed.has(name) || parsed.value(name).has_value() || (isHelp(name) && parsed.help);
+    const auto given = [&parsed](const OptionSpec& option) {
+        return parsed.has(option) || parsed.value(option).has_value() || (&option == &helpOption() && parsed.help);
     };
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -88,26 +99,26 @@ std::variant<Invocation, UsageError> parseCommand(const CommandSpec& command, st
         const auto [name, attached] = split(arg);
         const OptionSpec* option = isHelp(name) ? &helpOption() : findOption(command.options, name);
         if (option == nullptr) {
-            return UsageError{unknownOption(name, command.options, true), &command};
+            return usageFailure(unknownOption(name, command.options, true), &command);
         }
-        if (given(option->name)) {
-            return UsageError{std::string(option->name) + " is given more than once", &command};
+        if (given(*option)) {
+            return usageFailure(std::string(option->name) + " is given more than once", &command);
         }
         if (option->valueName.empty()) {
             if (attached) {
-                return UsageError{std::string(name) + " takes no value", &command};
+                return usageFailure(std::string(name) + " takes no value", &command);
             }
             if (option == &helpOption()) {
                 parsed.help = true;
             } else {
-                parsed.flags.push_back(option->name);
+                parsed.flags.push_back(option);
             }
         } else if (attached) {
-            parsed.values.emplace_back(option->name, *attached);
+            parsed.values.emplace_back(option, *attached);
         } else if (i + 1 < args.size()) {
-            parsed.values.emplace_back(option->name, args[++i]);
+            parsed.values.emplace_back(option, args[++i]);
         } else {
-            return UsageError{std::string(name) + " needs " + std::string(option->valueName), &command};
+            return usageFailure(std::string(name) + " needs " + std::string(option->valueName), &command);
         }
     }
     if (parsed.help) {
@@ -118,27 +129,28 @@ std::variant<Invocation, UsageError> parseCommand(const CommandSpec& command, st
         required += argument.optional ? 0 : 1;
     }
     if (parsed.positional.size() < required) {
-        return UsageError{"missing " + std::string(command.arguments[parsed.positional.size()].name), &command};
+        return usageFailure("missing " + std::string(command.arguments[parsed.positional.size()].name), &command);
     }
     const bool repeated = !command.arguments.empty() && command.arguments.back().repeated;
     if (parsed.positional.size() > command.arguments.size() && !repeated) {
-        return UsageError{"unexpected argument '" + shown(parsed.positional[command.arguments.size()]) + "'", &command};
+        return usageFailure("unexpected argument '" + shown(parsed.positional[command.arguments.size()]) + "'",
+                            &command);
     }
     return parsed;
 }
 
 }  // namespace
 
-bool Invocation::has(std::string_view option) const {
-    return std::ranges::find(flags, option) != flags.end();
+bool Invocation::has(const OptionSpec& option) const {
+    return std::ranges::find(flags, &option) != flags.end();
 }
 
-std::optional<std::string> Invocation::value(std::string_view option) const {
-    const auto found = std::ranges::find(values, option, &std::pair<std::string_view, std::string>::first);
+std::optional<std::string> Invocation::value(const OptionSpec& option) const {
+    const auto found = std::ranges::find(values, &option, &std::pair<const OptionSpec*, std::string>::first);
     return found == values.end() ? std::nullopt : std::optional(found->second);
 }
 
-std::variant<const CommandSpec*, UsageError> commandNamed(std::string_view name, const CommandSpec* context) {
+CliResult<const CommandSpec*> commandNamed(std::string_view name, const CommandSpec* context) {
     if (const CommandSpec* command = findCommand(name)) {
         return command;
     }
@@ -147,22 +159,22 @@ std::variant<const CommandSpec*, UsageError> commandNamed(std::string_view name,
         names.push_back(command.name);
     }
     const std::string hint = didYouMean(nearest(name, names), '\'');
-    return UsageError{"unknown command '" + shown(name) + "'" + (hint.empty() ? "" : "; " + hint), context};
+    return usageFailure("unknown command '" + shown(name) + "'" + (hint.empty() ? "" : "; " + hint), context);
 }
 
-std::variant<Invocation, UsageError> parseArguments(std::span<const std::string> args) {
+CliResult<Invocation> parseArguments(std::span<const std::string> args) {
     if (args.empty()) {
-        return UsageError{"no command given"};
+        return usageFailure("no command given");
     }
     const std::string& first = args.front();
     if (first.size() > 1 && first[0] == '-') {
         return parseProgramOption(args);
     }
     auto named = commandNamed(first, nullptr);
-    if (auto* error = std::get_if<UsageError>(&named)) {
-        return std::move(*error);
+    if (!named) {
+        return std::move(named).failure();
     }
-    return parseCommand(*std::get<const CommandSpec*>(named), args.subspan(1));
+    return parseCommand(**named, args.subspan(1));
 }
 
 }  // namespace talvane::cli

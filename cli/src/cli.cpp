@@ -3,64 +3,96 @@
 #include <istream>
 #include <ostream>
 #include <string>
-#include <variant>
+#include <string_view>
+#include <utility>
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
+#include "cli/failure.h"
 #include "common/standard_output.h"
 #include "handlers.h"
 
 namespace talvane::cli {
 namespace {
 
-// Output lost is the command failed when the output is its result; after a
-// real edit, whose status tells what happened to the file, it is said on
-// standard error.
-int finish(int status, Context& context) {
-    const auto failure = common::flushFailure(context.out);
-    if (!failure || context.listingFailure) {  // the listing's failure is said already
-        return status;
+// Says what stopped the command line on standard error, each line after the
+// program's name; a command line typed wrongly is followed by the help that
+// tells more.
+void say(const CliFailure& failure, std::ostream& err) {
+    std::string_view text = failure.message;
+    while (!text.empty()) {
+        const auto end = text.find('\n');
+        err << "talvane-cli: " << text.substr(0, end) << '\n';
+        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
     }
-    context.err << "talvane-cli: cannot write to standard output: " << *failure << '\n';
-    return context.outputIsResult ? kExitFileError : status;
+    if (!failure.mistyped) {
+        return;
+    }
+    if (failure.command != nullptr) {
+        err << "Usage: " << usageLine(*failure.command) << "\n(see 'talvane-cli " << failure.command->name
+            << " --help')\n";
+    } else {
+        err << "(see 'talvane-cli --help')\n";
+    }
+}
+
+// Whether what the command printed is its result (a listing, help, a dry
+// run), so that output lost is the command failed, or tells what it did to a
+// file, whose status then still stands.
+bool outputIsResult(const Invocation& invocation) {
+    return invocation.command == nullptr || invocation.help || !invocation.command->writes ||
+           invocation.has(option::kDryRun);
+}
+
+Handled dispatch(const Invocation& invocation, Context& context) {
+    if (invocation.programOption != nullptr) {
+        return invocation.programOption->run(invocation, context);
+    }
+    if (invocation.help) {
+        context.out << commandHelp(*invocation.command);
+        return kExitSuccess;
+    }
+    return invocation.command->run(invocation, context);
 }
 
 }  // namespace
 
+CliFailure usageFailure(std::string message, const CommandSpec* command) {
+    return CliFailure{kExitUsage, std::move(message), true, command};
+}
+
+CliFailure failure(ExitStatus status, std::string message) {
+    return CliFailure{status, std::move(message)};
+}
+
 int run(std::span<const std::string> args, std::istream& in, std::ostream& out, std::ostream& err,
         bool inputIsTerminal) {
-    Context context{in, out, err, inputIsTerminal};
     if (args.empty()) {
         err << programHelp();
         return kExitUsage;
     }
-    const auto usage = [&err](const UsageError& error) {
-        err << "talvane-cli: " << error.message << '\n';
-        if (error.command != nullptr) {
-            err << "Usage: " << usageLine(*error.command) << "\n(see 'talvane-cli " << error.command->name
-                << " --help')\n";
-        } else {
-            err << "(see 'talvane-cli --help')\n";
-        }
-        return kExitUsage;
-    };
-    auto parsed = parseArguments(args);
-    if (const auto* error = std::get_if<UsageError>(&parsed)) {
-        return usage(*error);
+    const CliResult<Invocation> parsed = parseArguments(args);
+    if (!parsed) {
+        say(parsed.failure(), err);
+        return parsed.failure().status;
     }
-    const Invocation& invocation = std::get<Invocation>(parsed);
-    try {
-        if (invocation.programOption != nullptr) {
-            return finish(invocation.programOption->run(invocation, context), context);
-        }
-        if (invocation.help) {
-            out << commandHelp(*invocation.command);
-            return finish(kExitSuccess, context);
-        }
-        return finish(invocation.command->run(invocation, context), context);
-    } catch (const UsageFailure& failure) {
-        return usage(failure.error);
+    Context context{in, out, err, inputIsTerminal};
+    const Handled handled = dispatch(*parsed, context);
+    ExitStatus status = kExitSuccess;
+    if (handled) {
+        status = *handled;
+    } else {
+        say(handled.failure(), err);
+        status = handled.failure().status;
     }
+    const auto lost = common::flushFailure(out);
+    // A file failure says all: an edit whose listing could not be written
+    // has said so already.
+    if (!lost || (!handled && status == kExitFileError)) {
+        return status;
+    }
+    err << "talvane-cli: cannot write to standard output: " << *lost << '\n';
+    return outputIsResult(*parsed) ? kExitFileError : status;
 }
 
 }  // namespace talvane::cli

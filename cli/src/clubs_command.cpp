@@ -24,7 +24,7 @@ std::optional<Division> divisionFromText(std::string_view text) {
 
 }  // namespace
 
-int listClubs(const Invocation& args, Context& context) {
+Handled listClubs(const Invocation& args, Context& context) {
     if (args.positional.empty()) {
         for (Division division : kDivisions) {
             context.out << divisionName(division) << '\n';
@@ -36,7 +36,7 @@ int listClubs(const Invocation& args, Context& context) {
     }
     const auto division = divisionFromText(args.positional.front());
     if (!division) {
-        throw UsageFailure{UsageError{"DIVISION is 1 to 4 or a division's name", args.command}};
+        return usageFailure("DIVISION is 1 to 4 or a division's name", args.command);
     }
     for (std::string_view name : ClubCatalogue::clubsOf(*division)) {
         context.out << name << '\n';

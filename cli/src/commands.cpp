@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <numeric>
+#include <optional>
 #include <sstream>
 
 #include "common/manual_page.h"
@@ -12,6 +13,60 @@
 #include "handlers.h"
 
 namespace talvane::cli {
+
+// The handlers, each in its command's file: what each command does, and each
+// option that stands instead of a command.
+Handled listClubs(const Invocation& args, Context& context);
+Handled runInspect(const Invocation& args, Context& context);
+Handled runSaves(const Invocation& args, Context& context);
+Handled runManager(const Invocation& args, Context& context);
+Handled runCash(const Invocation& args, Context& context);
+Handled runTeam(const Invocation& args, Context& context);
+Handled runRevert(const Invocation& args, Context& context);
+Handled runSample(const Invocation& args, Context& context);
+Handled runHelp(const Invocation& args, Context& context);
+Handled printProgramHelp(const Invocation& args, Context& context);
+Handled printVersion(const Invocation& args, Context& context);
+Handled printCompletion(const Invocation& args, Context& context);
+Handled printManPage(const Invocation& args, Context& context);
+
+namespace option {
+
+const OptionSpec kDryRun{"--dry-run",
+                         {},
+                         ValueKind::Text,
+                         "read only: list each byte the edit would write as 'write POSITION VALUE (was OLD)', "
+                         "then 'Writes listed: N', and change nothing",
+                         false,
+                         nullptr,
+                         false,
+                         "list the bytes the edit would write, and write nothing"};
+const OptionSpec kList{"--list",
+                       {},
+                       ValueKind::Text,
+                       "before the first write, print and flush the outcome and each byte to be written as 'write "
+                       "POSITION VALUE (was OLD)', then 'Writes listed: N': the listing that 'talvane-cli revert' "
+                       "undoes; if it cannot be written, nothing is edited",
+                       false,
+                       nullptr,
+                       false,
+                       "print the listing that revert undoes before the first write"};
+const OptionSpec kBackup{"--backup",
+                         {},
+                         ValueKind::Text,
+                         "before the first write, copy the saved game beside itself to SAVE.bak (or SAVE.bak.1, "
+                         "SAVE.bak.2 ... when that exists)",
+                         false,
+                         nullptr,
+                         false,
+                         "copy the saved game to SAVE.bak before the first write"};
+const OptionSpec kYes{"--yes", {}, ValueKind::Text, "answer Yes to the reminder without asking"};
+const OptionSpec kClub{"--club", "CLUB", ValueKind::Club, "the club the sample is made for (default \"Arsenal\")"};
+const OptionSpec kInspectJson{"--json", {}, ValueKind::Text, "print the same as one JSON object"};
+const OptionSpec kSavesJson{"--json", {}, ValueKind::Text, "print one JSON array with an object for each saved game"};
+
+}  // namespace option
+
 namespace {
 
 using common::lowered;
@@ -22,29 +77,12 @@ constexpr std::string_view kProgram = common::kCommandLineProgram;
 
 const OptionSpec kHelp{"--help", {}, ValueKind::Text, "print this command's help and exit"};
 
-const OptionSpec kDryRun{"--dry-run",
-                         {},
-                         ValueKind::Text,
-                         "read only: list each byte the edit would write as 'write POSITION VALUE (was OLD)', "
-                         "then 'Writes listed: N', and change nothing"};
-const OptionSpec kList{"--list",
-                       {},
-                       ValueKind::Text,
-                       "before the first write, print and flush the outcome and each byte to be written as 'write "
-                       "POSITION VALUE (was OLD)', then 'Writes listed: N': the listing that 'talvane-cli revert' "
-                       "undoes; if it cannot be written, nothing is edited"};
-const OptionSpec kBackup{"--backup",
-                         {},
-                         ValueKind::Text,
-                         "before the first write, copy the saved game beside itself to SAVE.bak (or SAVE.bak.1, "
-                         "SAVE.bak.2 ... when that exists)"};
-
 const std::vector<OptionSpec> kProgramOptions{
     {"--help", {}, ValueKind::Text, "print this help and exit (also -h)", false, printProgramHelp},
     {"-h", {}, ValueKind::Text, "print this help and exit", true, printProgramHelp},
     {"--version", {}, ValueKind::Text, "print the version and exit", false, printVersion},
-    {"--print-completion", "SHELL", ValueKind::Shell, "print the completion script for SHELL (bash) and exit", false,
-     printCompletion},
+    {"--print-completion", "SHELL", ValueKind::Shell,
+     "print the completion script for SHELL (bash, zsh or fish) and exit", false, printCompletion},
     // PROGRAM may be left out: talvane-cli's page.
     {"--print-man", "PROGRAM", ValueKind::Program, "print the manual page of talvane-cli or talvane and exit", true,
      printManPage, true},
@@ -76,7 +114,7 @@ const std::vector<CommandSpec> kCommands{
      "\"file\" and is given exactly, in hexadecimal, in \"fileNameBytes\". A file that cannot be opened gives an "
      "object with \"file\" and \"error\" (exit status 1).",
      {{"SAVE", ValueKind::File}},
-     {{"--json", {}, ValueKind::Text, "print the same as one JSON object"}},
+     {&option::kInspectJson},
      runInspect},
     {"saves",
      "list the saved games found on this computer, newest first",
@@ -90,15 +128,16 @@ const std::vector<CommandSpec> kCommands{
      "read, nothing is written, links that lead out of a Wine prefix (or out of DIR) are not followed, and "
      "folders that cannot be read are passed over.",
      {{"DIR", ValueKind::File, true, true}},
-     {{"--json", {}, ValueKind::Text, "print one JSON array with an object for each saved game"}},
+     {&option::kSavesJson},
      runSaves},
     {"manager",
      "set the manager's rating and the directors' and supporters' confidence to the top",
      "Sets the manager's rating and the directors' and supporters' confidence to 1000 each, which the game "
      "shows as 10. It works whichever club the manager runs.",
      {{"SAVE", ValueKind::File}},
-     {kDryRun, kList, kBackup},
-     runManager},
+     {&option::kDryRun, &option::kList, &option::kBackup},
+     runManager,
+     true},
     {"cash",
      "give the club you manage (or CLUB) unlimited cash",
      "Rewrites the money record of the club the saved game's manager runs, or of CLUB, so that the club has "
@@ -108,15 +147,17 @@ const std::vector<CommandSpec> kCommands{
      "game's reminder on standard error and reads the answer, one line, from standard input: y or yes goes on, "
      "anything else (or no answer) stops with nothing changed.",
      {{"SAVE", ValueKind::File}, {"CLUB", ValueKind::Club, true}},
-     {kDryRun, kList, kBackup, {"--yes", {}, ValueKind::Text, "answer Yes to the reminder without asking"}},
-     runCash},
+     {&option::kDryRun, &option::kList, &option::kBackup, &option::kYes},
+     runCash,
+     true},
     {"team",
      "turn every player of the club you manage (or of CLUB) into a super player",
      "Checks that the saved game's manager runs CLUB, then rewrites the stats of every player record of CLUB. "
      "The first line of output gives the number of player records patched.\n\n" TALVANE_WITHOUT_CLUB,
      {{"SAVE", ValueKind::File}, {"CLUB", ValueKind::Club, true}},
-     {kDryRun, kList, kBackup},
-     runTeam},
+     {&option::kDryRun, &option::kList, &option::kBackup},
+     runTeam,
+     true},
     {"revert",
      "undo an edit from its listing",
      "Reads LISTING, the standard output of an edit run with --list (a file, or - for standard input), and "
@@ -129,14 +170,16 @@ const std::vector<CommandSpec> kCommands{
      "folder is a read error).",
      {{"SAVE", ValueKind::File}, {"LISTING", ValueKind::File}},
      {},
-     runRevert},
+     runRevert,
+     true},
     {"sample",
      "write a new synthetic saved game to try the edits on",
      "Writes a new file SAVE, a synthetic saved game on which every edit works for CLUB. An existing file is "
      "never replaced.",
      {{"SAVE", ValueKind::File}},
-     {{"--club", "CLUB", ValueKind::Club, "the club the sample is made for (default \"Arsenal\")"}},
-     runSample},
+     {&option::kClub},
+     runSample,
+     true},
 #undef TALVANE_WITHOUT_CLUB
     {"help",
      "print the help of the program or of one command",
@@ -144,19 +187,6 @@ const std::vector<CommandSpec> kCommands{
      {{"COMMAND", ValueKind::Command, true}},
      {},
      runHelp},
-};
-
-const std::vector<ExitStatusSpec> kExitStatuses{
-    {0, "patched (for clubs, inspect, help and the like: done)"},
-    {1,
-     "the file (or the listing) could not be opened, read, written or copied (or another edit of it is running), "
-     "or standard output could not be written"},
-    {2, "usage error, or a club name that names no club (nothing was opened)"},
-    {3, "the record was not found in its window (for inspect: no manager block found)"},
-    {4, "you are not the manager of that club (without CLUB: no club's manager block was found)"},
-    {5, "you answered No to the reminder"},
-    {6, "the file ended before the search window; nothing was changed"},
-    {7, "the saved game does not hold what the listing wrote; nothing was changed"},
 };
 
 // Letters inserted, removed, changed or swapped with their neighbour to
@@ -235,10 +265,10 @@ void appendOptionList(std::string& help, const std::vector<const OptionSpec*>& o
 
 std::string roffUsage(const CommandSpec& command) {
     std::string line = "\\fB" + std::string(kProgram) + " " + std::string(command.name) + "\\fR";
-    for (const OptionSpec& option : command.options) {
-        line += " [\\fB" + roff(option.name) + "\\fR";
-        if (!option.valueName.empty()) {
-            line += " \\fI" + std::string(option.valueName) + "\\fR";
+    for (const OptionSpec* option : command.options) {
+        line += " [\\fB" + roff(option->name) + "\\fR";
+        if (!option->valueName.empty()) {
+            line += " \\fI" + std::string(option->valueName) + "\\fR";
         }
         line += "]";
     }
@@ -282,6 +312,178 @@ std::string bashQuoted(std::string_view text) {
     return result + "'";
 }
 
+// The shells a completion script is made for.
+std::vector<std::string_view> shells() {
+    return {"bash", "zsh", "fish"};
+}
+
+std::vector<std::string_view> clubNames() {
+    std::vector<std::string_view> names;
+    for (const ClubEntry& club : ClubCatalogue::all()) {
+        names.push_back(club.name);
+    }
+    return names;
+}
+
+// What a value may be, as words: the divisions' numbers and names, the
+// commands, the shells, the programs; empty for a file or free text.
+std::vector<std::string> choicesOf(ValueKind kind) {
+    std::vector<std::string> words;
+    switch (kind) {
+        case ValueKind::Club:
+            for (std::string_view club : clubNames()) {
+                words.emplace_back(club);
+            }
+            break;
+        case ValueKind::Division:
+            for (std::size_t i = 0; i < kDivisions.size(); ++i) {
+                words.push_back(std::to_string(i + 1));
+            }
+            for (Division division : kDivisions) {
+                words.emplace_back(divisionName(division));
+            }
+            break;
+        case ValueKind::Command:
+            for (const CommandSpec& command : kCommands) {
+                words.emplace_back(command.name);
+            }
+            break;
+        case ValueKind::Shell:
+            for (std::string_view shell : shells()) {
+                words.emplace_back(shell);
+            }
+            break;
+        case ValueKind::Program: words = {std::string(kProgram), "talvane"}; break;
+        case ValueKind::File:
+        case ValueKind::Text: break;
+    }
+    return words;
+}
+
+// The options of the program, without those left out of its help.
+std::vector<const OptionSpec*> shownProgramOptions() {
+    std::vector<const OptionSpec*> options;
+    for (const OptionSpec& option : kProgramOptions) {
+        if (!option.hidden) {
+            options.push_back(&option);
+        }
+    }
+    return options;
+}
+
+// A command's options with --help, which every command takes.
+std::vector<const OptionSpec*> optionsOf(const CommandSpec& command) {
+    std::vector<const OptionSpec*> options = command.options;
+    options.push_back(&kHelp);
+    return options;
+}
+
+// An option's one-line description in a shell's completion menu.
+std::string_view briefHelp(const OptionSpec& option) {
+    std::string_view text =
+        option.brief.empty() ? option.help.substr(0, option.help.find_first_of(":;(")) : option.brief;
+    while (text.ends_with(' ')) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+// Text for a zsh _arguments description in brackets, or a _describe entry:
+// brackets, colons and backslashes escaped.
+std::string zshEscaped(std::string_view text) {
+    std::string result;
+    for (char c : text) {
+        if (c == '[' || c == ']' || c == ':' || c == '\\') {
+            result += '\\';
+        }
+        result += c;
+    }
+    while (!result.empty() && result.back() == ' ') {
+        result.pop_back();
+    }
+    return result;
+}
+
+// The zsh action that completes a value of kind.
+std::string zshAction(ValueKind kind) {
+    switch (kind) {
+        case ValueKind::File: return "_files";
+        case ValueKind::Text: return " ";
+        case ValueKind::Club: return "_talvane_cli_clubs";
+        case ValueKind::Division: return "_talvane_cli_divisions";
+        case ValueKind::Command: return "_talvane_cli_commands";
+        case ValueKind::Shell:
+        case ValueKind::Program: break;
+    }
+    std::string action = "(";
+    for (const std::string& word : choicesOf(kind)) {
+        action += (action.size() > 1 ? " " : "") + word;
+    }
+    return action + ")";
+}
+
+// An option as an _arguments spec, quoted for the shell.
+std::string zshOptionSpec(const OptionSpec& option, std::string_view exclusive) {
+    std::string spec = std::string(exclusive) + std::string(option.name);
+    if (!option.valueName.empty()) {
+        spec += "=";
+    }
+    spec += "[" + zshEscaped(briefHelp(option)) + "]";
+    if (!option.valueName.empty()) {
+        spec += ":" + lowered(option.valueName) + ":" + zshAction(option.value);
+    }
+    return bashQuoted(spec);
+}
+
+// A word for a fish single-quoted string.
+std::string fishQuoted(std::string_view text) {
+    std::string result = "'";
+    for (char c : text) {
+        if (c == '\'' || c == '\\') {
+            result += '\\';
+        }
+        result += c;
+    }
+    return result + "'";
+}
+
+// The fish arguments that complete a value of kind: files, or the words it
+// may be.
+std::string fishValues(ValueKind kind) {
+    switch (kind) {
+        case ValueKind::File: return "-F";
+        case ValueKind::Text: return "-x";
+        case ValueKind::Club: return "-x -a '(__talvane_cli_clubs)'";
+        default: break;
+    }
+    std::string words;
+    for (const std::string& word : choicesOf(kind)) {
+        words += (words.empty() ? "" : " ") + (word.find(' ') == std::string::npos ? word : "'" + word + "'");
+    }
+    return "-x -a " + fishQuoted(words);
+}
+
+// Text for a Markdown page: the characters that would start emphasis, code
+// or markup escaped.
+std::string markdownEscaped(std::string_view text) {
+    std::string result;
+    for (char c : text) {
+        if (c == '\\' || c == '*' || c == '_' || c == '`' || c == '<' || c == '[' || c == ']') {
+            result += '\\';
+        }
+        result += c;
+    }
+    return result;
+}
+
+std::string markdownOptions(const std::vector<const OptionSpec*>& options) {
+    std::string text;
+    for (const OptionSpec* option : options) {
+        text += wrapped("- `" + optionLabel(*option) + "`: " + markdownEscaped(option->help), 78, "  ") + "\n";
+    }
+    return text;
+}
+
 }  // namespace
 
 const OptionSpec& helpOption() {
@@ -292,9 +494,6 @@ std::span<const OptionSpec> programOptions() {
 }
 std::span<const CommandSpec> commands() {
     return kCommands;
-}
-std::span<const ExitStatusSpec> exitStatuses() {
-    return kExitStatuses;
 }
 
 const CommandSpec* findCommand(std::string_view name) {
@@ -307,10 +506,15 @@ const OptionSpec* findOption(std::span<const OptionSpec> options, std::string_vi
     return found == options.end() ? nullptr : &*found;
 }
 
+const OptionSpec* findOption(std::span<const OptionSpec* const> options, std::string_view name) {
+    const auto found = std::ranges::find(options, name, [](const OptionSpec* option) { return option->name; });
+    return found == options.end() ? nullptr : *found;
+}
+
 std::string usageLine(const CommandSpec& command) {
     std::string line = std::string(kProgram) + " " + std::string(command.name);
-    for (const OptionSpec& option : command.options) {
-        line += " [" + optionLabel(option) + "]";
+    for (const OptionSpec* option : command.options) {
+        line += " [" + optionLabel(*option) + "]";
     }
     for (const ArgumentSpec& argument : command.arguments) {
         const std::string name = std::string(argument.name) + (argument.repeated ? "..." : "");
@@ -329,10 +533,7 @@ std::string commandHelp(const CommandSpec& command) {
         help += wrapped(paragraph, 78, "");
         help += '\n';
     }
-    std::vector<const OptionSpec*> options;
-    for (const OptionSpec& option : command.options) {
-        options.push_back(&option);
-    }
+    std::vector<const OptionSpec*> options = command.options;
     options.push_back(&kHelp);
     help += "\nOptions:\n";
     appendOptionList(help, options);
@@ -371,7 +572,7 @@ std::string programHelp() {
                 78, "") +
             "\n";
     help += "\nExit status:\n";
-    for (const ExitStatusSpec& status : kExitStatuses) {
+    for (const common::ExitStatusMeaning& status : common::kExitStatuses) {
         help += "  " + std::to_string(status.status) + "  " + wrapped(status.meaning, 78, "     ") + "\n";
     }
     return help;
@@ -457,7 +658,7 @@ std::string bashCompletion() {
         names.push_back(command.name);
     }
     script += "_talvane_cli_commands() { _talvane_cli_add \"$1\" " + bashWords(names) + "; }\n";
-    script += "_talvane_cli_shells() { _talvane_cli_add \"$1\" bash; }\n";
+    script += "_talvane_cli_shells() { _talvane_cli_add \"$1\" " + bashWords(shells()) + "; }\n";
     script += "_talvane_cli_programs() { _talvane_cli_add \"$1\" talvane-cli talvane; }\n";
     script +=
         "# Files: readline's own file name completion, which quotes as it should.\n"
@@ -517,8 +718,8 @@ std::string bashCompletion() {
     }
     for (const CommandSpec& command : kCommands) {
         std::vector<std::string_view> options;
-        for (const OptionSpec& option : command.options) {
-            options.push_back(option.name);
+        for (const OptionSpec* option : command.options) {
+            options.push_back(option->name);
         }
         options.push_back(kHelp.name);
         script += "        " + std::string(command.name) + ") echo " + bashWords(options) + " ;;\n";
@@ -534,10 +735,10 @@ std::string bashCompletion() {
         }
     }
     for (const CommandSpec& command : kCommands) {
-        for (const OptionSpec& option : command.options) {
-            if (!option.valueName.empty()) {
-                script += "        " + std::string(command.name) + ":" + std::string(option.name) + ") echo " +
-                          std::string(completionFunction(option.value)) + " ;;\n";
+        for (const OptionSpec* option : command.options) {
+            if (!option->valueName.empty()) {
+                script += "        " + std::string(command.name) + ":" + std::string(option->name) + ") echo " +
+                          std::string(completionFunction(option->value)) + " ;;\n";
             }
         }
     }
@@ -555,6 +756,184 @@ std::string bashCompletion() {
     script += "        *) echo : ;;\n    esac\n}\n\n";
     script += "complete -F _talvane_cli talvane-cli\n";
     return script;
+}
+
+std::string zshCompletion() {
+    std::string script =
+        "#compdef talvane-cli\n"
+        "# zsh completion for talvane-cli. Made by 'talvane-cli --print-completion zsh'.\n\n";
+    script += "_talvane_cli_clubs() {\n    compadd --";
+    for (std::string_view club : clubNames()) {
+        script += " \\\n        " + bashQuoted(club);
+    }
+    script += "\n}\n\n";
+    script += "_talvane_cli_divisions() {\n    compadd --";
+    for (const std::string& division : choicesOf(ValueKind::Division)) {
+        script += " " + bashQuoted(division);
+    }
+    script += "\n}\n\n";
+    script += "_talvane_cli_commands() {\n    local -a commands\n    commands=(";
+    for (const CommandSpec& command : kCommands) {
+        script += "\n        " + bashQuoted(zshEscaped(command.name) + ":" + std::string(command.summary));
+    }
+    script += "\n    )\n    _describe -t commands command commands\n}\n\n";
+    script +=
+        "_talvane_cli() {\n"
+        "    local curcontext=$curcontext state state_descr line\n"
+        "    typeset -A opt_args\n"
+        "    _arguments -C";
+    for (const OptionSpec* option : shownProgramOptions()) {
+        script += " \\\n        " + zshOptionSpec(*option, "(- :)");
+    }
+    script +=
+        " \\\n        '1: :_talvane_cli_commands' \\\n        '*:: :->argument'\n"
+        "    [[ $state == argument ]] || return\n"
+        "    curcontext=${curcontext%:*:*}:talvane-cli-$words[1]:\n"
+        "    case $words[1] in\n";
+    for (const CommandSpec& command : kCommands) {
+        script += "        " + std::string(command.name) + ")\n            _arguments";
+        for (const OptionSpec* option : optionsOf(command)) {
+            script += " \\\n                " + zshOptionSpec(*option, "");
+        }
+        for (std::size_t i = 0; i < command.arguments.size(); ++i) {
+            const ArgumentSpec& argument = command.arguments[i];
+            const std::string position = argument.repeated ? "*" : std::to_string(i + 1);
+            script += " \\\n                " +
+                      bashQuoted(position + ":" + lowered(argument.name) + ":" + zshAction(argument.value));
+        }
+        script += "\n            ;;\n";
+    }
+    script += "    esac\n}\n\n_talvane_cli \"$@\"\n";
+    return script;
+}
+
+std::string fishCompletion() {
+    std::string script =
+        "# fish completion for talvane-cli. Made by 'talvane-cli --print-completion fish'.\n\n"
+        "# The clubs, one a line.\n"
+        "function __talvane_cli_clubs\n    printf '%s\\n'";
+    for (std::string_view club : clubNames()) {
+        script += " \\\n        " + fishQuoted(club);
+    }
+    script += "\nend\n\n";
+    std::string valueOptions;
+    for (const CommandSpec& command : kCommands) {
+        for (const OptionSpec* option : command.options) {
+            if (!option->valueName.empty() && valueOptions.find(option->name) == std::string::npos) {
+                valueOptions += " " + std::string(option->name);
+            }
+        }
+    }
+    script +=
+        "# Whether the word being completed is argument POSITION (from 1) of\n"
+        "# COMMAND, or with POSITION N+ argument N or a later one. The options\n"
+        "# after them take a value, which may be the next word.\n"
+        "function __talvane_cli_at -a command position\n"
+        "    set -l words (commandline -opc)\n"
+        "    set -e words[1]\n"
+        "    set -l given ''\n"
+        "    set -l count 0\n"
+        "    set -l skip 0\n"
+        "    set -l ended 0\n"
+        "    for word in $words\n"
+        "        if test $skip -eq 1\n"
+        "            set skip 0\n"
+        "        else if test $ended -eq 0; and test \"$word\" = --\n"
+        "            set ended 1\n"
+        "        else if test $ended -eq 0; and string match -q -- '-*' $word\n"
+        "            contains -- $word $argv[3..-1]; and set skip 1\n"
+        "        else if test -z \"$given\"\n"
+        "            set given $word\n"
+        "        else\n"
+        "            set count (math $count + 1)\n"
+        "        end\n"
+        "    end\n"
+        "    test \"$given\" = \"$command\"; or return 1\n"
+        "    set count (math $count + 1)\n"
+        "    if string match -q -- '*+' $position\n"
+        "        test $count -ge (string trim -r -c + -- $position)\n"
+        "    else\n"
+        "        test $count -eq $position\n"
+        "    end\n"
+        "end\n\n"
+        "# No file names but where a file is wanted.\n"
+        "complete -c talvane-cli -f\n\n"
+        "# The commands, and the options that stand instead of one.\n";
+    for (const CommandSpec& command : kCommands) {
+        script += "complete -c talvane-cli -n __fish_use_subcommand -a " + std::string(command.name) + " -d " +
+                  fishQuoted(command.summary) + "\n";
+    }
+    const auto optionLine = [](std::string_view condition, const OptionSpec& option) {
+        std::string line = "complete -c talvane-cli -n " + fishQuoted(condition) + " -l " +
+                           std::string(option.name.substr(2)) + " -d " + fishQuoted(briefHelp(option));
+        if (!option.valueName.empty()) {
+            line += option.value == ValueKind::File ? " -r -F" : " " + fishValues(option.value);
+        }
+        return line + "\n";
+    };
+    for (const OptionSpec* option : shownProgramOptions()) {
+        script += optionLine("__fish_use_subcommand", *option);
+    }
+    for (const CommandSpec& command : kCommands) {
+        script += "\n# " + std::string(command.name) + "\n";
+        const std::string seen = "__fish_seen_subcommand_from " + std::string(command.name);
+        for (const OptionSpec* option : optionsOf(command)) {
+            script += optionLine(seen, *option);
+        }
+        for (std::size_t i = 0; i < command.arguments.size(); ++i) {
+            const ArgumentSpec& argument = command.arguments[i];
+            if (argument.value == ValueKind::Text) {
+                continue;
+            }
+            const std::string position = std::to_string(i + 1) + (argument.repeated ? "+" : "");
+            script += "complete -c talvane-cli -n " +
+                      fishQuoted("__talvane_cli_at " + std::string(command.name) + " " + position + valueOptions) +
+                      " " + fishValues(argument.value) + "\n";
+        }
+    }
+    return script;
+}
+
+std::optional<std::string> markdownSection(std::string_view key) {
+    if (key == "synopsis") {
+        std::string text = "```\n";
+        for (const CommandSpec& command : kCommands) {
+            text += usageLine(command) + "\n";
+        }
+        std::string options;
+        for (const OptionSpec* option : shownProgramOptions()) {
+            options += (options.empty() ? "" : " | ") + optionLabel(*option);
+        }
+        return text + std::string(kProgram) + " " + options + "\n```\n";
+    }
+    if (key == "program options") {
+        return markdownOptions(shownProgramOptions());
+    }
+    if (key == "exit statuses") {
+        std::string text = "| Status | Meaning |\n|---|---|\n";
+        for (const common::ExitStatusMeaning& status : common::kExitStatuses) {
+            text += "| " + std::to_string(status.status) + " | " + markdownEscaped(status.meaning) + " |\n";
+        }
+        return text;
+    }
+    if (key.starts_with("command ")) {
+        const CommandSpec* command = findCommand(key.substr(8));
+        if (command == nullptr) {
+            return std::nullopt;
+        }
+        std::string summary(command->summary);
+        summary[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(summary[0])));
+        std::string text = "### " + std::string(command->name) + "\n\n```\n" + usageLine(*command) + "\n```\n\n" +
+                           wrapped(markdownEscaped(summary) + ".", 78, "") + "\n";
+        for (std::string_view paragraph : paragraphs(command->description)) {
+            text += "\n" + wrapped(markdownEscaped(paragraph), 78, "") + "\n";
+        }
+        if (!command->options.empty()) {
+            text += "\n" + markdownOptions(command->options);
+        }
+        return text;
+    }
+    return std::nullopt;
 }
 
 std::string manPage(std::string_view version) {
@@ -581,13 +960,13 @@ std::string manPage(std::string_view version) {
         for (std::string_view paragraph : paragraphs(command.description)) {
             page += ".PP\n" + roff(paragraph) + "\n";
         }
-        for (const OptionSpec& option : command.options) {
-            page += ".TP\n\\fB" + roff(option.name) + "\\fR";
-            if (!option.valueName.empty()) {
-                page += " \\fI" + std::string(option.valueName) + "\\fR";
+        for (const OptionSpec* option : command.options) {
+            page += ".TP\n\\fB" + roff(option->name) + "\\fR";
+            if (!option->valueName.empty()) {
+                page += " \\fI" + std::string(option->valueName) + "\\fR";
             }
             page += '\n';
-            page += roff(option.help);
+            page += roff(option->help);
             page += '\n';
         }
     }
@@ -606,17 +985,17 @@ std::string manPage(std::string_view version) {
         page += "\n" + roff(option.help) + "\n";
     }
     page += ".SH EXIT STATUS\n";
-    for (const ExitStatusSpec& status : kExitStatuses) {
+    for (const common::ExitStatusMeaning& status : common::kExitStatuses) {
         page += ".TP\n.B " + std::to_string(status.status) + "\n" + roff(status.meaning) + "\n";
     }
     page +=
         ".SH EXAMPLES\n"
         ".nf\n"
         "talvane\\-cli saves\n"
-        "talvane\\-cli inspect GAME.001\n"
-        "talvane\\-cli team \\-\\-backup \\-\\-list GAME.001 > undo.txt\n"
-        "talvane\\-cli revert GAME.001 undo.txt\n"
-        "talvane\\-cli cash \\-\\-yes GAME.001 \"Aston Villa\"\n"
+        "talvane\\-cli inspect GAME1.001\n"
+        "talvane\\-cli team \\-\\-backup \\-\\-list GAME1.001 > undo.txt\n"
+        "talvane\\-cli revert GAME1.001 undo.txt\n"
+        "talvane\\-cli cash \\-\\-yes GAME1.001 \"Aston Villa\"\n"
         ".fi\n"
         ".SH SEE ALSO\n\\fBtalvane\\fR(1)\n";
     return page;

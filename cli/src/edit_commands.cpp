@@ -43,7 +43,7 @@ void printMessage(std::ostream& out, std::string_view text) {
     out << lines << '\n';
 }
 
-int exitStatusOf(EditOutcome::Kind kind) {
+ExitStatus exitStatusOf(EditOutcome::Kind kind) {
     switch (kind) {
         case EditOutcome::Kind::Patched: return kExitPatched;
         case EditOutcome::Kind::NotFound: return kExitNotFound;
@@ -64,25 +64,17 @@ void printOutcomeLine(std::ostream& out, EditOutcome::Kind kind, bool countRecor
 }
 
 // Prints the outcome as the contract of this command line gives it and
-// returns the exit status.
-int report(const Result<EditOutcome>& result, std::string_view notFoundText, bool dryRun, bool list, bool countRecords,
-           Context& context) {
+// returns the exit status. With --list, an edit that wrote has printed its
+// outcome line and listing ahead of its writes.
+Handled report(const Result<EditOutcome>& result, std::string_view notFoundText, bool dryRun, bool list,
+               bool countRecords, Context& context) {
     std::ostream& out = context.out;
     if (!result) {
-        context.err << "talvane-cli: ";
-        if (context.backupFailed) {
-            context.err << "no backup copy could be made, so nothing was edited: ";
-        }
-        if (context.listingFailure) {
-            context.err << "cannot write the listing to standard output (" << *context.listingFailure
-                        << "), so nothing was edited\n";
-        } else {
-            context.err << shown(describe(result.failure())) << '\n';
-        }
-        return kExitFileError;
+        return failure(kExitFileError, shown(describe(result.failure())));
     }
     const EditOutcome& outcome = *result;
-    if (!context.listedAhead) {
+    const bool listedAhead = list && !dryRun && outcome.patched() && !outcome.writes.empty();
+    if (!listedAhead) {
         printOutcomeLine(out, outcome.kind, countRecords, outcome.patchedRecords);
         if (dryRun) {
             out << "Dry run: nothing was written.\n";
@@ -106,22 +98,22 @@ int report(const Result<EditOutcome>& result, std::string_view notFoundText, boo
     return exitStatusOf(outcome.kind);
 }
 
-// Looks the club text up as the window does; on failure says so, with the
+// Looks the club text up as the window does; a failure says so, with the
 // nearest names.
-std::optional<ClubEntry> clubFromText(std::string_view text, std::ostream& err) {
-    auto club = ClubCatalogue::findClub(text);
-    if (!club) {
-        err << "talvane-cli: " << messages::kUnknownClubText << " \"" << shown(text)
-            << "\" (names must match exactly; see 'talvane-cli clubs')\n";
-        std::vector<std::string_view> names;
-        for (const ClubEntry& entry : ClubCatalogue::all()) {
-            names.push_back(entry.name);
-        }
-        if (const std::string hint = didYouMean(nearest(text, names)); !hint.empty()) {
-            err << "talvane-cli: " << hint << '\n';
-        }
+CliResult<ClubEntry> clubFromText(std::string_view text) {
+    if (auto club = ClubCatalogue::findClub(text)) {
+        return *club;
     }
-    return club;
+    std::string message = std::string(messages::kUnknownClubText) + " \"" + shown(text) +
+                          "\" (names must match exactly; see 'talvane-cli clubs')";
+    std::vector<std::string_view> names;
+    for (const ClubEntry& entry : ClubCatalogue::all()) {
+        names.push_back(entry.name);
+    }
+    if (const std::string hint = didYouMean(nearest(text, names)); !hint.empty()) {
+        message += "\n" + hint;
+    }
+    return failure(kExitUsage, std::move(message));
 }
 
 // One line from in, of at most kMaxAnswer bytes; nothing for no answer at
@@ -181,35 +173,34 @@ private:
 // player records (team only).
 EditOptions editOptions(const Invocation& args, Context& context, const LastReport* records = nullptr) {
     EditOptions options;
-    options.mode = args.has("--dry-run") ? AccessMode::DryRun : AccessMode::ReadWrite;
+    options.mode = args.has(option::kDryRun) ? AccessMode::DryRun : AccessMode::ReadWrite;
     std::function<Result<void>(const SavedGameFile&)> copy;
-    if (args.has("--backup")) {
+    if (args.has(option::kBackup)) {
         copy = BackupCopy::beforeCommit([&context](const std::filesystem::path& made) {
             context.err << "talvane-cli: backed up the saved game to \"" << shown(pathToUtf8(made)) << "\"\n";
         });
     }
-    const bool list = args.has("--list");
+    const bool list = args.has(option::kList);
     if (!copy && !list) {
         return options;
     }
     // Called only when the edit is about to write.
     options.beforeCommit = [&context, copy = std::move(copy), list, records](const SavedGameFile& file) {
         if (copy) {
-            Result<void> copied = copy(file);
-            context.backupFailed = !copied;
-            if (!copied) {
-                return copied;
+            if (Result<void> copied = copy(file); !copied) {
+                // The edit's failure names the saved game.
+                return Result<void>(FileFailure{"", "cannot be edited without a backup copy, so nothing was edited: " +
+                                                        describe(copied.failure())});
             }
         }
         if (list) {
             printOutcomeLine(context.out, EditOutcome::Kind::Patched, records != nullptr,
                              records != nullptr ? records->value() : 0);
             writeListing(context.out, file.writes());
-            if (const auto failure = flushFailure(context.out)) {
-                context.listingFailure = failure;
-                return Result<void>(FileFailure{"", "cannot write the listing to standard output: " + *failure});
+            if (const auto lost = flushFailure(context.out)) {
+                return Result<void>(FileFailure{"", "cannot be edited: cannot write the listing to standard output (" +
+                                                        *lost + "), so nothing was edited"});
             }
-            context.listedAhead = true;
         }
         return Result<void>();
     };
@@ -217,35 +208,31 @@ EditOptions editOptions(const Invocation& args, Context& context, const LastRepo
 }
 
 // CLUB as given, or else the club the saved game's manager runs, found by the
-// ownership walk of inspect. None when there is no club to edit; status is
-// then the exit status.
-std::optional<ClubEntry> clubToEdit(const Invocation& args, Context& context, int& status) {
-    status = kExitUsage;
+// ownership walk of inspect; or why there is no club to edit.
+CliResult<ClubEntry> clubToEdit(const Invocation& args, Context& context) {
     if (args.positional.size() > 1) {
-        return clubFromText(args.positional[1], context.err);
+        return clubFromText(args.positional[1]);
     }
     const std::string& save = args.positional[0];
     const Result<Inspect::Ownership> owned = Inspect::ownership(pathFromUtf8(save));
     if (!owned) {
-        context.err << "talvane-cli: " << shown(describe(owned.failure())) << '\n';
-        status = kExitFileError;
-        return std::nullopt;
+        return failure(kExitFileError, shown(describe(owned.failure())));
     }
     const std::vector<ClubEntry>& managed = owned->managed;
     if (managed.empty()) {
         context.out << outcomeName(EditOutcome::Kind::NotManager) << '\n';
-        context.err << "talvane-cli: \"" << shown(save)
-                    << "\": no club's manager block was found, so there is no club to edit; nothing was written\n";
-        status = kExitNotManager;
-        return std::nullopt;
+        std::string message = "\"";
+        message += shown(save);
+        message += "\": no club's manager block was found, so there is no club to edit; nothing was written";
+        return failure(kExitNotManager, std::move(message));
     }
     if (managed.size() > 1) {
         std::string names;
         for (const ClubEntry& club : managed) {
             names += (names.empty() ? "\"" : ", \"") + std::string(club.name) + "\"";
         }
-        throw UsageFailure{UsageError{
-            "the saved game's manager runs several clubs: " + names + "; name the one to edit as CLUB", args.command}};
+        return usageFailure("the saved game's manager runs several clubs: " + names + "; name the one to edit as CLUB",
+                            args.command);
     }
     context.err << "Editing " << managed.front().name << ", the club this saved game's manager runs\n";
     return managed.front();
@@ -253,56 +240,48 @@ std::optional<ClubEntry> clubToEdit(const Invocation& args, Context& context, in
 
 }  // namespace
 
-int runManager(const Invocation& args, Context& context) {
-    const bool dryRun = args.has("--dry-run");
-    context.outputIsResult = dryRun;
+Handled runManager(const Invocation& args, Context& context) {
     NoProgress progress;
     const auto outcome =
         ManagerRatingsEdit::run(pathFromUtf8(args.positional[0]), progress, editOptions(args, context));
-    return report(outcome, messages::kManagerNotFoundText, dryRun, args.has("--list"), false, context);
+    return report(outcome, messages::kManagerNotFoundText, args.has(option::kDryRun), args.has(option::kList), false,
+                  context);
 }
 
-int runCash(const Invocation& args, Context& context) {
-    const bool dryRun = args.has("--dry-run");
-    context.outputIsResult = dryRun;
+Handled runCash(const Invocation& args, Context& context) {
+    const bool dryRun = args.has(option::kDryRun);
     // The club first, so that the reminder is asked only of an edit that can
     // go on.
-    int status = kExitUsage;
-    const auto club = clubToEdit(args, context, status);
+    const CliResult<ClubEntry> club = clubToEdit(args, context);
     if (!club) {
-        return status;
+        return club.failure();
     }
     // A dry run asks nothing: it never writes.
-    const bool skipReminder = args.has("--yes") || dryRun;
+    const bool skipReminder = args.has(option::kYes) || dryRun;
     const auto confirm = [&] { return skipReminder || askReminder(context); };
     const auto outcome =
         UnlimitedCashEdit::run(pathFromUtf8(args.positional[0]), *club, confirm, editOptions(args, context));
-    return report(outcome, messages::kMoneyNotFoundText, dryRun, args.has("--list"), false, context);
+    return report(outcome, messages::kMoneyNotFoundText, dryRun, args.has(option::kList), false, context);
 }
 
-int runTeam(const Invocation& args, Context& context) {
-    const bool dryRun = args.has("--dry-run");
-    context.outputIsResult = dryRun;
-    int status = kExitUsage;
-    const auto club = clubToEdit(args, context, status);
+Handled runTeam(const Invocation& args, Context& context) {
+    const CliResult<ClubEntry> club = clubToEdit(args, context);
     if (!club) {
-        return status;
+        return club.failure();
     }
     LastReport records;
     const auto outcome =
         SuperTeamEdit::run(pathFromUtf8(args.positional[0]), *club, records, editOptions(args, context, &records));
-    return report(outcome, {}, dryRun, args.has("--list"), true, context);
+    return report(outcome, {}, args.has(option::kDryRun), args.has(option::kList), true, context);
 }
 
-int runSample(const Invocation& args, Context& context) {
-    context.outputIsResult = false;
-    const auto club = clubFromText(args.value("--club").value_or("Arsenal"), context.err);
+Handled runSample(const Invocation& args, Context& context) {
+    const CliResult<ClubEntry> club = clubFromText(args.value(option::kClub).value_or("Arsenal"));
     if (!club) {
-        return kExitUsage;
+        return club.failure();
     }
     if (const Result<void> written = SampleSave::write(pathFromUtf8(args.positional[0]), *club); !written) {
-        context.err << "talvane-cli: " << shown(describe(written.failure())) << '\n';
-        return kExitFileError;
+        return failure(kExitFileError, shown(describe(written.failure())));
     }
     context.out << "Wrote a sample saved game for \"" << club->name << "\" to \"" << shown(args.positional[0])
                 << "\"\n";

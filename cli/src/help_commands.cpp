@@ -4,7 +4,6 @@
 #include <ostream>
 #include <string>
 #include <utility>
-#include <variant>
 
 #include "cli/commands.h"
 #include "common/program.h"
@@ -19,46 +18,51 @@ using common::shown;
 
 }  // namespace
 
-int runHelp(const Invocation& args, Context& context) {
+Handled runHelp(const Invocation& args, Context& context) {
     if (args.positional.empty()) {
         context.out << programHelp();
         return kExitSuccess;
     }
     auto named = commandNamed(args.positional[0], args.command);
-    if (auto* error = std::get_if<UsageError>(&named)) {
-        throw UsageFailure{std::move(*error)};
+    if (!named) {
+        return std::move(named).failure();
     }
-    context.out << commandHelp(*std::get<const CommandSpec*>(named));
+    context.out << commandHelp(**named);
     return kExitSuccess;
 }
 
-int printProgramHelp(const Invocation& /*args*/, Context& context) {
+Handled printProgramHelp(const Invocation& /*args*/, Context& context) {
     context.out << programHelp();
     return kExitSuccess;
 }
 
-int printVersion(const Invocation& /*args*/, Context& context) {
+Handled printVersion(const Invocation& /*args*/, Context& context) {
     context.out << common::kCommandLineProgram << ' ' << common::kVersion << '\n';
     return kExitSuccess;
 }
 
-int printCompletion(const Invocation& args, Context& context) {
-    if (args.programValue != "bash") {
-        throw UsageFailure{UsageError{"no completion for the shell '" + shown(args.programValue.value_or("")) +
-                                      "'; there is one for bash"}};
+Handled printCompletion(const Invocation& args, Context& context) {
+    const std::string shell = args.programValue.value_or("");
+    if (shell == "bash") {
+        context.out << bashCompletion();
+    } else if (shell == "zsh") {
+        context.out << zshCompletion();
+    } else if (shell == "fish") {
+        context.out << fishCompletion();
+    } else {
+        return usageFailure("no completion for the shell '" + shown(shell) + "'; there is one for bash, zsh and fish");
     }
-    context.out << bashCompletion();
     return kExitSuccess;
 }
 
-int printManPage(const Invocation& args, Context& context) {
+Handled printManPage(const Invocation& args, Context& context) {
     const std::string program = args.programValue.value_or(std::string(common::kCommandLineProgram));
     if (program == common::kCommandLineProgram) {
         context.out << manPage(common::kVersion);
     } else if (program == common::kWindowProgram) {
         context.out << common::windowManPage(common::kVersion);
     } else {
-        throw UsageFailure{UsageError{"no manual page for '" + shown(program) + "'"}};
+        return usageFailure("no manual page for '" + shown(program) + "'");
     }
     return kExitSuccess;
 }

@@ -116,9 +116,9 @@ void printInspectionText(std::string_view file, const Inspection& inspection, st
 
 }  // namespace
 
-int runInspect(const Invocation& args, Context& context) {
+Handled runInspect(const Invocation& args, Context& context) {
     const std::string& file = args.positional[0];
-    const bool json = args.has("--json");
+    const bool json = args.has(option::kInspectJson);
     const Result<Inspection> inspected = Inspect::run(pathFromUtf8(file));
     if (!inspected) {
         const std::string reason = describe(inspected.failure());

@@ -61,16 +61,14 @@ private:
 
 }  // namespace
 
-int runRevert(const Invocation& args, Context& context) {
-    context.outputIsResult = false;
+Handled runRevert(const Invocation& args, Context& context) {
     const std::string& save = args.positional[0];
     const std::string& listingName = args.positional[1];
     std::variant<std::vector<ByteWrite>, std::string> read;
     if (listingName == "-") {
         read = readListing(context.in, "standard input");
         if (context.in.bad()) {
-            context.err << "talvane-cli: standard input cannot be read to its end\n";
-            return kExitFileError;
+            return failure(kExitFileError, "standard input cannot be read to its end");
         }
     } else {
         const std::filesystem::path path = pathFromUtf8(listingName);
@@ -79,38 +77,35 @@ int runRevert(const Invocation& args, Context& context) {
         if (!opened) {
             std::error_code ignored;
             const bool folder = std::filesystem::is_directory(path, ignored);
-            context.err << "talvane-cli: the listing " << name << " cannot be read: "
-                        << (folder ? std::string("it is a folder") : shown(opened.failure().reason)) << '\n';
-            return kExitFileError;
+            return failure(kExitFileError,
+                           "the listing " + name + " cannot be read: " +
+                               (folder ? std::string("it is a folder") : shown(opened.failure().reason)));
         }
         BackendBuffer buffer(**opened);
         std::istream file(&buffer);
         read = readListing(file, name);
         if (buffer.failure()) {
-            context.err << "talvane-cli: the listing " << name
-                        << " cannot be read to its end: " << shown(*buffer.failure()) << '\n';
-            return kExitFileError;
+            return failure(kExitFileError,
+                           "the listing " + name + " cannot be read to its end: " + shown(*buffer.failure()));
         }
     }
     if (const auto* refused = std::get_if<std::string>(&read)) {
-        throw UsageFailure{UsageError{*refused + "; nothing was written", args.command}};
+        // Refused as written, not mistyped: no usage line follows.
+        return failure(kExitUsage, *refused + "; nothing was written");
     }
     const auto& listing = std::get<std::vector<ByteWrite>>(read);
     const Result<RevertOutcome> reverted = RevertEdit::run(pathFromUtf8(save), listing);
     if (!reverted) {
-        context.err << "talvane-cli: " << shown(describe(reverted.failure())) << '\n';
-        return kExitFileError;
+        return failure(kExitFileError, shown(describe(reverted.failure())));
     }
     if (const auto& mismatch = reverted->mismatch) {
-        context.err << "talvane-cli: \"" << shown(save) << "\" does not hold what the listing wrote: position "
-                    << mismatch->position;
-        if (mismatch->current) {
-            context.err << " holds " << unsigned{*mismatch->current};
-        } else {
-            context.err << " lies beyond the end of the file";
-        }
-        context.err << ", the listing wrote " << unsigned{mismatch->expected} << "; nothing was written\n";
-        return kExitMismatch;
+        std::string message = "\"";
+        message += shown(save);
+        message += "\" does not hold what the listing wrote: position " + std::to_string(mismatch->position);
+        message += mismatch->current ? " holds " + std::to_string(unsigned{*mismatch->current})
+                                     : std::string(" lies beyond the end of the file");
+        message += ", the listing wrote " + std::to_string(unsigned{mismatch->expected}) + "; nothing was written";
+        return failure(kExitMismatch, std::move(message));
     }
     context.out << "Reverted " << reverted->writes.size() << " bytes\n";
     return kExitSuccess;

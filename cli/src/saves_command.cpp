@@ -71,8 +71,8 @@ void printJson(const SavedGameSearch& search, std::ostream& out) {
 
 }  // namespace
 
-int listSavedGames(const FinderEnvironment& environment, std::span<const std::string> dirs, bool json,
-                   std::ostream& out, std::ostream& err) {
+ExitStatus listSavedGames(const FinderEnvironment& environment, std::span<const std::string> dirs, bool json,
+                          std::ostream& out, std::ostream& err) {
     std::vector<std::filesystem::path> folders;
     for (const std::string& dir : dirs) {
         folders.push_back(pathFromUtf8(dir));
@@ -97,9 +97,9 @@ int listSavedGames(const FinderEnvironment& environment, std::span<const std::st
     return search.problems.empty() ? kExitSuccess : kExitFileError;
 }
 
-int runSaves(const Invocation& args, Context& context) {
-    return listSavedGames(FinderEnvironment::ofThisProcess(), args.positional, args.has("--json"), context.out,
-                          context.err);
+Handled runSaves(const Invocation& args, Context& context) {
+    return listSavedGames(FinderEnvironment::ofThisProcess(), args.positional, args.has(option::kSavesJson),
+                          context.out, context.err);
 }
 
 }  // namespace talvane::cli

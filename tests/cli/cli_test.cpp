@@ -17,6 +17,7 @@
 #include <stdexcept>
 #include <variant>
 
+#include "cli/arguments.h"
 #include "cli/cli.h"
 #include "cli/commands.h"
 #include "cli/saves_command.h"
@@ -333,6 +334,8 @@ TEST_F(CommandLine, RevertRefusesALaterChangeAndBadListings) {
         const Result r = runCli({"revert", save_, "-"}, c.listing);
         EXPECT_EQ(r.status, cli::kExitUsage);
         EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+        // The command was typed rightly: the listing is refused, with no usage line.
+        EXPECT_EQ(r.err.find("Usage:"), std::string::npos) << r.err;
     }
     EXPECT_EQ(current(), patched);
     // Windows line ends are fine.
@@ -440,6 +443,27 @@ TEST_F(CommandLine, EndOfFileSaysNothingWasChanged) {
     EXPECT_NE(r.out.find("nothing was changed"), std::string::npos);
 }
 
+// A handler asks for an option by its entry in the table: a name, mistyped
+// or not, does not compile.
+template <typename Args>
+concept AsksByName = requires(const Args& args) {
+    args.has("--dry-run");
+};
+template <typename Args>
+concept AsksValueByName = requires(const Args& args) {
+    args.value("--club");
+};
+template <typename Args>
+concept AsksByTemporaryEntry = requires(const Args& args) {
+    args.has({"--dry-rn"});
+};
+template <typename Args>
+concept AsksByEntry = requires(const Args& args) {
+    args.has(cli::option::kDryRun);
+};
+static_assert(!AsksByName<cli::Invocation> && !AsksValueByName<cli::Invocation> &&
+              !AsksByTemporaryEntry<cli::Invocation> && AsksByEntry<cli::Invocation>);
+
 TEST_F(CommandLine, RefusesBadInputBeforeTouchingTheFile) {
     struct Case {
         std::vector<std::string> args;
@@ -465,7 +489,7 @@ TEST_F(CommandLine, RefusesBadInputBeforeTouchingTheFile) {
         {{"manager", save_, save_}, 2, "unexpected argument"},
         {{"team", save_, "Arsenal", "Chelsea"}, 2, "unexpected argument 'Chelsea'"},
         {{"help", "team", "cash"}, 2, "unexpected argument 'cash'"},
-        {{"--print-completion", "fish"}, 2, "there is one for bash"},
+        {{"--print-completion", "tcsh"}, 2, "there is one for bash, zsh and fish"},
         // An option that takes no value given one; an option given twice.
         {{"team", "--help=1", save_, "Arsenal"}, 2, "--help takes no value"},
         {{"--version=1"}, 2, "--version takes no value"},
@@ -834,8 +858,8 @@ TEST(CommandLineHelp, EveryCommandHasItsOwnHelp) {
         EXPECT_EQ(own.status, 0);
         EXPECT_EQ(own.err, "");
         EXPECT_TRUE(own.out.starts_with("Usage: talvane-cli " + name)) << own.out;
-        for (const cli::OptionSpec& option : command.options) {
-            EXPECT_NE(own.out.find("\n  " + std::string(option.name)), std::string::npos) << own.out;
+        for (const cli::OptionSpec* option : command.options) {
+            EXPECT_NE(own.out.find("\n  " + std::string(option->name)), std::string::npos) << own.out;
         }
         EXPECT_NE(help.out.find("\n  " + name + " "), std::string::npos);
         // The same from "help COMMAND" and with the option anywhere.

@@ -43,12 +43,12 @@ expect talvane-cli sample --club Wi -- Wimbledon 'Wigan\ Athletic'
 expect talvane-cli sample --club = Wol -- Wolves
 expect talvane-cli sample --club = Wi -- Wimbledon 'Wigan\ Athletic'
 expect talvane-cli sample --club = Wolves s -- 
-expect talvane-cli --print-completion = -- bash
+expect talvane-cli --print-completion = -- bash zsh fish
 expect talvane-cli sample --club=Wol -- --club=Wolves
 expect talvane-cli --print-completion=b -- --print-completion=bash
 expect talvane-cli clubs Th -- 'Third\ Division'
 expect talvane-cli help re -- revert
-expect talvane-cli --print-completion '' -- bash
+expect talvane-cli --print-completion '' -- bash zsh fish
 # No third argument to complete.
 expect talvane-cli team GAME.001 Arsenal '' --
 

@@ -8,20 +8,12 @@
 #include <string>
 #include <string_view>
 #include <utility>
-#include <variant>
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/failure.h"
 
 namespace talvane::cli {
-
-// Why the arguments cannot be run; the text names what was wrong, shown as it
-// is safe on a terminal.
-struct UsageError {
-    std::string message;
-    // The command whose help tells more, if any.
-    const CommandSpec* command = nullptr;
-};
 
 // One command line, parsed.
 struct Invocation {
@@ -35,23 +27,29 @@ struct Invocation {
     bool help = false;
     // The command's options without a value, and those with one, each given
     // once, in the order given.
-    std::vector<std::string_view> flags;
-    std::vector<std::pair<std::string_view, std::string>> values;
+    // Each an entry of the command's table.
+    std::vector<const OptionSpec*> flags;
+    std::vector<std::pair<const OptionSpec*, std::string>> values;
     std::vector<std::string> positional;
 
-    [[nodiscard]] bool has(std::string_view option) const;
-    [[nodiscard]] std::optional<std::string> value(std::string_view option) const;
+    // Whether the option was given, and its value: asked by the option's
+    // entry in the table (option::kDryRun ...), never by a name.
+    [[nodiscard]] bool has(const OptionSpec& option) const;
+    [[nodiscard]] std::optional<std::string> value(const OptionSpec& option) const;
+    bool has(const OptionSpec&& option) const = delete;
+    std::optional<std::string> value(const OptionSpec&& option) const = delete;
 };
 
 // Parses the arguments (without the program name). An option's value follows
 // it as the next argument or after "=" in the same one; "--" ends the
 // options. An option given twice, a value given to an option that takes
 // none, an unknown option or command and a wrong number of positional
-// arguments are usage errors.
-std::variant<Invocation, UsageError> parseArguments(std::span<const std::string> args);
+// arguments are usage failures, whose text names what was wrong, shown as it
+// is safe on a terminal.
+CliResult<Invocation> parseArguments(std::span<const std::string> args);
 
-// The command of that name, or the usage error that says there is none
-// (with the nearest names).
-std::variant<const CommandSpec*, UsageError> commandNamed(std::string_view name, const CommandSpec* context);
+// The command of that name, or the usage failure that says there is none
+// (with the nearest names), pointing to the help of context.
+CliResult<const CommandSpec*> commandNamed(std::string_view name, const CommandSpec* context);
 
 }  // namespace talvane::cli

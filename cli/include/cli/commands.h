@@ -3,10 +3,14 @@
 // and the manual page are all made from this table.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "cli/failure.h"
+#include "common/exit_status.h"
 
 namespace talvane::cli {
 
@@ -14,8 +18,8 @@ struct Invocation;
 struct Context;
 
 // Runs a command, or an option that stands instead of one, as parsed, and
-// returns the exit status.
-using CommandHandler = int (*)(const Invocation& args, Context& context);
+// returns the exit status it ended with, or what stopped it.
+using CommandHandler = CliResult<common::ExitStatus> (*)(const Invocation& args, Context& context);
 
 // What a value is, and so what the shell may complete it with.
 enum class ValueKind { Text, File, Club, Division, Command, Shell, Program };
@@ -30,6 +34,8 @@ struct OptionSpec {
     CommandHandler run = nullptr;
     // The value may be left out (an option that stands instead of a command).
     bool valueOptional = false;
+    // A few words for a shell's completion menu, where help is too long.
+    std::string_view brief = {};
 };
 
 struct ArgumentSpec {
@@ -45,14 +51,26 @@ struct CommandSpec {
     std::string_view summary;      // one line, no full stop
     std::string_view description;  // paragraphs separated by blank lines
     std::vector<ArgumentSpec> arguments;
-    std::vector<OptionSpec> options;
+    // Its options, each one of the entries below.
+    std::vector<const OptionSpec*> options;
     CommandHandler run = nullptr;
+    // A command that writes a file: what it prints tells what it did to the
+    // file, and output lost after it ran is said on standard error without
+    // changing the exit status, which tells what happened to the file. Run
+    // with --dry-run, it writes nothing and its output is its result.
+    bool writes = false;
 };
 
-struct ExitStatusSpec {
-    int status;
-    std::string_view meaning;
-};
+// The options of the commands, which the handlers ask for by these entries.
+namespace option {
+extern const OptionSpec kDryRun;
+extern const OptionSpec kList;
+extern const OptionSpec kBackup;
+extern const OptionSpec kYes;
+extern const OptionSpec kClub;
+extern const OptionSpec kInspectJson;
+extern const OptionSpec kSavesJson;
+}  // namespace option
 
 // The option every command takes.
 const OptionSpec& helpOption();
@@ -62,7 +80,7 @@ std::span<const OptionSpec> programOptions();
 std::span<const CommandSpec> commands();
 const CommandSpec* findCommand(std::string_view name);
 const OptionSpec* findOption(std::span<const OptionSpec> options, std::string_view name);
-std::span<const ExitStatusSpec> exitStatuses();
+const OptionSpec* findOption(std::span<const OptionSpec* const> options, std::string_view name);
 
 // "talvane-cli cash [--dry-run] ... SAVE CLUB"
 std::string usageLine(const CommandSpec& command);
@@ -79,9 +97,15 @@ std::vector<std::string_view> nearest(std::string_view text, std::span<const std
 // put around each.
 std::string didYouMean(const std::vector<std::string_view>& suggestions, char quote = '"');
 
-// The generated files: a bash completion script for talvane-cli, and its
-// manual page.
+// The generated files: completion scripts for talvane-cli in bash, zsh and
+// fish, and its manual page.
 std::string bashCompletion();
+std::string zshCompletion();
+std::string fishCompletion();
 std::string manPage(std::string_view version);
+// A part of the Markdown reference page (docs/command-line.md), named by
+// key: "synopsis", "program options", "exit statuses" or "command NAME";
+// nothing for any other key.
+std::optional<std::string> markdownSection(std::string_view key);
 
 }  // namespace talvane::cli

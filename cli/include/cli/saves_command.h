@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 
+#include "common/exit_status.h"
 #include "core/saved_game_finder.h"
 
 namespace talvane::cli {
@@ -12,7 +13,7 @@ namespace talvane::cli {
 // Lists the saved games found in the default folders of environment and in
 // dirs (UTF-8 text), newest first, as text or as one JSON array, and returns
 // the exit status. Nothing is written.
-int listSavedGames(const FinderEnvironment& environment, std::span<const std::string> dirs, bool json,
-                   std::ostream& out, std::ostream& err);
+common::ExitStatus listSavedGames(const FinderEnvironment& environment, std::span<const std::string> dirs, bool json,
+                                  std::ostream& out, std::ostream& err);
 
 }  // namespace talvane::cli

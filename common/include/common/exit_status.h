@@ -1,6 +1,12 @@
-// The exit statuses of Talvane's programs: the window's program uses the
-// first three, the command line all of them.
+// The exit statuses of Talvane's programs, with what each means, written
+// once: the window's program uses the first three, the command line all of
+// them, and the command line's help, manual page and reference page list
+// them from here.
 #pragma once
+
+#include <array>
+#include <cstddef>
+#include <string_view>
 
 namespace talvane::common {
 
@@ -16,5 +22,35 @@ enum ExitStatus : int {
     kExitEndOfFile = 6,
     kExitMismatch = 7,
 };
+
+struct ExitStatusMeaning {
+    ExitStatus status;
+    std::string_view meaning;
+};
+
+// Every status, in order, as the help and the manual page give it.
+inline constexpr std::array kExitStatuses{
+    ExitStatusMeaning{kExitSuccess, "patched (for clubs, inspect, help and the like: done)"},
+    ExitStatusMeaning{kExitFileError,
+                      "the file (or the listing) could not be opened, read, written or copied (or another edit of it "
+                      "is running), or standard output could not be written"},
+    ExitStatusMeaning{kExitUsage, "usage error, or a club name that names no club (nothing was opened)"},
+    ExitStatusMeaning{kExitNotFound, "the record was not found in its window (for inspect: no manager block found)"},
+    ExitStatusMeaning{kExitNotManager,
+                      "you are not the manager of that club (without CLUB: no club's manager block was found)"},
+    ExitStatusMeaning{kExitDeclined, "you answered No to the reminder"},
+    ExitStatusMeaning{kExitEndOfFile, "the file ended before the search window; nothing was changed"},
+    ExitStatusMeaning{kExitMismatch, "the saved game does not hold what the listing wrote; nothing was changed"},
+};
+static_assert(
+    [] {
+        for (std::size_t i = 0; i < kExitStatuses.size(); ++i) {
+            if (kExitStatuses[i].status != static_cast<int>(i)) {
+                return false;
+            }
+        }
+        return true;
+    }(),
+    "every exit status once, in order");
 
 }  // namespace talvane::common
