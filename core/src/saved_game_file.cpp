@@ -1,6 +1,7 @@
 #include "core/saved_game_file.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -264,6 +265,36 @@ Result<void> SavedGameFile::commit() {
                            "changed its length during the edit, from " + std::to_string(length_) + " to " +
                                std::to_string(*now) + " bytes: another program changed the saved game during the edit",
                            true};
+    }
+    return readBack();
+}
+
+Result<void> SavedGameFile::readBack() const {
+    // Positions close together are read back at once: one read for each
+    // window an edit writes into, whatever the number of its writes.
+    std::vector<std::uint8_t> window;
+    auto from = planned_.begin();
+    while (from != planned_.end()) {
+        auto last = from;
+        auto next = std::next(from);
+        while (next != planned_.end() && next->first - last->first <= kDefaultReadChunk) {
+            last = next++;
+        }
+        window.resize(std::size_t{last->first} - from->first + 1);
+        if (Result<void> read = backend_->read(std::uint64_t{from->first} - 1, window); !read) {
+            return failureOf(std::move(read).failure(), true);
+        }
+        for (auto at = from; at != next; ++at) {
+            const std::uint8_t found = window[at->first - from->first];
+            if (found != at->second) {
+                return FileFailure{path_,
+                                   "holds " + std::to_string(found) + " at byte " + std::to_string(at->first) +
+                                       " where the edit wrote " + std::to_string(at->second) +
+                                       ": another program changed the saved game during the edit",
+                                   true};
+            }
+        }
+        from = next;
     }
     return {};
 }

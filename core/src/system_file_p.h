@@ -23,9 +23,12 @@ namespace talvane::detail {
 // ends the program (SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGUSR1, SIGALRM,
 // SIGXCPU, SIGXFSZ, the real-time ones ...). So that another thread (a window
 // toolkit's, say) cannot take one sent to the process and end it, each of
-// those whose action is still the default one is meanwhile caught and kept
-// for the process. On Windows, Ctrl+C and Ctrl+Break are held for the
-// process. Any that came meanwhile take effect when it ends.
+// those whose action is still the default one is caught, by a handler
+// installed the first time one is made and kept for the program's life: it
+// keeps the signal while one lives and otherwise acts as the default action
+// does (ends or stops the program), so that holding costs no call for each
+// signal. On Windows, Ctrl+C and Ctrl+Break are held for the process. Any
+// that came meanwhile take effect when it ends.
 class HeldInterruptions {
 public:
     HeldInterruptions();
@@ -41,8 +44,6 @@ public:
 private:
 #ifndef _WIN32
     sigset_t previous_{};
-    // The signals whose default action was replaced.
-    bool caught_[NSIG] = {};
 #endif
 };
 

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <mutex>
 #include <cerrno>
 #include <string>
 #include <system_error>
@@ -215,9 +216,15 @@ namespace detail {
 
 namespace {
 
-// Signals that came to another thread while they were held, by number.
+// Signals that came to another thread while they were held, by number, and
+// whether any did.
 volatile sig_atomic_t keptSignals[NSIG] = {};
+volatile sig_atomic_t anyKept = 0;
+// How many holders there are (in any thread): while there is one, a signal
+// that comes is kept; otherwise it has its default action at once.
 std::atomic<int> holders{0};
+// The signals whose handler below was installed, once for the program's life.
+bool caught[NSIG] = {};
 
 // Whether the signal's default action ends the program (or stops it) and
 // can be caught.
@@ -233,9 +240,26 @@ bool caughtWhileHeld(int sig) {
     }
 }
 
+// Whether the signal's default action stops the program rather than ends it.
+bool stops(int sig) {
+    return sig == SIGTSTP || sig == SIGTTIN || sig == SIGTTOU;
+}
+
 // What a fault of the program itself raises.
 bool raisedByFaults(int sig) {
     return sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL || sig == SIGTRAP || sig == SIGSYS;
+}
+
+// The signal's default action, from within its handler: the program stops
+// (and the handler stays), or the action becomes the default one and the
+// signal, held while the handler runs, takes effect as it returns.
+void actAsDefault(int sig) {
+    if (stops(sig)) {
+        ::raise(SIGSTOP);
+        return;
+    }
+    ::signal(sig, SIG_DFL);
+    ::raise(sig);
 }
 
 void keepSignal(int sig, siginfo_t* info, void* /*context*/) {
@@ -245,7 +269,32 @@ void keepSignal(int sig, siginfo_t* info, void* /*context*/) {
         ::signal(sig, SIG_DFL);
         return;
     }
+    if (holders.load() == 0) {
+        actAsDefault(sig);
+        return;
+    }
     keptSignals[sig] = 1;
+    anyKept = 1;
+}
+
+// Installs the handler for every signal still left to its default action,
+// the first time only: an edit then costs no call for each signal.
+void catchOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        for (int sig = 1; sig < NSIG; ++sig) {
+            struct sigaction now {};
+            if (!caughtWhileHeld(sig) || ::sigaction(sig, nullptr, &now) != 0 || now.sa_handler != SIG_DFL ||
+                (now.sa_flags & SA_SIGINFO) != 0) {
+                continue;
+            }
+            struct sigaction keep {};
+            keep.sa_sigaction = keepSignal;
+            keep.sa_flags = SA_SIGINFO | SA_RESTART;
+            sigfillset(&keep.sa_mask);
+            caught[sig] = ::sigaction(sig, &keep, nullptr) == 0;
+        }
+    });
 }
 
 }  // namespace
@@ -257,38 +306,20 @@ HeldInterruptions::HeldInterruptions() {
     sigset_t held;
     sigfillset(&held);
     pthread_sigmask(SIG_BLOCK, &held, &previous_);
-    if (holders++ != 0) {
-        return;
-    }
-    for (int sig = 1; sig < NSIG; ++sig) {
-        struct sigaction now {};
-        if (!caughtWhileHeld(sig) || ::sigaction(sig, nullptr, &now) != 0 || now.sa_handler != SIG_DFL ||
-            (now.sa_flags & SA_SIGINFO) != 0) {
-            continue;
-        }
-        struct sigaction keep {};
-        keep.sa_sigaction = keepSignal;
-        keep.sa_flags = SA_SIGINFO | SA_RESTART;
-        sigfillset(&keep.sa_mask);
-        caught_[sig] = ::sigaction(sig, &keep, nullptr) == 0;
-    }
+    ++holders;
+    catchOnce();
 }
 
 HeldInterruptions::~HeldInterruptions() {
     const bool last = --holders == 0;
-    if (last) {
-        for (int sig = 1; sig < NSIG; ++sig) {
-            if (caught_[sig]) {
-                ::signal(sig, SIG_DFL);
-            }
-        }
-    }
-    // A signal that came to this thread meanwhile is delivered here.
+    // A signal that came to this thread meanwhile is delivered here, and has
+    // its default action.
     pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
-    if (last) {
+    if (last && anyKept != 0) {
         // And one that another thread kept.
+        anyKept = 0;
         for (int sig = 1; sig < NSIG; ++sig) {
-            if (caught_[sig] && keptSignals[sig] != 0) {
+            if (keptSignals[sig] != 0) {
                 keptSignals[sig] = 0;
                 ::raise(sig);
             }
@@ -303,7 +334,7 @@ bool HeldInterruptions::interruptionWaiting() const {
         return false;
     }
     for (int sig = 1; sig < NSIG; ++sig) {
-        if (caught_[sig] && (keptSignals[sig] != 0 || sigismember(&waiting, sig) == 1)) {
+        if (caught[sig] && (keptSignals[sig] != 0 || sigismember(&waiting, sig) == 1)) {
             return true;
         }
     }

@@ -328,7 +328,11 @@ TEST(Executable, APathSwappedBetweenASavedGameAndAFifoNeitherHangsNorWritesAmiss
             } else {
                 ++refused;
                 EXPECT_EQ(ended.status, 1);
-                EXPECT_NE(ended.err.find("is not a regular file"), std::string::npos) << ended.err;
+                // The FIFO met at the start, or put at the path during the
+                // edit, which is then no success.
+                EXPECT_TRUE(ended.err.find("is not a regular file") != std::string::npos ||
+                            ended.err.find("another program changed the saved game") != std::string::npos)
+                    << ended.err;
             }
         }
     }
