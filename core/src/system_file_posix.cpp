@@ -12,8 +12,8 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <mutex>
 #include <cerrno>
+#include <mutex>
 #include <string>
 #include <system_error>
 #include <vector>

@@ -28,9 +28,7 @@ public:
 
     [[nodiscard]] std::uint64_t length() const override { return real_->length(); }
     [[nodiscard]] FileIdentity identity() const override { return real_->identity(); }
-    Result<void> read(std::uint64_t offset, std::span<std::uint8_t> into) override {
-        return real_->read(offset, into);
-    }
+    Result<void> read(std::uint64_t offset, std::span<std::uint8_t> into) override { return real_->read(offset, into); }
     Result<void> write(std::uint64_t offset, std::span<const std::uint8_t> bytes) override {
         return real_->write(offset, bytes);
     }
@@ -61,8 +59,7 @@ BackendOpener meddling(std::function<void()> afterFlush) {
 
 bool saysAnotherProgram(const Result<EditOutcome>& result) {
     return !result && result.failure().partlyWritten &&
-           result.failure().reason.find("another program changed the saved game during the edit") !=
-               std::string::npos;
+           result.failure().reason.find("another program changed the saved game during the edit") != std::string::npos;
 }
 
 class AnotherProgram : public ::testing::Test {
@@ -90,14 +87,13 @@ TEST_F(AnotherProgram, RewritingTheFileAtTheSameLengthDuringTheCommitIsNoSuccess
         const char* name;
         std::function<Bytes(const Bytes& edited)> rewrite;
     };
-    const Case cases[] = {
-        {"the whole file as it was", [this](const Bytes&) { return sample; }},
-        {"all but the last written byte", [this](const Bytes& edited) {
-             Bytes bytes = edited;
-             const std::size_t last = testing::changedPositions(sample, edited).back() - 1;
-             bytes[last] = sample[last];
-             return bytes;
-         }}};
+    const Case cases[] = {{"the whole file as it was", [this](const Bytes&) { return sample; }},
+                          {"all but the last written byte", [this](const Bytes& edited) {
+                               Bytes bytes = edited;
+                               const std::size_t last = testing::changedPositions(sample, edited).back() - 1;
+                               bytes[last] = sample[last];
+                               return bytes;
+                           }}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         writeFile(save, sample);

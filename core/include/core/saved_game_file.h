@@ -170,10 +170,9 @@ public:
     // system call per run of adjacent bytes, then has the system put them on
     // the disk, then checks that the file's length is still the length it
     // was opened with and reads every written position back (one read for
-    // each stretch of nearby positions) to find it holds what was written. Every signal that would end the program (Ctrl+C and
-    // Ctrl+Break on Windows) is held meanwhile and takes effect afterwards,
-    // so none of them stops the writes halfway. Writes that would pass the
-    // process's file-size limit are refused before the first is made. A
+    // each stretch of nearby positions) to find it holds what was written. Every signal that would end the program
+    // (Ctrl+C and Ctrl+Break on Windows) is held meanwhile and takes effect afterwards, so none of them stops the
+    // writes halfway. Writes that would pass the process's file-size limit are refused before the first is made. A
     // failure at any write or at the flush, and a changed length or byte
     // (another program changed the file meanwhile), is reported with partlyWritten
     // set. In a dry run nothing is written.
