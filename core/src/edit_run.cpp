@@ -1,5 +1,6 @@
 #include "edit_run_p.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace talvane::detail {
@@ -36,7 +37,9 @@ Result<void> commitAndClose(SavedGameFile& file, const EditOptions& options) {
         (void)file.close();
         return *file.failure();
     }
-    if (file.mode() == AccessMode::ReadWrite && !file.writes().empty()) {
+    const bool changes =
+        std::ranges::any_of(file.writes(), [](const ByteWrite& w) { return w.oldValue != w.newValue; });
+    if (file.mode() == AccessMode::ReadWrite && changes) {
         if (options.beforeCommit) {
             if (Result<void> allowed = options.beforeCommit(file); !allowed) {
                 (void)file.close();

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string_view>
 
 #ifndef _WIN32
 #include <signal.h>
@@ -60,9 +61,18 @@ struct TemporaryFile {
 
 // Makes a new, empty file in target's folder, with a short name that is
 // nobody else's (talvane-copy- and a few more characters). permissions (POSIX systems) become its
-// permission bits, set through the open file.
+// permission bits, set through the open file; owner (POSIX systems, when
+// the program runs as the administrator) becomes its owner.
 Result<TemporaryFile> createTemporaryBeside(const std::filesystem::path& target,
-                                            std::optional<std::uint32_t> permissions);
+                                            std::optional<std::uint32_t> permissions,
+                                            std::optional<FileOwner> owner = std::nullopt);
+
+// Has the system put the folder that holds path on the disk (its names),
+// where the folder lets itself be flushed (POSIX systems).
+void flushFolderOf(const std::filesystem::path& path);
+
+// The reason createNewFile gives when something stands at the path.
+inline constexpr std::string_view kAlreadyExists = "already exists; it is left as it is";
 
 // Gives the closed file at from the name to, in one step and only if nothing
 // (a link included) stands at to: false, and from left as it was, when

@@ -49,8 +49,9 @@ std::string refusedType(mode_t mode) {
 
 class DescriptorFile final : public FileBackend {
 public:
-    DescriptorFile(int fd, std::uint64_t length, FileIdentity identity, std::uint32_t permissions = 0600)
-        : fd_(fd), length_(length), identity_(identity), permissions_(permissions) {}
+    DescriptorFile(int fd, std::uint64_t length, FileIdentity identity, std::uint32_t permissions = 0600,
+                   std::optional<FileOwner> owner = std::nullopt)
+        : fd_(fd), length_(length), identity_(identity), permissions_(permissions), owner_(owner) {}
     ~DescriptorFile() override { (void)DescriptorFile::close(); }
 
     [[nodiscard]] std::uint64_t length() const override { return length_; }
@@ -131,11 +132,16 @@ public:
         return permissions_;
     }
 
+    [[nodiscard]] std::optional<FileOwner> owner() const override {
+        return owner_;
+    }
+
 private:
     int fd_;
     std::uint64_t length_;
     FileIdentity identity_;
     std::uint32_t permissions_;
+    std::optional<FileOwner> owner_;
 };
 
 // Locks the whole file for this open file, without waiting. False when
@@ -207,9 +213,9 @@ Result<std::unique_ptr<FileBackend>> openSystemFile(const std::filesystem::path&
         ::close(fd);
         return because(std::move(refusal));
     }
-    return std::unique_ptr<FileBackend>(
-        std::make_unique<DescriptorFile>(fd, static_cast<std::uint64_t>(info.st_size), identityOf(info),
-                                         static_cast<std::uint32_t>(info.st_mode & 0777)));
+    return std::unique_ptr<FileBackend>(std::make_unique<DescriptorFile>(
+        fd, static_cast<std::uint64_t>(info.st_size), identityOf(info), static_cast<std::uint32_t>(info.st_mode & 0777),
+        FileOwner{static_cast<std::uint32_t>(info.st_uid), static_cast<std::uint32_t>(info.st_gid)}));
 }
 
 namespace detail {
@@ -350,7 +356,7 @@ std::optional<std::uint64_t> fileSizeLimit() {
 }
 
 Result<TemporaryFile> createTemporaryBeside(const std::filesystem::path& target,
-                                            std::optional<std::uint32_t> permissions) {
+                                            std::optional<std::uint32_t> permissions, std::optional<FileOwner> owner) {
     // mkostemp makes the file in one step that fails if anything stands at
     // the name, trying other names until one is free.
     // A short name of its own, so that it fits wherever a backup's name
@@ -367,7 +373,13 @@ Result<TemporaryFile> createTemporaryBeside(const std::filesystem::path& target,
     }
     TemporaryFile made{std::filesystem::path(name.data()), nullptr};
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || (permissions && ::fchmod(fd, static_cast<mode_t>(*permissions & 0777)) != 0)) {
+    // Made by the administrator for another user, the copy is that user's
+    // (no other user can give a file away). The permission bits come after,
+    // since a change of owner may clear some.
+    const bool giveAway = owner && ::geteuid() == 0 && owner->user != 0;
+    if (::fstat(fd, &info) != 0 ||
+        (giveAway && ::fchown(fd, static_cast<uid_t>(owner->user), static_cast<gid_t>(owner->group)) != 0) ||
+        (permissions && ::fchmod(fd, static_cast<mode_t>(*permissions & 0777)) != 0)) {
         const int code = errno;
         ::close(fd);
         ::unlink(name.data());
@@ -375,6 +387,14 @@ Result<TemporaryFile> createTemporaryBeside(const std::filesystem::path& target,
     }
     made.file = std::make_unique<DescriptorFile>(fd, 0, identityOf(info), permissions.value_or(0600));
     return made;
+}
+
+void flushFolderOf(const std::filesystem::path& path) {
+    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+    if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+        (void)::fsync(dir);
+        ::close(dir);
+    }
 }
 
 Result<bool> nameWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to) {
@@ -401,11 +421,7 @@ Result<bool> nameWithoutReplacing(const std::filesystem::path& from, const std::
     }
     // The new name on the disk too, as far as the folder lets itself be
     // flushed.
-    const std::filesystem::path folder = to.has_parent_path() ? to.parent_path() : std::filesystem::path(".");
-    if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-        (void)::fsync(dir);
-        ::close(dir);
-    }
+    flushFolderOf(to);
     return true;
 }
 
@@ -420,7 +436,7 @@ Result<void> createNewFile(const std::filesystem::path& path, std::span<const st
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         if (errno == EEXIST) {
-            return because("already exists; it is left as it is");
+            return because(std::string(kAlreadyExists));
         }
         return because("cannot be created: " + errorText(errno));
     }
@@ -435,6 +451,9 @@ Result<void> createNewFile(const std::filesystem::path& path, std::span<const st
         result = std::move(closed);
     }
     if (result) {
+        // Its name on the disk too, as far as the folder lets itself be
+        // flushed.
+        flushFolderOf(path);
         return result;
     }
     // Removes what was made, unless something else stands at the path by now.
