@@ -104,6 +104,8 @@ std::variant<Invocation, UsageError> parseCommand(const CommandSpec& command, st
             }
         } else if (attached) {
             parsed.values.emplace_back(option->name, *attached);
+        } else if (option->valueOptional) {
+            parsed.flags.push_back(option->name);
         } else if (i + 1 < args.size()) {
             parsed.values.emplace_back(option->name, args[++i]);
         } else {

@@ -2,10 +2,12 @@
 // writes a sample: their options, the reminder, and the outcome as the
 // command line reports it.
 #include <algorithm>
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -22,6 +24,7 @@
 #include "core/manager_ratings_edit.h"
 #include "core/messages.h"
 #include "core/sample_save.h"
+#include "core/standard_streams.h"
 #include "core/super_team_edit.h"
 #include "core/unlimited_cash_edit.h"
 #include "handlers.h"
@@ -74,26 +77,35 @@ int report(const Result<EditOutcome>& result, std::string_view notFoundText, boo
             context.err << "no backup copy could be made, so nothing was edited: ";
         }
         if (context.listingFailure) {
-            context.err << "cannot write the listing to standard output (" << *context.listingFailure
-                        << "), so nothing was edited\n";
+            context.err << "cannot write the listing " << shown(*context.listingFailure) << ", so nothing was edited\n";
         } else {
             context.err << shown(describe(result.failure())) << '\n';
         }
         return kExitFileError;
     }
     const EditOutcome& outcome = *result;
+    if (outcome.changesNothing()) {
+        // Run a second time, say: a listing of it would undo nothing.
+        out << kAlreadyEdited << '\n';
+        if (dryRun) {
+            out << "Dry run: nothing was written.\n";
+        }
+        return kExitPatched;
+    }
     if (!context.listedAhead) {
         printOutcomeLine(out, outcome.kind, countRecords, outcome.patchedRecords);
         if (dryRun) {
             out << "Dry run: nothing was written.\n";
         }
-        if ((dryRun || list) && outcome.patched()) {
+        if ((dryRun || (list && !context.listedToFile)) && outcome.patched()) {
             writeListing(out, outcome.writes);
         }
     }
     switch (outcome.kind) {
         case EditOutcome::Kind::Patched:
-            if (!dryRun) {
+            if (countRecords && outcome.patchedRecords == 0) {
+                out << "No player was found in the club's squad, so no player was changed.\n";
+            } else if (!dryRun) {
                 printMessage(out, messages::kSuccess);
                 printMessage(out, messages::kEnjoy);
             }
@@ -174,6 +186,20 @@ private:
     std::uint32_t value_ = 0;
 };
 
+// Whether --list was given, bare (standard output) or as --list=FILE.
+bool listing(const Invocation& args) {
+    return args.has("--list") || args.value("--list").has_value();
+}
+
+// The listing ahead of the edit: its outcome line, the version and state
+// lines and the writes, as text.
+std::string listingText(const SavedGameFile& file, const FileState& state, const LastReport* records) {
+    std::ostringstream text;
+    printOutcomeLine(text, EditOutcome::Kind::Patched, records != nullptr, records != nullptr ? records->value() : 0);
+    writeListing(text, file.writes(), ListedSavedGame{pathToUtf8(file.path().filename()), state});
+    return std::move(text).str();
+}
+
 // The edit's options. Just before the first write: --backup makes its copy,
 // then --list writes the outcome line and the whole listing and flushes them,
 // so that the listing exists before the saved game changes; when either
@@ -188,12 +214,13 @@ EditOptions editOptions(const Invocation& args, Context& context, const LastRepo
             context.err << "talvane-cli: backed up the saved game to \"" << shown(pathToUtf8(made)) << "\"\n";
         });
     }
-    const bool list = args.has("--list");
+    const bool list = listing(args);
+    const std::optional<std::string> listFile = args.value("--list");
     if (!copy && !list) {
         return options;
     }
     // Called only when the edit is about to write.
-    options.beforeCommit = [&context, copy = std::move(copy), list, records](const SavedGameFile& file) {
+    options.beforeCommit = [&context, copy = std::move(copy), list, listFile, records](const SavedGameFile& file) {
         if (copy) {
             Result<void> copied = copy(file);
             context.backupFailed = !copied;
@@ -201,16 +228,33 @@ EditOptions editOptions(const Invocation& args, Context& context, const LastRepo
                 return copied;
             }
         }
-        if (list) {
-            printOutcomeLine(context.out, EditOutcome::Kind::Patched, records != nullptr,
-                             records != nullptr ? records->value() : 0);
-            writeListing(context.out, file.writes());
-            if (const auto failure = flushFailure(context.out)) {
-                context.listingFailure = failure;
-                return Result<void>(FileFailure{"", "cannot write the listing to standard output: " + *failure});
-            }
-            context.listedAhead = true;
+        if (!list) {
+            return Result<void>();
         }
+        const Result<FileState> state = file.stateAsPlanned();
+        if (!state) {
+            return Result<void>(state.failure());
+        }
+        const std::string text = listingText(file, *state, records);
+        if (listFile) {
+            // A new file, flushed to the disk with its name, never one that
+            // stands there already.
+            const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+            const Result<std::filesystem::path> written = writeNewNumberedFile(pathFromUtf8(*listFile), bytes);
+            if (!written) {
+                context.listingFailure = "to a file: " + describe(written.failure());
+                return Result<void>(FileFailure{"", "cannot write the listing: " + *context.listingFailure});
+            }
+            context.listedToFile = true;
+            context.err << "talvane-cli: listed the writes in \"" << shown(pathToUtf8(*written)) << "\"\n";
+            return Result<void>();
+        }
+        context.out << text;
+        if (const auto failure = flushFailure(context.out)) {
+            context.listingFailure = "to standard output (" + *failure + ")";
+            return Result<void>(FileFailure{"", "cannot write the listing to standard output: " + *failure});
+        }
+        context.listedAhead = true;
         return Result<void>();
     };
     return options;
@@ -253,18 +297,81 @@ std::optional<ClubEntry> clubToEdit(const Invocation& args, Context& context, in
 
 }  // namespace
 
+std::optional<std::string> refusedStreams(const std::string& save, bool list, bool listToFile) {
+    if (list && !listToFile && standardStreamWasClosed(1)) {
+        return "--list writes the listing to standard output, which is closed: there is nowhere to write it (use "
+               "--list=FILE); nothing was written";
+    }
+    const std::filesystem::path path = pathFromUtf8(save);
+    std::optional<FileIdentity> streams[2] = {standardStreamFile(1), standardStreamFile(2)};
+    if (!streams[0] && !streams[1]) {
+        return std::nullopt;
+    }
+    // The saved game itself, and every backup copy of it beside it.
+    const auto isStream = [&streams](const std::filesystem::path& file) -> const char* {
+        const Result<std::optional<FileIdentity>> found = fileIdentityAt(file);
+        if (!found || !found->has_value()) {
+            return nullptr;
+        }
+        return streams[0] == **found ? "standard output" : streams[1] == **found ? "standard error" : nullptr;
+    };
+    if (const char* stream = isStream(path)) {
+        return std::string(stream) + " is the saved game \"" + shown(save) +
+               "\" itself: the program's messages would be written into it; nothing was written";
+    }
+    const std::string prefix = pathToUtf8(BackupCopy::nameFor(path, 0).filename());
+    std::error_code error;
+    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+    for (std::filesystem::directory_iterator at(folder, error), end; !error && at != end; at.increment(error)) {
+        if (!pathToUtf8(at->path().filename()).starts_with(prefix)) {
+            continue;
+        }
+        if (const char* stream = isStream(at->path())) {
+            return std::string(stream) + " is \"" + shown(pathToUtf8(at->path())) +
+                   "\", a backup copy of the saved game: the program's messages would be written into it; nothing "
+                   "was written";
+        }
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+// Refuses an edit whose standard streams would spoil the saved game, its
+// copies or its listing; the exit status then, or nothing. A file-size limit
+// met on standard output after the edit loses only its messages (said on
+// standard error), rather than ending the program.
+std::optional<int> refuseBeforeEditing(const Invocation& args, Context& context) {
+    if (const auto refused = refusedStreams(args.positional[0], listing(args), args.value("--list").has_value())) {
+        context.err << "talvane-cli: " << *refused << '\n';
+        return kExitFileError;
+    }
+#ifdef SIGXFSZ
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
+    return std::nullopt;
+}
+
+}  // namespace
+
 int runManager(const Invocation& args, Context& context) {
     const bool dryRun = args.has("--dry-run");
     context.outputIsResult = dryRun;
+    if (const auto refused = refuseBeforeEditing(args, context)) {
+        return *refused;
+    }
     NoProgress progress;
     const auto outcome =
         ManagerRatingsEdit::run(pathFromUtf8(args.positional[0]), progress, editOptions(args, context));
-    return report(outcome, messages::kManagerNotFoundText, dryRun, args.has("--list"), false, context);
+    return report(outcome, messages::kManagerNotFoundText, dryRun, listing(args), false, context);
 }
 
 int runCash(const Invocation& args, Context& context) {
     const bool dryRun = args.has("--dry-run");
     context.outputIsResult = dryRun;
+    if (const auto refused = refuseBeforeEditing(args, context)) {
+        return *refused;
+    }
     // The club first, so that the reminder is asked only of an edit that can
     // go on.
     int status = kExitUsage;
@@ -277,12 +384,15 @@ int runCash(const Invocation& args, Context& context) {
     const auto confirm = [&] { return skipReminder || askReminder(context); };
     const auto outcome =
         UnlimitedCashEdit::run(pathFromUtf8(args.positional[0]), *club, confirm, editOptions(args, context));
-    return report(outcome, messages::kMoneyNotFoundText, dryRun, args.has("--list"), false, context);
+    return report(outcome, messages::kMoneyNotFoundText, dryRun, listing(args), false, context);
 }
 
 int runTeam(const Invocation& args, Context& context) {
     const bool dryRun = args.has("--dry-run");
     context.outputIsResult = dryRun;
+    if (const auto refused = refuseBeforeEditing(args, context)) {
+        return *refused;
+    }
     int status = kExitUsage;
     const auto club = clubToEdit(args, context, status);
     if (!club) {
@@ -291,7 +401,7 @@ int runTeam(const Invocation& args, Context& context) {
     LastReport records;
     const auto outcome =
         SuperTeamEdit::run(pathFromUtf8(args.positional[0]), *club, records, editOptions(args, context, &records));
-    return report(outcome, {}, dryRun, args.has("--list"), true, context);
+    return report(outcome, {}, dryRun, listing(args), true, context);
 }
 
 int runSample(const Invocation& args, Context& context) {

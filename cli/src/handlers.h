@@ -7,6 +7,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "cli/arguments.h"
 #include "cli/cli.h"
@@ -36,7 +37,19 @@ struct Context {
     // Set when the outcome line and the listing were written ahead of the
     // edit's writes.
     bool listedAhead = false;
+    // Set when the listing was written to a file of its own (--list=FILE).
+    bool listedToFile = false;
 };
+
+// What an edit prints, instead of its outcome, when the saved game holds
+// every value it writes already.
+inline constexpr std::string_view kAlreadyEdited = "Already edited, nothing changed";
+
+// Why the standard streams forbid an edit of save (or a revert): standard
+// output or error is the saved game itself or one of its backup copies, or
+// list (to standard output, unless listToFile) has nowhere to go. Nothing
+// when the edit may go on.
+std::optional<std::string> refusedStreams(const std::string& save, bool list, bool listToFile);
 
 // The commands.
 int listClubs(const Invocation& args, Context& context);

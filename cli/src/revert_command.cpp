@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <iomanip>
 #include <memory>
 #include <optional>
 #include <span>
@@ -65,9 +66,13 @@ int runRevert(const Invocation& args, Context& context) {
     context.outputIsResult = false;
     const std::string& save = args.positional[0];
     const std::string& listingName = args.positional[1];
-    std::variant<std::vector<ByteWrite>, std::string> read;
+    if (const auto refused = refusedStreams(save, false, false)) {
+        context.err << "talvane-cli: " << *refused << '\n';
+        return kExitFileError;
+    }
+    std::variant<Listing, std::string> read;
     if (listingName == "-") {
-        read = readListing(context.in, "standard input");
+        read = readListingOf(context.in, "standard input");
         if (context.in.bad()) {
             context.err << "talvane-cli: standard input cannot be read to its end\n";
             return kExitFileError;
@@ -85,7 +90,7 @@ int runRevert(const Invocation& args, Context& context) {
         }
         BackendBuffer buffer(**opened);
         std::istream file(&buffer);
-        read = readListing(file, name);
+        read = readListingOf(file, name);
         if (buffer.failure()) {
             context.err << "talvane-cli: the listing " << name
                         << " cannot be read to its end: " << shown(*buffer.failure()) << '\n';
@@ -95,11 +100,28 @@ int runRevert(const Invocation& args, Context& context) {
     if (const auto* refused = std::get_if<std::string>(&read)) {
         throw UsageFailure{UsageError{*refused + "; nothing was written", args.command}};
     }
-    const auto& listing = std::get<std::vector<ByteWrite>>(read);
-    const Result<RevertOutcome> reverted = RevertEdit::run(pathFromUtf8(save), listing);
+    const Listing& listing = std::get<Listing>(read);
+    // A listing that names the state its edit left the saved game in is
+    // applied to a file in that state only, unless --force says otherwise.
+    std::optional<FileState> expected;
+    if (listing.savedGame && !args.has("--force")) {
+        expected = listing.savedGame->state;
+    }
+    const Result<RevertOutcome> reverted = RevertEdit::run(pathFromUtf8(save), listing.writes, {}, expected);
     if (!reverted) {
         context.err << "talvane-cli: " << shown(describe(reverted.failure())) << '\n';
         return kExitFileError;
+    }
+    if (const auto& other = reverted->otherState) {
+        const FileState& listed = listing.savedGame->state;
+        context.err << "talvane-cli: \"" << shown(save) << "\" is not the saved game as the listing's edit left \""
+                    << shown(listing.savedGame->name) << "\" (" << listed.length << " bytes, CRC-32 " << std::hex
+                    << std::setw(8) << std::setfill('0') << listed.checksum << "); it is " << std::dec << other->length
+                    << " bytes, CRC-32 " << std::hex << std::setw(8) << std::setfill('0') << other->checksum << std::dec
+                    << std::setfill(' ')
+                    << ": another saved game, or this one changed since; nothing was written (--force reverts it all "
+                       "the same)\n";
+        return kExitMismatch;
     }
     if (const auto& mismatch = reverted->mismatch) {
         context.err << "talvane-cli: \"" << shown(save) << "\" does not hold what the listing wrote: position "
@@ -111,6 +133,10 @@ int runRevert(const Invocation& args, Context& context) {
         }
         context.err << ", the listing wrote " << unsigned{mismatch->expected} << "; nothing was written\n";
         return kExitMismatch;
+    }
+    if (reverted->changesNothing) {
+        context.out << "Nothing to revert: every listed byte holds its value from before the edit; nothing changed\n";
+        return kExitSuccess;
     }
     context.out << "Reverted " << reverted->writes.size() << " bytes\n";
     return kExitSuccess;
