@@ -115,6 +115,8 @@ CliResult<Invocation> parseCommand(const CommandSpec& command, std::span<const s
             }
         } else if (attached) {
             parsed.values.emplace_back(option, *attached);
+        } else if (option->valueOptional) {
+            parsed.flags.push_back(option);
         } else if (i + 1 < args.size()) {
             parsed.values.emplace_back(option, args[++i]);
         } else {

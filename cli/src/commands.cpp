@@ -42,15 +42,16 @@ const OptionSpec kDryRun{"--dry-run",
                          false,
                          "list the bytes the edit would write, and write nothing"};
 const OptionSpec kList{"--list",
-                       {},
-                       ValueKind::Text,
+                       "FILE",
+                       ValueKind::File,
                        "before the first write, print and flush the outcome and each byte to be written as 'write "
                        "POSITION VALUE (was OLD)', then 'Writes listed: N': the listing that 'talvane-cli revert' "
-                       "undoes; if it cannot be written, nothing is edited",
+                       "undoes; if it cannot be written, nothing is edited. --list=FILE writes it to a new file "
+                       "instead (FILE.1, FILE.2 ... when FILE exists), never replacing one",
                        false,
                        nullptr,
-                       false,
-                       "print the listing that revert undoes before the first write"};
+                       true,
+                       "write the listing that revert undoes before the first write"};
 const OptionSpec kBackup{"--backup",
                          {},
                          ValueKind::Text,
@@ -63,6 +64,8 @@ const OptionSpec kBackup{"--backup",
 const OptionSpec kYes{"--yes", {}, ValueKind::Text, "answer Yes to the reminder without asking"};
 const OptionSpec kClub{"--club", "CLUB", ValueKind::Club, "the club the sample is made for (default \"Arsenal\")"};
 const OptionSpec kInspectJson{"--json", {}, ValueKind::Text, "print the same as one JSON object"};
+const OptionSpec kForce{"--force", {}, ValueKind::Text,
+                        "revert even a file that is not in the state the listing names"};
 const OptionSpec kSavesJson{"--json", {}, ValueKind::Text, "print one JSON array with an object for each saved game"};
 
 }  // namespace option
@@ -167,9 +170,10 @@ const std::vector<CommandSpec> kCommands{
      "closing line \"Writes listed: N\", N being their number. Besides these it may hold only the edit's own lines "
      "(\"Patched\", its messages) and blank lines. A listing cut short or added to, or any other line, is a usage "
      "error that names the line, and nothing is written. LISTING must be a regular file (a FIFO, a device or a "
-     "folder is a read error).",
+     "folder is a read error). A listing that names the saved game as its edit left it (its length and "
+     "CRC-32) is applied only to a file in that state, unless --force is given.",
      {{"SAVE", ValueKind::File}, {"LISTING", ValueKind::File}},
-     {},
+     {&option::kForce},
      runRevert,
      true},
     {"sample",
@@ -234,8 +238,9 @@ std::string wrapped(std::string_view text, std::size_t width, std::string_view i
 std::string optionLabel(const OptionSpec& option) {
     std::string label(option.name);
     if (!option.valueName.empty()) {
-        label += ' ';
+        label += option.valueOptional ? "[=" : " ";
         label += option.valueName;
+        label += option.valueOptional ? "]" : "";
     }
     return label;
 }

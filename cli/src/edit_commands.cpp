@@ -2,10 +2,13 @@
 // writes a sample: their options, the reminder, and the outcome as the
 // command line reports it.
 #include <algorithm>
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <span>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -22,6 +25,7 @@
 #include "core/manager_ratings_edit.h"
 #include "core/messages.h"
 #include "core/sample_save.h"
+#include "core/standard_streams.h"
 #include "core/super_team_edit.h"
 #include "core/unlimited_cash_edit.h"
 #include "handlers.h"
@@ -67,25 +71,37 @@ void printOutcomeLine(std::ostream& out, EditOutcome::Kind kind, bool countRecor
 // returns the exit status. With --list, an edit that wrote has printed its
 // outcome line and listing ahead of its writes.
 Handled report(const Result<EditOutcome>& result, std::string_view notFoundText, bool dryRun, bool list,
-               bool countRecords, Context& context) {
+               bool listToFile, bool countRecords, Context& context) {
     std::ostream& out = context.out;
     if (!result) {
         return failure(kExitFileError, shown(describe(result.failure())));
     }
     const EditOutcome& outcome = *result;
-    const bool listedAhead = list && !dryRun && outcome.patched() && !outcome.writes.empty();
+    if (outcome.changesNothing()) {
+        // Run a second time, say: a listing of it would undo nothing.
+        out << kAlreadyEdited << '\n';
+        if (dryRun) {
+            out << "Dry run: nothing was written.\n";
+        }
+        return kExitPatched;
+    }
+    // With --list to standard output, an edit that wrote has printed its
+    // outcome line and listing ahead of its writes.
+    const bool listedAhead = list && !listToFile && !dryRun && outcome.patched() && !outcome.writes.empty();
     if (!listedAhead) {
         printOutcomeLine(out, outcome.kind, countRecords, outcome.patchedRecords);
         if (dryRun) {
             out << "Dry run: nothing was written.\n";
         }
-        if ((dryRun || list) && outcome.patched()) {
+        if ((dryRun || (list && !listToFile)) && outcome.patched()) {
             writeListing(out, outcome.writes);
         }
     }
     switch (outcome.kind) {
         case EditOutcome::Kind::Patched:
-            if (!dryRun) {
+            if (countRecords && outcome.patchedRecords == 0) {
+                out << "No player was found in the club's squad, so no player was changed.\n";
+            } else if (!dryRun) {
                 printMessage(out, messages::kSuccess);
                 printMessage(out, messages::kEnjoy);
             }
@@ -166,6 +182,20 @@ private:
     std::uint32_t value_ = 0;
 };
 
+// Whether --list was given, bare (standard output) or as --list=FILE.
+bool listing(const Invocation& args) {
+    return args.has(option::kList) || args.value(option::kList).has_value();
+}
+
+// The listing ahead of the edit: its outcome line, the version and state
+// lines and the writes, as text.
+std::string listingText(const SavedGameFile& file, const FileState& state, const LastReport* records) {
+    std::ostringstream text;
+    printOutcomeLine(text, EditOutcome::Kind::Patched, records != nullptr, records != nullptr ? records->value() : 0);
+    writeListing(text, file.writes(), ListedSavedGame{pathToUtf8(file.path().filename()), state});
+    return std::move(text).str();
+}
+
 // The edit's options. Just before the first write: --backup makes its copy,
 // then --list writes the outcome line and the whole listing and flushes them,
 // so that the listing exists before the saved game changes; when either
@@ -180,12 +210,13 @@ EditOptions editOptions(const Invocation& args, Context& context, const LastRepo
             context.err << "talvane-cli: backed up the saved game to \"" << shown(pathToUtf8(made)) << "\"\n";
         });
     }
-    const bool list = args.has(option::kList);
+    const bool list = listing(args);
+    const std::optional<std::string> listFile = args.value(option::kList);
     if (!copy && !list) {
         return options;
     }
     // Called only when the edit is about to write.
-    options.beforeCommit = [&context, copy = std::move(copy), list, records](const SavedGameFile& file) {
+    options.beforeCommit = [&context, copy = std::move(copy), list, listFile, records](const SavedGameFile& file) {
         if (copy) {
             if (Result<void> copied = copy(file); !copied) {
                 // The edit's failure names the saved game.
@@ -193,14 +224,30 @@ EditOptions editOptions(const Invocation& args, Context& context, const LastRepo
                                                         describe(copied.failure())});
             }
         }
-        if (list) {
-            printOutcomeLine(context.out, EditOutcome::Kind::Patched, records != nullptr,
-                             records != nullptr ? records->value() : 0);
-            writeListing(context.out, file.writes());
-            if (const auto lost = flushFailure(context.out)) {
-                return Result<void>(FileFailure{"", "cannot be edited: cannot write the listing to standard output (" +
-                                                        *lost + "), so nothing was edited"});
+        if (!list) {
+            return Result<void>();
+        }
+        const Result<FileState> state = file.stateAsPlanned();
+        if (!state) {
+            return Result<void>(state.failure());
+        }
+        const std::string text = listingText(file, *state, records);
+        if (listFile) {
+            // A new file, flushed to the disk with its name, never one that
+            // stands there already.
+            const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+            const Result<std::filesystem::path> written = writeNewNumberedFile(pathFromUtf8(*listFile), bytes);
+            if (!written) {
+                return Result<void>(FileFailure{"", "cannot be edited: cannot write the listing to a file (" +
+                                                        describe(written.failure()) + "), so nothing was edited"});
             }
+            context.err << "talvane-cli: listed the writes in \"" << shown(pathToUtf8(*written)) << "\"\n";
+            return Result<void>();
+        }
+        context.out << text;
+        if (const auto lost = flushFailure(context.out)) {
+            return Result<void>(FileFailure{"", "cannot be edited: cannot write the listing to standard output (" +
+                                                    *lost + "), so nothing was edited"});
         }
         return Result<void>();
     };
@@ -240,16 +287,78 @@ CliResult<ClubEntry> clubToEdit(const Invocation& args, Context& context) {
 
 }  // namespace
 
+std::optional<std::string> refusedStreams(const std::string& save, bool list, bool listToFile) {
+    if (list && !listToFile && standardStreamWasClosed(1)) {
+        return "--list writes the listing to standard output, which is closed: there is nowhere to write it (use "
+               "--list=FILE); nothing was written";
+    }
+    const std::filesystem::path path = pathFromUtf8(save);
+    std::optional<FileIdentity> streams[2] = {standardStreamFile(1), standardStreamFile(2)};
+    if (!streams[0] && !streams[1]) {
+        return std::nullopt;
+    }
+    // The saved game itself, and every backup copy of it beside it.
+    const auto isStream = [&streams](const std::filesystem::path& file) -> const char* {
+        const Result<std::optional<FileIdentity>> found = fileIdentityAt(file);
+        if (!found || !found->has_value()) {
+            return nullptr;
+        }
+        return streams[0] == **found ? "standard output" : streams[1] == **found ? "standard error" : nullptr;
+    };
+    if (const char* stream = isStream(path)) {
+        return std::string(stream) + " is the saved game \"" + shown(save) +
+               "\" itself: the program's messages would be written into it; nothing was written";
+    }
+    const std::string prefix = pathToUtf8(BackupCopy::nameFor(path, 0).filename());
+    std::error_code error;
+    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+    for (std::filesystem::directory_iterator at(folder, error), end; !error && at != end; at.increment(error)) {
+        if (!pathToUtf8(at->path().filename()).starts_with(prefix)) {
+            continue;
+        }
+        if (const char* stream = isStream(at->path())) {
+            return std::string(stream) + " is \"" + shown(pathToUtf8(at->path())) +
+                   "\", a backup copy of the saved game: the program's messages would be written into it; nothing "
+                   "was written";
+        }
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+// Refuses an edit whose standard streams would spoil the saved game, its
+// copies or its listing. A file-size limit met on standard output after the
+// edit loses only its messages (said on standard error), rather than ending
+// the program.
+CliResult<bool> refuseBeforeEditing(const Invocation& args) {
+    if (const auto refused = refusedStreams(args.positional[0], listing(args), args.value(option::kList).has_value())) {
+        return failure(kExitFileError, *refused);
+    }
+#ifdef SIGXFSZ
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
+    return true;
+}
+
+}  // namespace
+
 Handled runManager(const Invocation& args, Context& context) {
+    if (const CliResult<bool> allowed = refuseBeforeEditing(args); !allowed) {
+        return allowed.failure();
+    }
     NoProgress progress;
     const auto outcome =
         ManagerRatingsEdit::run(pathFromUtf8(args.positional[0]), progress, editOptions(args, context));
-    return report(outcome, messages::kManagerNotFoundText, args.has(option::kDryRun), args.has(option::kList), false,
-                  context);
+    return report(outcome, messages::kManagerNotFoundText, args.has(option::kDryRun), listing(args),
+                  args.value(option::kList).has_value(), false, context);
 }
 
 Handled runCash(const Invocation& args, Context& context) {
     const bool dryRun = args.has(option::kDryRun);
+    if (const CliResult<bool> allowed = refuseBeforeEditing(args); !allowed) {
+        return allowed.failure();
+    }
     // The club first, so that the reminder is asked only of an edit that can
     // go on.
     const CliResult<ClubEntry> club = clubToEdit(args, context);
@@ -261,10 +370,14 @@ Handled runCash(const Invocation& args, Context& context) {
     const auto confirm = [&] { return skipReminder || askReminder(context); };
     const auto outcome =
         UnlimitedCashEdit::run(pathFromUtf8(args.positional[0]), *club, confirm, editOptions(args, context));
-    return report(outcome, messages::kMoneyNotFoundText, dryRun, args.has(option::kList), false, context);
+    return report(outcome, messages::kMoneyNotFoundText, dryRun, listing(args), args.value(option::kList).has_value(),
+                  false, context);
 }
 
 Handled runTeam(const Invocation& args, Context& context) {
+    if (const CliResult<bool> allowed = refuseBeforeEditing(args); !allowed) {
+        return allowed.failure();
+    }
     const CliResult<ClubEntry> club = clubToEdit(args, context);
     if (!club) {
         return club.failure();
@@ -272,7 +385,8 @@ Handled runTeam(const Invocation& args, Context& context) {
     LastReport records;
     const auto outcome =
         SuperTeamEdit::run(pathFromUtf8(args.positional[0]), *club, records, editOptions(args, context, &records));
-    return report(outcome, {}, args.has(option::kDryRun), args.has(option::kList), true, context);
+    return report(outcome, {}, args.has(option::kDryRun), listing(args), args.value(option::kList).has_value(), true,
+                  context);
 }
 
 Handled runSample(const Invocation& args, Context& context) {

@@ -5,7 +5,10 @@
 #pragma once
 
 #include <istream>
+#include <optional>
 #include <ostream>
+#include <string>
+#include <string_view>
 
 #include "cli/arguments.h"
 #include "cli/cli.h"
@@ -23,5 +26,15 @@ struct Context {
 
 // What a handler hands back.
 using Handled = CliResult<ExitStatus>;
+
+// What an edit prints, instead of its outcome, when the saved game holds
+// every value it writes already.
+inline constexpr std::string_view kAlreadyEdited = "Already edited, nothing changed";
+
+// Why the standard streams forbid an edit of save (or a revert): standard
+// output or error is the saved game itself or one of its backup copies, or
+// list (to standard output, unless listToFile) has nowhere to go. Nothing
+// when the edit may go on.
+std::optional<std::string> refusedStreams(const std::string& save, bool list, bool listToFile);
 
 }  // namespace talvane::cli

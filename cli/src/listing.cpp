@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <optional>
 #include <unordered_set>
+#include <utility>
 
 #include "common/text.h"
-#include "core/messages.h"
 
 namespace talvane::cli {
 namespace {
@@ -51,12 +51,45 @@ std::optional<ByteWrite> listedWrite(std::string_view line) {
                      static_cast<std::uint8_t>(*value)};
 }
 
-// The lines of an edit's output other than its writes.
+// The lines of an edit's output other than its writes, as every version of
+// listing holds them: fixed here once and for all, whatever the edits print
+// today.
+constexpr std::string_view kFrozenSuccess = "File edit is successful.";
+constexpr std::string_view kFrozenEnjoy = "Enjoy the game !!";
+
 bool isOutcomeLine(std::string_view line) {
-    if (line.empty() || line == messages::kSuccess || line == messages::kEnjoy || line == "Patched") {
+    if (line.empty() || line == kFrozenSuccess || line == kFrozenEnjoy || line == "Patched") {
         return true;
     }
     return line.starts_with("Patched ") && decimal(line.substr(8)).has_value();
+}
+
+// "After the edit: LENGTH bytes, CRC-32 XXXXXXXX, "NAME"".
+std::optional<ListedSavedGame> stateLine(std::string_view line) {
+    constexpr std::string_view bytes = " bytes, CRC-32 ";
+    if (!line.starts_with(kListingState)) {
+        return std::nullopt;
+    }
+    line.remove_prefix(kListingState.size());
+    const auto bytesAt = line.find(bytes);
+    if (bytesAt == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const auto length = decimal(line.substr(0, bytesAt));
+    line.remove_prefix(bytesAt + bytes.size());
+    if (!length || line.size() < 12 || line.substr(8, 3) != ", \"" || !line.ends_with('"')) {
+        return std::nullopt;
+    }
+    std::uint32_t checksum = 0;
+    for (const char c : line.substr(0, 8)) {
+        const bool digit = c >= '0' && c <= '9';
+        const bool letter = c >= 'a' && c <= 'f';
+        if (!digit && !letter) {
+            return std::nullopt;
+        }
+        checksum = checksum * 16 + static_cast<std::uint32_t>(digit ? c - '0' : c - 'a' + 10);
+    }
+    return ListedSavedGame{std::string(line.substr(11, line.size() - 12)), FileState{*length, checksum}};
 }
 
 }  // namespace
@@ -69,8 +102,28 @@ void writeListing(std::ostream& out, std::span<const ByteWrite> writes) {
     out << kListingEnd << writes.size() << '\n';
 }
 
+void writeListing(std::ostream& out, std::span<const ByteWrite> writes, const ListedSavedGame& savedGame) {
+    char checksum[9] = {};
+    for (int i = 0; i < 8; ++i) {
+        checksum[i] = "0123456789abcdef"[(savedGame.state.checksum >> (28 - 4 * i)) & 0xF];
+    }
+    out << kListingVersion2 << '\n'
+        << kListingState << savedGame.state.length << " bytes, CRC-32 " << checksum << ", \"" << shown(savedGame.name)
+        << "\"\n";
+    writeListing(out, writes);
+}
+
 std::variant<std::vector<ByteWrite>, std::string> readListing(std::istream& in, std::string_view name) {
-    std::vector<ByteWrite> writes;
+    auto read = readListingOf(in, name);
+    if (auto* listing = std::get_if<Listing>(&read)) {
+        return std::move(listing->writes);
+    }
+    return std::get<std::string>(std::move(read));
+}
+
+std::variant<Listing, std::string> readListingOf(std::istream& in, std::string_view name) {
+    Listing listing;
+    std::vector<ByteWrite>& writes = listing.writes;
     std::unordered_set<FilePosition> positions;
     bool closed = false;
     std::string line;
@@ -96,6 +149,9 @@ std::variant<std::vector<ByteWrite>, std::string> readListing(std::istream& in, 
         }
         if (line.ends_with('\r')) {
             line.pop_back();
+        }
+        if (number == 1 && line.starts_with("\xEF\xBB\xBF")) {
+            line.erase(0, 3);
         }
         const auto bad = [&](std::string_view why) {
             return std::string(name) + ", line " + std::to_string(number) + ": " + std::string(why) + ": \"" +
@@ -126,6 +182,19 @@ std::variant<std::vector<ByteWrite>, std::string> readListing(std::istream& in, 
             closed = true;
         } else if (line == "Dry run: nothing was written.") {
             return bad("the listing of a dry run, which wrote nothing");
+        } else if (closed && listing.version == 2) {
+            // The edit's messages, in whatever words.
+        } else if (line == kListingVersion2) {
+            if (listing.version != 1 || !writes.empty() || closed) {
+                return bad("a version line that does not lead the listing");
+            }
+            listing.version = 2;
+        } else if (line.starts_with(kListingState)) {
+            auto savedGame = stateLine(line);
+            if (listing.version != 2 || listing.savedGame || !writes.empty() || !savedGame) {
+                return bad("not the state line of a listing");
+            }
+            listing.savedGame = std::move(savedGame);
         } else if (!isOutcomeLine(line)) {
             return bad("not a line of an edit's listing");
         }
@@ -143,7 +212,10 @@ std::variant<std::vector<ByteWrite>, std::string> readListing(std::istream& in, 
     if (writes.empty()) {
         return std::string(name) + " lists no writes";
     }
-    return writes;
+    if (listing.version == 2 && !listing.savedGame) {
+        return std::string(name) + " has no line '" + std::string(kListingState) + "...' after its version line";
+    }
+    return listing;
 }
 
 }  // namespace talvane::cli

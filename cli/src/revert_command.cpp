@@ -3,9 +3,11 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <iomanip>
 #include <memory>
 #include <optional>
 #include <span>
+#include <sstream>
 #include <streambuf>
 #include <string>
 #include <system_error>
@@ -64,9 +66,12 @@ private:
 Handled runRevert(const Invocation& args, Context& context) {
     const std::string& save = args.positional[0];
     const std::string& listingName = args.positional[1];
-    std::variant<std::vector<ByteWrite>, std::string> read;
+    if (const auto refused = refusedStreams(save, false, false)) {
+        return failure(kExitFileError, *refused);
+    }
+    std::variant<Listing, std::string> read;
     if (listingName == "-") {
-        read = readListing(context.in, "standard input");
+        read = readListingOf(context.in, "standard input");
         if (context.in.bad()) {
             return failure(kExitFileError, "standard input cannot be read to its end");
         }
@@ -83,7 +88,7 @@ Handled runRevert(const Invocation& args, Context& context) {
         }
         BackendBuffer buffer(**opened);
         std::istream file(&buffer);
-        read = readListing(file, name);
+        read = readListingOf(file, name);
         if (buffer.failure()) {
             return failure(kExitFileError,
                            "the listing " + name + " cannot be read to its end: " + shown(*buffer.failure()));
@@ -93,10 +98,27 @@ Handled runRevert(const Invocation& args, Context& context) {
         // Refused as written, not mistyped: no usage line follows.
         return failure(kExitUsage, *refused + "; nothing was written");
     }
-    const auto& listing = std::get<std::vector<ByteWrite>>(read);
-    const Result<RevertOutcome> reverted = RevertEdit::run(pathFromUtf8(save), listing);
+    const Listing& listing = std::get<Listing>(read);
+    // A listing that names the state its edit left the saved game in is
+    // applied to a file in that state only, unless --force says otherwise.
+    std::optional<FileState> expected;
+    if (listing.savedGame && !args.has(option::kForce)) {
+        expected = listing.savedGame->state;
+    }
+    const Result<RevertOutcome> reverted = RevertEdit::run(pathFromUtf8(save), listing.writes, {}, expected);
     if (!reverted) {
         return failure(kExitFileError, shown(describe(reverted.failure())));
+    }
+    if (const auto& other = reverted->otherState) {
+        const FileState& listed = listing.savedGame->state;
+        std::ostringstream message;
+        message << '"' << shown(save) << "\" is not the saved game as the listing's edit left \""
+                << shown(listing.savedGame->name) << "\" (" << listed.length << " bytes, CRC-32 " << std::hex
+                << std::setw(8) << std::setfill('0') << listed.checksum << "); it is " << std::dec << other->length
+                << " bytes, CRC-32 " << std::hex << std::setw(8) << std::setfill('0') << other->checksum
+                << ": another saved game, or this one changed since; nothing was written (--force reverts it all the "
+                   "same)";
+        return failure(kExitMismatch, std::move(message).str());
     }
     if (const auto& mismatch = reverted->mismatch) {
         std::string message = "\"";
@@ -106,6 +128,10 @@ Handled runRevert(const Invocation& args, Context& context) {
                                      : std::string(" lies beyond the end of the file");
         message += ", the listing wrote " + std::to_string(unsigned{mismatch->expected}) + "; nothing was written";
         return failure(kExitMismatch, std::move(message));
+    }
+    if (reverted->changesNothing) {
+        context.out << "Nothing to revert: every listed byte holds its value from before the edit; nothing changed\n";
+        return kExitSuccess;
     }
     context.out << "Reverted " << reverted->writes.size() << " bytes\n";
     return kExitSuccess;

@@ -84,7 +84,8 @@ std::filesystem::path BackupCopy::nameFor(const std::filesystem::path& savedGame
 }
 
 Result<std::filesystem::path> BackupCopy::write(const std::filesystem::path& savedGame, std::uint64_t length,
-                                                const Source& source, std::optional<std::uint32_t> permissions) {
+                                                const Source& source, std::optional<std::uint32_t> permissions,
+                                                std::optional<FileOwner> owner) {
     if (const std::optional<std::uint64_t> limit = detail::fileSizeLimit(); limit && length > *limit) {
         return FileFailure{nameFor(savedGame, 0),
                            "cannot be made: the copy of " + std::to_string(length) +
@@ -94,7 +95,7 @@ Result<std::filesystem::path> BackupCopy::write(const std::filesystem::path& sav
     }
     // From the temporary file's making until it has its name or is gone.
     const detail::HeldInterruptions held;
-    Result<detail::TemporaryFile> made = detail::createTemporaryBeside(savedGame, permissions);
+    Result<detail::TemporaryFile> made = detail::createTemporaryBeside(savedGame, permissions, owner);
     if (!made) {
         // Named after the copy it was to become.
         FileFailure failure = std::move(made).failure();
@@ -138,7 +139,8 @@ std::function<Result<void>(const SavedGameFile&)> BackupCopy::beforeCommit(
         const Source source = [&file](std::uint64_t offset, std::span<std::uint8_t> into) {
             return file.readFromFile(offset, into);
         };
-        Result<std::filesystem::path> copy = write(file.path(), file.length(), source, file.permissions());
+        Result<std::filesystem::path> copy =
+            write(file.path(), file.length(), source, file.permissions(), file.owner());
         if (!copy) {
             return std::move(copy).failure();
         }
@@ -147,6 +149,26 @@ std::function<Result<void>(const SavedGameFile&)> BackupCopy::beforeCommit(
         }
         return {};
     };
+}
+
+Result<std::filesystem::path> writeNewNumberedFile(const std::filesystem::path& path,
+                                                   std::span<const std::uint8_t> bytes) {
+    for (unsigned number = 0; number <= BackupCopy::kLastNumber; ++number) {
+        std::filesystem::path name = path;
+        if (number > 0) {
+            name += "." + std::to_string(number);
+        }
+        Result<void> written = detail::createNewFile(name, bytes);
+        if (written) {
+            return name;
+        }
+        FileFailure failure = std::move(written).failure();
+        if (failure.reason != detail::kAlreadyExists) {
+            failure.path = name;
+            return failure;
+        }
+    }
+    return FileFailure{path, "cannot be made: every name up to \".999\" beside it is taken", false};
 }
 
 }  // namespace talvane

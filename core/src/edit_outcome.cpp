@@ -1,6 +1,13 @@
 #include "core/edit_outcome.h"
 
+#include <algorithm>
+
 namespace talvane {
+
+bool EditOutcome::changesNothing() const {
+    return patched() && !writes.empty() &&
+           std::ranges::all_of(writes, [](const ByteWrite& w) { return w.oldValue == w.newValue; });
+}
 
 std::string_view outcomeName(EditOutcome::Kind kind) {
     switch (kind) {

@@ -1,8 +1,32 @@
 #include "edit_run_p.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace talvane::detail {
+namespace {
+
+// Fails unless the path still leads to the open file.
+Result<void> stillAtPath(const SavedGameFile& file, bool written) {
+    Result<bool> there = file.isStillAtPath();
+    if (!there) {
+        FileFailure failure = std::move(there).failure();
+        failure.partlyWritten = written;
+        return failure;
+    }
+    if (*there) {
+        return {};
+    }
+    if (written) {
+        return FileFailure{file.path(),
+                           "was replaced or removed during the edit: another program changed the saved game during "
+                           "the edit, and the file now at this path may not be the one edited",
+                           true};
+    }
+    return FileFailure{file.path(), "was replaced or removed while the edit waited; nothing was written", false};
+}
+
+}  // namespace
 
 Result<SavedGameFile> openForEdit(const std::filesystem::path& path, const EditOptions& options) {
     return SavedGameFile::open(path, options.mode, options.opener, options.readChunk);
@@ -13,7 +37,9 @@ Result<void> commitAndClose(SavedGameFile& file, const EditOptions& options) {
         (void)file.close();
         return *file.failure();
     }
-    if (file.mode() == AccessMode::ReadWrite && !file.writes().empty()) {
+    const bool changes =
+        std::ranges::any_of(file.writes(), [](const ByteWrite& w) { return w.oldValue != w.newValue; });
+    if (file.mode() == AccessMode::ReadWrite && changes) {
         if (options.beforeCommit) {
             if (Result<void> allowed = options.beforeCommit(file); !allowed) {
                 (void)file.close();
@@ -25,10 +51,22 @@ Result<void> commitAndClose(SavedGameFile& file, const EditOptions& options) {
                 failure.partlyWritten = false;
                 return failure;
             }
+            // It waited (for a backup copy, say): another program may have put
+            // another file at the path meanwhile.
+            if (Result<void> there = stillAtPath(file, false); !there) {
+                (void)file.close();
+                return there;
+            }
         }
         if (Result<void> committed = file.commit(); !committed) {
             (void)file.close();
             return committed;
+        }
+        // The edit went into the file that was opened: it must still be the
+        // one at the path.
+        if (Result<void> there = stillAtPath(file, true); !there) {
+            (void)file.close();
+            return there;
         }
     }
     return file.close();

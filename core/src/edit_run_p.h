@@ -21,7 +21,8 @@ Result<SavedGameFile> openForEdit(const std::filesystem::path& path, const EditO
 Result<EditOutcome> finishEdit(SavedGameFile& file, const EditOptions& options, EditOutcome::Kind kind,
                                std::uint32_t patchedRecords = 0);
 
-// Makes the file's planned writes as finishEdit does, and closes it.
+// Makes the file's planned writes as finishEdit does, and closes it. When
+// every planned byte holds its value already, nothing is done but closing.
 Result<void> commitAndClose(SavedGameFile& file, const EditOptions& options);
 
 }  // namespace talvane::detail

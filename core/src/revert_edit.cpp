@@ -1,6 +1,7 @@
 #include "core/revert_edit.h"
 
-#include <map>
+#include <algorithm>
+#include <unordered_map>
 #include <utility>
 
 #include "edit_run_p.h"
@@ -16,9 +17,14 @@ struct Entry {
     std::uint8_t edited;
 };
 
+// The listing's positions, each once, in the order of the file: read and
+// written in that order, the file is passed over once, whatever the order of
+// the listing.
 std::vector<Entry> entriesOf(std::span<const ByteWrite> listing) {
     std::vector<Entry> entries;
-    std::map<FilePosition, std::size_t> seen;
+    entries.reserve(listing.size());
+    std::unordered_map<FilePosition, std::size_t> seen;
+    seen.reserve(listing.size());
     for (const ByteWrite& w : listing) {
         const auto [at, fresh] = seen.try_emplace(w.position, entries.size());
         if (fresh) {
@@ -27,21 +33,39 @@ std::vector<Entry> entriesOf(std::span<const ByteWrite> listing) {
             entries[at->second].edited = w.newValue;
         }
     }
+    std::ranges::sort(entries, {}, &Entry::position);
     return entries;
 }
 
 }  // namespace
 
 Result<RevertOutcome> RevertEdit::run(const std::filesystem::path& path, std::span<const ByteWrite> listing,
-                                      const EditOptions& options) {
+                                      const EditOptions& options, std::optional<FileState> expected) {
     Result<SavedGameFile> opened = detail::openForEdit(path, options);
     if (!opened) {
         return std::move(opened).failure();
     }
     SavedGameFile& file = *opened;
-    const std::vector<Entry> entries = entriesOf(listing);
-
     RevertOutcome outcome;
+    const auto endWith = [&file, &outcome]() -> Result<RevertOutcome> {
+        if (Result<void> closed = file.close(); !closed) {
+            return std::move(closed).failure();
+        }
+        return outcome;
+    };
+    if (expected) {
+        Result<FileState> now = file.stateAsPlanned();
+        if (!now) {
+            (void)file.close();
+            return std::move(now).failure();
+        }
+        if (*now != *expected) {
+            outcome.otherState = *now;
+            return endWith();
+        }
+    }
+
+    const std::vector<Entry> entries = entriesOf(listing);
     for (const Entry& entry : entries) {
         std::optional<std::uint8_t> current;
         if (entry.position >= 1 && entry.position <= file.length()) {
@@ -55,11 +79,13 @@ Result<RevertOutcome> RevertEdit::run(const std::filesystem::path& path, std::sp
         }
         if (current != entry.edited) {
             outcome.mismatch = RevertOutcome::Mismatch{entry.position, current, entry.edited};
-            if (Result<void> closed = file.close(); !closed) {
-                return std::move(closed).failure();
-            }
-            return outcome;
+            return endWith();
         }
+    }
+    outcome.changesNothing =
+        std::ranges::all_of(entries, [](const Entry& entry) { return entry.original == entry.edited; });
+    if (outcome.changesNothing) {
+        return endWith();
     }
 
     for (const Entry& entry : entries) {

@@ -1,6 +1,8 @@
 #include "core/saved_game_file.h"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -265,6 +267,36 @@ Result<void> SavedGameFile::commit() {
                                std::to_string(*now) + " bytes: another program changed the saved game during the edit",
                            true};
     }
+    return readBack();
+}
+
+Result<void> SavedGameFile::readBack() const {
+    // Positions close together are read back at once: one read for each
+    // window an edit writes into, whatever the number of its writes.
+    std::vector<std::uint8_t> window;
+    auto from = planned_.begin();
+    while (from != planned_.end()) {
+        auto last = from;
+        auto next = std::next(from);
+        while (next != planned_.end() && next->first - last->first <= kDefaultReadChunk) {
+            last = next++;
+        }
+        window.resize(std::size_t{last->first} - from->first + 1);
+        if (Result<void> read = backend_->read(std::uint64_t{from->first} - 1, window); !read) {
+            return failureOf(std::move(read).failure(), true);
+        }
+        for (auto at = from; at != next; ++at) {
+            const std::uint8_t found = window[at->first - from->first];
+            if (found != at->second) {
+                return FileFailure{path_,
+                                   "holds " + std::to_string(found) + " at byte " + std::to_string(at->first) +
+                                       " where the edit wrote " + std::to_string(at->second) +
+                                       ": another program changed the saved game during the edit",
+                                   true};
+            }
+        }
+        from = next;
+    }
     return {};
 }
 
@@ -304,6 +336,60 @@ Result<void> SavedGameFile::readFromFile(std::uint64_t offset, std::span<std::ui
 
 std::optional<std::uint32_t> SavedGameFile::permissions() const {
     return backend_ ? backend_->permissions() : std::nullopt;
+}
+
+std::optional<FileOwner> SavedGameFile::owner() const {
+    return backend_ ? backend_->owner() : std::nullopt;
+}
+
+Result<FileState> SavedGameFile::stateAsPlanned() const {
+    if (!backend_) {
+        return FileFailure{path_, "cannot be read: it is closed already", false};
+    }
+    constexpr std::uint64_t kPiece = 1 << 20;
+    std::vector<std::uint8_t> piece(static_cast<std::size_t>(std::min(length_, kPiece)));
+    std::uint32_t crc = 0;
+    auto planned = planned_.begin();
+    for (std::uint64_t offset = 0; offset < length_; offset += piece.size()) {
+        piece.resize(static_cast<std::size_t>(std::min(kPiece, length_ - offset)));
+        if (Result<void> read = backend_->read(offset, piece); !read) {
+            return failureOf(std::move(read).failure(), false);
+        }
+        for (; planned != planned_.end() && std::uint64_t{planned->first} <= offset + piece.size(); ++planned) {
+            piece[static_cast<std::size_t>(std::uint64_t{planned->first} - 1 - offset)] = planned->second;
+        }
+        crc = crc32(crc, piece);
+    }
+    return FileState{length_, crc};
+}
+
+std::uint32_t crc32(std::uint32_t crc, std::span<const std::uint8_t> bytes) {
+    static const auto table = [] {
+        std::array<std::uint32_t, 256> made{};
+        for (std::uint32_t n = 0; n < 256; ++n) {
+            std::uint32_t c = n;
+            for (int k = 0; k < 8; ++k) {
+                c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            }
+            made[n] = c;
+        }
+        return made;
+    }();
+    crc = ~crc;
+    for (const std::uint8_t byte : bytes) {
+        crc = table[(crc ^ byte) & 0xFF] ^ (crc >> 8);
+    }
+    return ~crc;
+}
+
+Result<std::optional<FileIdentity>> fileIdentityAt(const std::filesystem::path& path) {
+    Result<std::optional<FileIdentity>> found = detail::identityAt(path);
+    if (!found) {
+        FileFailure failure = std::move(found).failure();
+        failure.path = path;
+        return failure;
+    }
+    return found;
 }
 
 Result<bool> SavedGameFile::isStillAtPath() const {

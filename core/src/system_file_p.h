@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string_view>
 
 #ifndef _WIN32
 #include <signal.h>
@@ -23,9 +24,12 @@ namespace talvane::detail {
 // ends the program (SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGUSR1, SIGALRM,
 // SIGXCPU, SIGXFSZ, the real-time ones ...). So that another thread (a window
 // toolkit's, say) cannot take one sent to the process and end it, each of
-// those whose action is still the default one is meanwhile caught and kept
-// for the process. On Windows, Ctrl+C and Ctrl+Break are held for the
-// process. Any that came meanwhile take effect when it ends.
+// those whose action is still the default one is caught, by a handler
+// installed the first time one is made and kept for the program's life: it
+// keeps the signal while one lives and otherwise acts as the default action
+// does (ends or stops the program), so that holding costs no call for each
+// signal. On Windows, Ctrl+C and Ctrl+Break are held for the process. Any
+// that came meanwhile take effect when it ends.
 class HeldInterruptions {
 public:
     HeldInterruptions();
@@ -41,8 +45,6 @@ public:
 private:
 #ifndef _WIN32
     sigset_t previous_{};
-    // The signals whose default action was replaced.
-    bool caught_[NSIG] = {};
 #endif
 };
 
@@ -59,9 +61,18 @@ struct TemporaryFile {
 
 // Makes a new, empty file in target's folder, with a short name that is
 // nobody else's (talvane-copy- and a few more characters). permissions (POSIX systems) become its
-// permission bits, set through the open file.
+// permission bits, set through the open file; owner (POSIX systems, when
+// the program runs as the administrator) becomes its owner.
 Result<TemporaryFile> createTemporaryBeside(const std::filesystem::path& target,
-                                            std::optional<std::uint32_t> permissions);
+                                            std::optional<std::uint32_t> permissions,
+                                            std::optional<FileOwner> owner = std::nullopt);
+
+// Has the system put the folder that holds path on the disk (its names),
+// where the folder lets itself be flushed (POSIX systems).
+void flushFolderOf(const std::filesystem::path& path);
+
+// The reason createNewFile gives when something stands at the path.
+inline constexpr std::string_view kAlreadyExists = "already exists; it is left as it is";
 
 // Gives the closed file at from the name to, in one step and only if nothing
 // (a link included) stands at to: false, and from left as it was, when

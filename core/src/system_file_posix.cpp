@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <mutex>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -48,8 +49,9 @@ std::string refusedType(mode_t mode) {
 
 class DescriptorFile final : public FileBackend {
 public:
-    DescriptorFile(int fd, std::uint64_t length, FileIdentity identity, std::uint32_t permissions = 0600)
-        : fd_(fd), length_(length), identity_(identity), permissions_(permissions) {}
+    DescriptorFile(int fd, std::uint64_t length, FileIdentity identity, std::uint32_t permissions = 0600,
+                   std::optional<FileOwner> owner = std::nullopt)
+        : fd_(fd), length_(length), identity_(identity), permissions_(permissions), owner_(owner) {}
     ~DescriptorFile() override { (void)DescriptorFile::close(); }
 
     [[nodiscard]] std::uint64_t length() const override { return length_; }
@@ -130,11 +132,16 @@ public:
         return permissions_;
     }
 
+    [[nodiscard]] std::optional<FileOwner> owner() const override {
+        return owner_;
+    }
+
 private:
     int fd_;
     std::uint64_t length_;
     FileIdentity identity_;
     std::uint32_t permissions_;
+    std::optional<FileOwner> owner_;
 };
 
 // Locks the whole file for this open file, without waiting. False when
@@ -206,18 +213,24 @@ Result<std::unique_ptr<FileBackend>> openSystemFile(const std::filesystem::path&
         ::close(fd);
         return because(std::move(refusal));
     }
-    return std::unique_ptr<FileBackend>(
-        std::make_unique<DescriptorFile>(fd, static_cast<std::uint64_t>(info.st_size), identityOf(info),
-                                         static_cast<std::uint32_t>(info.st_mode & 0777)));
+    return std::unique_ptr<FileBackend>(std::make_unique<DescriptorFile>(
+        fd, static_cast<std::uint64_t>(info.st_size), identityOf(info), static_cast<std::uint32_t>(info.st_mode & 0777),
+        FileOwner{static_cast<std::uint32_t>(info.st_uid), static_cast<std::uint32_t>(info.st_gid)}));
 }
 
 namespace detail {
 
 namespace {
 
-// Signals that came to another thread while they were held, by number.
+// Signals that came to another thread while they were held, by number, and
+// whether any did.
 volatile sig_atomic_t keptSignals[NSIG] = {};
+volatile sig_atomic_t anyKept = 0;
+// How many holders there are (in any thread): while there is one, a signal
+// that comes is kept; otherwise it has its default action at once.
 std::atomic<int> holders{0};
+// The signals whose handler below was installed, once for the program's life.
+bool caught[NSIG] = {};
 
 // Whether the signal's default action ends the program (or stops it) and
 // can be caught.
@@ -233,9 +246,26 @@ bool caughtWhileHeld(int sig) {
     }
 }
 
+// Whether the signal's default action stops the program rather than ends it.
+bool stops(int sig) {
+    return sig == SIGTSTP || sig == SIGTTIN || sig == SIGTTOU;
+}
+
 // What a fault of the program itself raises.
 bool raisedByFaults(int sig) {
     return sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL || sig == SIGTRAP || sig == SIGSYS;
+}
+
+// The signal's default action, from within its handler: the program stops
+// (and the handler stays), or the action becomes the default one and the
+// signal, held while the handler runs, takes effect as it returns.
+void actAsDefault(int sig) {
+    if (stops(sig)) {
+        ::raise(SIGSTOP);
+        return;
+    }
+    ::signal(sig, SIG_DFL);
+    ::raise(sig);
 }
 
 void keepSignal(int sig, siginfo_t* info, void* /*context*/) {
@@ -245,7 +275,32 @@ void keepSignal(int sig, siginfo_t* info, void* /*context*/) {
         ::signal(sig, SIG_DFL);
         return;
     }
+    if (holders.load() == 0) {
+        actAsDefault(sig);
+        return;
+    }
     keptSignals[sig] = 1;
+    anyKept = 1;
+}
+
+// Installs the handler for every signal still left to its default action,
+// the first time only: an edit then costs no call for each signal.
+void catchOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        for (int sig = 1; sig < NSIG; ++sig) {
+            struct sigaction now {};
+            if (!caughtWhileHeld(sig) || ::sigaction(sig, nullptr, &now) != 0 || now.sa_handler != SIG_DFL ||
+                (now.sa_flags & SA_SIGINFO) != 0) {
+                continue;
+            }
+            struct sigaction keep {};
+            keep.sa_sigaction = keepSignal;
+            keep.sa_flags = SA_SIGINFO | SA_RESTART;
+            sigfillset(&keep.sa_mask);
+            caught[sig] = ::sigaction(sig, &keep, nullptr) == 0;
+        }
+    });
 }
 
 }  // namespace
@@ -257,38 +312,20 @@ HeldInterruptions::HeldInterruptions() {
     sigset_t held;
     sigfillset(&held);
     pthread_sigmask(SIG_BLOCK, &held, &previous_);
-    if (holders++ != 0) {
-        return;
-    }
-    for (int sig = 1; sig < NSIG; ++sig) {
-        struct sigaction now {};
-        if (!caughtWhileHeld(sig) || ::sigaction(sig, nullptr, &now) != 0 || now.sa_handler != SIG_DFL ||
-            (now.sa_flags & SA_SIGINFO) != 0) {
-            continue;
-        }
-        struct sigaction keep {};
-        keep.sa_sigaction = keepSignal;
-        keep.sa_flags = SA_SIGINFO | SA_RESTART;
-        sigfillset(&keep.sa_mask);
-        caught_[sig] = ::sigaction(sig, &keep, nullptr) == 0;
-    }
+    ++holders;
+    catchOnce();
 }
 
 HeldInterruptions::~HeldInterruptions() {
     const bool last = --holders == 0;
-    if (last) {
-        for (int sig = 1; sig < NSIG; ++sig) {
-            if (caught_[sig]) {
-                ::signal(sig, SIG_DFL);
-            }
-        }
-    }
-    // A signal that came to this thread meanwhile is delivered here.
+    // A signal that came to this thread meanwhile is delivered here, and has
+    // its default action.
     pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
-    if (last) {
+    if (last && anyKept != 0) {
         // And one that another thread kept.
+        anyKept = 0;
         for (int sig = 1; sig < NSIG; ++sig) {
-            if (caught_[sig] && keptSignals[sig] != 0) {
+            if (keptSignals[sig] != 0) {
                 keptSignals[sig] = 0;
                 ::raise(sig);
             }
@@ -303,7 +340,7 @@ bool HeldInterruptions::interruptionWaiting() const {
         return false;
     }
     for (int sig = 1; sig < NSIG; ++sig) {
-        if (caught_[sig] && (keptSignals[sig] != 0 || sigismember(&waiting, sig) == 1)) {
+        if (caught[sig] && (keptSignals[sig] != 0 || sigismember(&waiting, sig) == 1)) {
             return true;
         }
     }
@@ -319,7 +356,7 @@ std::optional<std::uint64_t> fileSizeLimit() {
 }
 
 Result<TemporaryFile> createTemporaryBeside(const std::filesystem::path& target,
-                                            std::optional<std::uint32_t> permissions) {
+                                            std::optional<std::uint32_t> permissions, std::optional<FileOwner> owner) {
     // mkostemp makes the file in one step that fails if anything stands at
     // the name, trying other names until one is free.
     // A short name of its own, so that it fits wherever a backup's name
@@ -336,7 +373,13 @@ Result<TemporaryFile> createTemporaryBeside(const std::filesystem::path& target,
     }
     TemporaryFile made{std::filesystem::path(name.data()), nullptr};
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || (permissions && ::fchmod(fd, static_cast<mode_t>(*permissions & 0777)) != 0)) {
+    // Made by the administrator for another user, the copy is that user's
+    // (no other user can give a file away). The permission bits come after,
+    // since a change of owner may clear some.
+    const bool giveAway = owner && ::geteuid() == 0 && owner->user != 0;
+    if (::fstat(fd, &info) != 0 ||
+        (giveAway && ::fchown(fd, static_cast<uid_t>(owner->user), static_cast<gid_t>(owner->group)) != 0) ||
+        (permissions && ::fchmod(fd, static_cast<mode_t>(*permissions & 0777)) != 0)) {
         const int code = errno;
         ::close(fd);
         ::unlink(name.data());
@@ -344,6 +387,14 @@ Result<TemporaryFile> createTemporaryBeside(const std::filesystem::path& target,
     }
     made.file = std::make_unique<DescriptorFile>(fd, 0, identityOf(info), permissions.value_or(0600));
     return made;
+}
+
+void flushFolderOf(const std::filesystem::path& path) {
+    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+    if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+        (void)::fsync(dir);
+        ::close(dir);
+    }
 }
 
 Result<bool> nameWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to) {
@@ -370,11 +421,7 @@ Result<bool> nameWithoutReplacing(const std::filesystem::path& from, const std::
     }
     // The new name on the disk too, as far as the folder lets itself be
     // flushed.
-    const std::filesystem::path folder = to.has_parent_path() ? to.parent_path() : std::filesystem::path(".");
-    if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-        (void)::fsync(dir);
-        ::close(dir);
-    }
+    flushFolderOf(to);
     return true;
 }
 
@@ -389,7 +436,7 @@ Result<void> createNewFile(const std::filesystem::path& path, std::span<const st
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         if (errno == EEXIST) {
-            return because("already exists; it is left as it is");
+            return because(std::string(kAlreadyExists));
         }
         return because("cannot be created: " + errorText(errno));
     }
@@ -404,6 +451,9 @@ Result<void> createNewFile(const std::filesystem::path& path, std::span<const st
         result = std::move(closed);
     }
     if (result) {
+        // Its name on the disk too, as far as the folder lets itself be
+        // flushed.
+        flushFolderOf(path);
         return result;
     }
     // Removes what was made, unless something else stands at the path by now.

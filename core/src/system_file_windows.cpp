@@ -243,7 +243,8 @@ std::optional<std::uint64_t> fileSizeLimit() {
 }
 
 Result<TemporaryFile> createTemporaryBeside(const std::filesystem::path& target,
-                                            std::optional<std::uint32_t> /*permissions*/) {
+                                            std::optional<std::uint32_t> /*permissions*/,
+                                            std::optional<FileOwner> /*owner*/) {
     static std::atomic<unsigned> made{0};
     DWORD code = ERROR_FILE_EXISTS;
     for (int attempt = 0; attempt < 100 && (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS); ++attempt) {
@@ -263,15 +264,28 @@ Result<TemporaryFile> createTemporaryBeside(const std::filesystem::path& target,
     return FileFailure{target, "cannot be made: " + errorText(code), false};
 }
 
+void flushFolderOf(const std::filesystem::path& /*path*/) {}
+
 Result<bool> nameWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to) {
-    // Without MOVEFILE_REPLACE_EXISTING it never replaces what stands there.
-    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH)) {
+    // The name is taken first by an empty file of this program's own:
+    // CREATE_NEW fails when anything stands there, a link included, even one
+    // that leads nowhere (which a move under Wine would replace). Only that
+    // empty file is then replaced.
+    const HANDLE placeholder = CreateFileW(to.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (placeholder == INVALID_HANDLE_VALUE) {
+        const DWORD code = GetLastError();
+        if (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS) {
+            return false;
+        }
+        return FileFailure{to, "cannot be made: " + errorText(code), false};
+    }
+    CloseHandle(placeholder);
+    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH | MOVEFILE_REPLACE_EXISTING)) {
         return true;
     }
     const DWORD code = GetLastError();
-    if (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS) {
-        return false;
-    }
+    DeleteFileW(to.c_str());
     return FileFailure{to, "cannot be made: " + errorText(code), false};
 }
 
@@ -286,7 +300,7 @@ Result<void> createNewFile(const std::filesystem::path& path, std::span<const st
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD code = GetLastError();
         if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS) {
-            return because("already exists; it is left as it is");
+            return because(std::string(kAlreadyExists));
         }
         return because("cannot be created: " + errorText(code));
     }

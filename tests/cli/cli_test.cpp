@@ -291,14 +291,18 @@ TEST_F(CommandLine, RevertRestoresTheOriginalAfterEachEdit) {
         EXPECT_EQ(reverted.status, 0) << reverted.err;
         EXPECT_EQ(current(), pristine_);
 
-        // Undone once, it no longer matches: nothing written, the position
-        // named.
+        // Undone once, it no longer matches: nothing written, the saved game
+        // is not as the edit left it; forced, the first position that
+        // differs is named.
         testing::writeFile(dir_ / "undo.txt", Bytes(edited.out.begin(), edited.out.end()));
         const Result again = runCli({"revert", save_, pathToUtf8(dir_ / "undo.txt")});
         EXPECT_EQ(again.status, cli::kExitMismatch);
+        EXPECT_NE(again.err.find("is not the saved game as the listing's edit left"), std::string::npos) << again.err;
+        const Result forced = runCli({"revert", "--force", save_, pathToUtf8(dir_ / "undo.txt")});
+        EXPECT_EQ(forced.status, cli::kExitMismatch);
         const std::string firstWrite = edited.out.substr(edited.out.find("write ") + 6);
         const std::string position = firstWrite.substr(0, firstWrite.find(' '));
-        EXPECT_NE(again.err.find("position " + position), std::string::npos) << again.err;
+        EXPECT_NE(forced.err.find("position " + position), std::string::npos) << forced.err;
         EXPECT_EQ(current(), pristine_);
     }
 }
@@ -354,7 +358,9 @@ TEST_F(CommandLine, RevertRefusesAListingThatIsNotWhole) {
     ASSERT_EQ(edited.status, 0) << edited.err;
     const Bytes patched = current();
     const std::string& listing = edited.out;
-    ASSERT_EQ(listing.rfind("Patched 16\nwrite ", 0), 0U) << listing;
+    ASSERT_EQ(listing.rfind("Patched 16\nTalvane undo listing, version 2\nAfter the edit: 2400000 bytes, CRC-32 ", 0),
+              0U)
+        << listing;
     ASSERT_NE(listing.find("\nWrites listed: 208\n"), std::string::npos) << listing;
 
     const auto firstLines = [&listing](std::size_t count) {
@@ -372,13 +378,18 @@ TEST_F(CommandLine, RevertRefusesAListingThatIsNotWhole) {
         std::string err;
     };
     const Case cases[] = {
-        {"its first 100 lines", firstLines(100), "is cut short: its 99 writes"},
+        {"its first 100 lines", firstLines(100), "is cut short: its 97 writes"},
         {"cut inside a line", firstLines(50) + "write 30", "line 51: not a 'write"},
         {"every write, no closing line", withoutClosing, "is cut short: its 208 writes"},
-        {"a write taken out", firstLines(1) + listing.substr(firstLines(2).size()),
+        {"a write taken out", firstLines(3) + listing.substr(firstLines(4).size()),
          "says it holds 208 writes, but 207"},
         {"a write after the closing line", listing + "write 1 0 (was 0)\n", "a write after the listing's closing line"},
-        {"two listings one after the other", listing + listing, "line 214: a write after the listing's closing line"},
+        {"two listings one after the other", listing + listing, "line 218: a write after the listing's closing line"},
+        {"its state line taken out", firstLines(2) + listing.substr(firstLines(3).size()), "has no line 'After"},
+        {"its state line after a write",
+         firstLines(2) + firstLines(4).substr(firstLines(3).size()) + firstLines(3).substr(firstLines(2).size()) +
+             listing.substr(firstLines(4).size()),
+         "line 4: not the state line"},
         {"a closing line without a number", withoutClosing + "Writes listed: many\n", "not a closing line"},
     };
     for (const Case& c : cases) {
@@ -474,7 +485,7 @@ TEST_F(CommandLine, RefusesBadInputBeforeTouchingTheFile) {
     const Case cases[] = {
         {{"team", save_, "arsenal"}, 2, "No club of this name is known: \"arsenal\""},
         {{"cash", save_, "Arsenal FC", "--yes"}, 2, "No club of this name is known"},
-        {{"team"}, 2, "missing SAVE\nUsage: talvane-cli team [--dry-run] [--list] [--backup] SAVE [CLUB]\n"},
+        {{"team"}, 2, "missing SAVE\nUsage: talvane-cli team [--dry-run] [--list[=FILE]] [--backup] SAVE [CLUB]\n"},
         {{"saves", "--jsn"}, 2, "unknown option '--jsn'; did you mean '--json'?"},
         {{"manager", save_, "--yes"}, 2, "unknown option '--yes'"},
         {{"manager", "--dry-run=yes", save_}, 2, "--dry-run takes no value"},
@@ -847,7 +858,7 @@ TEST(CommandLineHelp, EveryCommandHasItsOwnHelp) {
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(runCli({"help"}).out, help.out);
     EXPECT_EQ(runCli({"-h"}).out, help.out);
-    EXPECT_NE(help.out.find("\n  talvane-cli cash [--dry-run] [--list] [--backup] [--yes] SAVE [CLUB]\n"),
+    EXPECT_NE(help.out.find("\n  talvane-cli cash [--dry-run] [--list[=FILE]] [--backup] [--yes] SAVE [CLUB]\n"),
               std::string::npos);
     EXPECT_NE(help.out.find("\n  talvane-cli saves [--json] [DIR...]\n"), std::string::npos);
 

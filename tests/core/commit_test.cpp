@@ -2,12 +2,22 @@
 // listing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <random>
+
+#include "core/backup.h"
 #include "core/manager_ratings_edit.h"
 #include "core/revert_edit.h"
 #include "core/sample_save.h"
 #include "core/super_team_edit.h"
 #include "core/unlimited_cash_edit.h"
 #include "tests/test_support.h"
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace talvane {
 namespace {
@@ -87,11 +97,13 @@ TEST_F(Sample, RevertPutsBackWhatEachEditWrote) {
         ASSERT_TRUE(reverted);
         EXPECT_TRUE(reverted->reverted());
         EXPECT_TRUE(readFile(path) == original);
-        ASSERT_EQ(reverted->writes.size(), done->writes.size());
-        for (std::size_t i = 0; i < done->writes.size(); ++i) {
-            const ByteWrite& w = done->writes[i];
-            EXPECT_EQ(reverted->writes[i], (ByteWrite{w.position, w.newValue, w.oldValue}));
+        // Each byte back, in the order of the file.
+        std::vector<ByteWrite> back;
+        for (const ByteWrite& w : done->writes) {
+            back.push_back({w.position, w.newValue, w.oldValue});
         }
+        std::ranges::sort(back, {}, &ByteWrite::position);
+        EXPECT_EQ(reverted->writes, back);
         EXPECT_EQ(listed->writes, reverted->writes);
     }
 }
@@ -184,6 +196,165 @@ TEST_F(Sample, ASecondEditOfTheSameSavedGameIsRefused) {
     ASSERT_TRUE(later) << describe(later.failure());
     EXPECT_FALSE(readFile(path) == original);
 }
+
+// The real file, counting the bytes read from it.
+class CountingBackend final : public FileBackend {
+public:
+    CountingBackend(std::unique_ptr<FileBackend> real, std::shared_ptr<std::uint64_t> read)
+        : real_(std::move(real)), read_(std::move(read)) {}
+    [[nodiscard]] std::uint64_t length() const override { return real_->length(); }
+    [[nodiscard]] FileIdentity identity() const override { return real_->identity(); }
+    Result<void> read(std::uint64_t offset, std::span<std::uint8_t> into) override {
+        *read_ += into.size();
+        return real_->read(offset, into);
+    }
+    Result<void> write(std::uint64_t offset, std::span<const std::uint8_t> bytes) override {
+        return real_->write(offset, bytes);
+    }
+    Result<void> flush() override { return real_->flush(); }
+    Result<void> close() override { return real_->close(); }
+
+private:
+    std::unique_ptr<FileBackend> real_;
+    std::shared_ptr<std::uint64_t> read_;
+};
+
+// A long listing costs the same whatever the order of its lines: the file is
+// read once over, not once for each scattered position.
+TEST_F(Sample, RevertReadsAsMuchForAListingInAnyOrder) {
+    // 100,000 positions spread over the whole file, in random order.
+    std::vector<FilePosition> positions;
+    for (FilePosition p = 1; positions.size() < 100000 && p <= original.size(); p += 24) {
+        positions.push_back(p);
+    }
+    ASSERT_EQ(positions.size(), 100000U);
+    std::mt19937 rng(100000);
+    std::ranges::shuffle(positions, rng);
+    std::vector<ByteWrite> listing;
+    for (const FilePosition p : positions) {
+        listing.push_back({p, static_cast<std::uint8_t>(original[p - 1] ^ 1), original[p - 1]});
+    }
+    const auto bytesRead = [&](const std::vector<ByteWrite>& writes) {
+        auto read = std::make_shared<std::uint64_t>(0);
+        EditOptions dry;
+        dry.mode = AccessMode::DryRun;
+        dry.opener = [read](const std::filesystem::path& p, AccessMode mode) -> Result<std::unique_ptr<FileBackend>> {
+            Result<std::unique_ptr<FileBackend>> real = openSystemFile(p, mode);
+            if (!real) {
+                return real;
+            }
+            return std::unique_ptr<FileBackend>(std::make_unique<CountingBackend>(std::move(real).value(), read));
+        };
+        const auto result = RevertEdit::run(path, writes, dry);
+        EXPECT_TRUE(result && result->reverted());
+        EXPECT_EQ(result->writes.size(), writes.size());
+        return *read;
+    };
+    const std::uint64_t shuffled = bytesRead(listing);
+    std::ranges::sort(listing, {}, &ByteWrite::position);
+    EXPECT_EQ(shuffled, bytesRead(listing));
+    EXPECT_LE(shuffled, 2 * original.size());
+}
+
+// A listing that names the state the edit left the file in is applied to a
+// file in that state only: not to another saved game, nor to this one once
+// reverted or changed.
+TEST_F(Sample, RevertRefusesAFileThatIsNotInTheStateTheListingNames) {
+    NoProgress progress;
+    const Result<EditOutcome> done = SuperTeamEdit::run(path, kArsenal, progress);
+    ASSERT_TRUE(done);
+    const Bytes edited = readFile(path);
+    const FileState left{edited.size(), crc32(0, edited)};
+
+    const std::filesystem::path other = dir / "OTHER.001";
+    Bytes otherBytes = edited;
+    otherBytes.back() ^= 1;
+    writeFile(other, otherBytes);
+    const auto refused = RevertEdit::run(other, done->writes, {}, left);
+    ASSERT_TRUE(refused);
+    EXPECT_FALSE(refused->reverted());
+    EXPECT_EQ(refused->otherState, (FileState{otherBytes.size(), crc32(0, otherBytes)}));
+    EXPECT_TRUE(readFile(other) == otherBytes);
+
+    const auto reverted = RevertEdit::run(path, done->writes, {}, left);
+    ASSERT_TRUE(reverted);
+    EXPECT_TRUE(reverted->reverted());
+    EXPECT_TRUE(readFile(path) == original);
+    const auto again = RevertEdit::run(path, done->writes, {}, left);
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->otherState.has_value());
+}
+
+// The same edit made twice: the second finds every byte holding its value,
+// says so, and writes nothing, not even a backup copy; reverting a listing
+// that changed nothing changes nothing either.
+TEST_F(Sample, AnEditOrRevertThatWouldChangeNothingSaysSoAndWritesNothing) {
+    NoProgress progress;
+    const Result<EditOutcome> first = SuperTeamEdit::run(path, kArsenal, progress);
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(first->changesNothing());
+    const Bytes edited = readFile(path);
+
+    int asked = 0;
+    EditOptions options;
+    options.beforeCommit = [&asked](const SavedGameFile&) {
+        ++asked;
+        return Result<void>();
+    };
+    const Result<EditOutcome> second = SuperTeamEdit::run(path, kArsenal, progress, options);
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(second->patched());
+    EXPECT_TRUE(second->changesNothing());
+    EXPECT_EQ(asked, 0);
+    EXPECT_TRUE(readFile(path) == edited);
+
+    const auto reverted = RevertEdit::run(path, second->writes);
+    ASSERT_TRUE(reverted);
+    EXPECT_TRUE(reverted->changesNothing);
+    EXPECT_TRUE(reverted->writes.empty());
+    EXPECT_TRUE(readFile(path) == edited);
+}
+
+// A listing written beside others never replaces one: the first free name
+// of FILE, FILE.1, FILE.2 ..., a link that leads nowhere counting as taken.
+TEST(NumberedFile, NeverReplacesAFileOrALink) {
+    TempDir dir;
+    const std::filesystem::path undo = dir / "undo.txt";
+    writeFile(undo, {'o', 'l', 'd'});
+    std::error_code error;
+    std::filesystem::create_symlink(dir / "nowhere", dir / "undo.txt.1", error);
+    const bool linked = !error;
+    const Bytes text{'n', 'e', 'w'};
+    const Result<std::filesystem::path> written = writeNewNumberedFile(undo, text);
+    ASSERT_TRUE(written) << describe(written.failure());
+    EXPECT_EQ(*written, dir / (linked ? "undo.txt.2" : "undo.txt.1"));
+    EXPECT_TRUE(readFile(*written) == text);
+    EXPECT_TRUE(readFile(undo) == (Bytes{'o', 'l', 'd'}));
+    EXPECT_FALSE(std::filesystem::exists(dir / "nowhere"));
+}
+
+#ifndef _WIN32
+// Made by the administrator, the backup copy of another user's saved game
+// belongs to that user, as the saved game does; a set-user-ID bit is not
+// copied.
+TEST_F(Sample, ABackupMadeByTheAdministratorBelongsToTheSavedGamesOwner) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only the administrator can make a file of another user's";
+    }
+    ASSERT_EQ(::chown(path.c_str(), 4321, 4322), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 04640), 0);
+    std::filesystem::path made;
+    EditOptions options;
+    options.beforeCommit = BackupCopy::beforeCommit([&made](const std::filesystem::path& copy) { made = copy; });
+    NoProgress progress;
+    ASSERT_TRUE(ManagerRatingsEdit::run(path, progress, options));
+    struct stat info {};
+    ASSERT_EQ(::stat(made.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 4321U);
+    EXPECT_EQ(info.st_gid, 4322U);
+    EXPECT_EQ(info.st_mode & 07777, 0640U);
+}
+#endif
 
 }  // namespace
 }  // namespace talvane

@@ -357,7 +357,11 @@ TEST(Executable, APathSwappedBetweenASavedGameAndAFifoNeitherHangsNorWritesAmiss
             } else {
                 ++refused;
                 EXPECT_EQ(ended.status, 1);
-                EXPECT_NE(ended.err.find("is not a regular file"), std::string::npos) << ended.err;
+                // The FIFO met at the start, or put at the path during the
+                // edit, which is then no success.
+                EXPECT_TRUE(ended.err.find("is not a regular file") != std::string::npos ||
+                            ended.err.find("another program changed the saved game") != std::string::npos)
+                    << ended.err;
             }
         }
     }
@@ -727,4 +731,132 @@ TEST(Executable, AnInterruptedEditLeavesItsWholeListing) {
     EXPECT_GT(interruptedAfterWriting, 0) << "no signal came while the writes were being made";
 }
 
+}  // namespace talvane::faults
+
+namespace talvane::faults {
+namespace {
+
+// A program started with its standard output (and error) on a file it opens
+// itself, as `1<> FILE` or `>> FILE` in a shell would.
+Ended runCliInto(const std::vector<std::string>& args, const fs::path& output, int flags,
+                 const std::function<void()>& more = {}) {
+    const std::string name = output.string();
+    return runCli(args, {}, {}, [name, flags, more] {
+        const int fd = ::open(name.c_str(), flags, 0600);
+        ::dup2(fd, 1);
+        ::close(fd);
+        if (more) {
+            more();
+        }
+    });
+}
+
+// Standard output that is the saved game itself or one of its backup copies
+// is refused before anything is written; so is --list with standard output
+// closed, where the listing would go nowhere.
+TEST(Executable, StandardStreamsThatWouldSpoilTheSavedGameAreRefused) {
+    TempDir dir;
+    const fs::path save = dir / "GAME.001";
+    ASSERT_TRUE(SampleSave::write(save, kArsenal));
+    const Bytes sample = readFile(save);
+    writeFile(dir / "GAME.001.bak.3", sample);
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        fs::path output;
+        int flags;
+    };
+    const Case cases[] = {
+        {"team --list 1<>SAVE", {"team", "--list", save.string(), "Arsenal"}, save, O_RDWR},
+        {"manager >>SAVE", {"manager", save.string()}, save, O_WRONLY | O_APPEND},
+        {"team --dry-run 1<>SAVE", {"team", "--dry-run", save.string(), "Arsenal"}, save, O_RDWR},
+        {"revert >>SAVE", {"revert", save.string(), "-"}, save, O_WRONLY | O_APPEND},
+        {"manager --backup >>SAVE.bak.3",
+         {"manager", "--backup", save.string()},
+         dir / "GAME.001.bak.3",
+         O_WRONLY | O_APPEND},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Ended ended = runCliInto(c.args, c.output, c.flags);
+        EXPECT_EQ(ended.status, 1) << ended.err;
+        EXPECT_NE(ended.err.find("nothing was written"), std::string::npos) << ended.err;
+        EXPECT_TRUE(readFile(save) == sample);
+        EXPECT_TRUE(readFile(dir / "GAME.001.bak.3") == sample);
+    }
+    const Ended closed = runCli({"team", "--list", save.string(), "Arsenal"}, {}, {1});
+    EXPECT_EQ(closed.status, 1) << closed.err;
+    EXPECT_NE(closed.err.find("nowhere to write it"), std::string::npos) << closed.err;
+    EXPECT_TRUE(readFile(save) == sample);
+    EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"GAME.001", "GAME.001.bak.3"}));
+}
+
+// A whole edit whose success message meets the file-size limit on standard
+// output is made all the same; the program says that the message was lost
+// and ends with the edit's status, not killed by SIGXFSZ.
+TEST(Executable, ASuccessMessageCutByTheFileSizeLimitLeavesTheEditsStatus) {
+    TempDir dir;
+    const fs::path save = dir / "GAME.001";
+    ASSERT_TRUE(SampleSave::write(save, kArsenal));
+    const Bytes sample = readFile(save);
+    const fs::path out = dir / "out.txt";
+    // The limit lies above every byte the edit writes, and below the end of
+    // the output file.
+    writeFile(out, Bytes(SampleSave::kLength, 'x'));
+    const Ended cut =
+        runCliInto({"manager", save.string()}, out, O_WRONLY | O_APPEND, fileSizeLimit(SampleSave::kLength + 4));
+    EXPECT_EQ(cut.signal, 0);
+    EXPECT_EQ(cut.status, 0) << cut.err;
+    EXPECT_NE(cut.err.find("cannot write to standard output"), std::string::npos) << cut.err;
+    EXPECT_FALSE(readFile(save) == sample);
+}
+
+// The README's steps: --list=FILE twice never replaces the first listing;
+// the second edit changes nothing and says so; the first listing undoes the
+// edit, also when an editor saved it with a byte-order mark; a listing of
+// this saved game does not revert another one.
+TEST(Executable, AListingInAFileOfItsOwnIsNeverLostNorAppliedElsewhere) {
+    TempDir dir;
+    const fs::path save = dir / "GAME.001";
+    const fs::path other = dir / "OTHER.001";
+    ASSERT_TRUE(SampleSave::write(save, kArsenal));
+    const Bytes sample = readFile(save);
+    const std::string undo = (dir / "undo.txt").string();
+    const Ended first = runCli({"team", "--backup", "--list=" + undo, save.string()});
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_NE(first.out.find("Patched 16"), std::string::npos) << first.out;
+    EXPECT_EQ(first.out.find("write "), std::string::npos) << first.out;
+    const Bytes edited = readFile(save);
+    const Bytes listing = readFile(undo);
+
+    const Ended second = runCli({"team", "--backup", "--list=" + undo, save.string()});
+    EXPECT_EQ(second.status, 0) << second.err;
+    EXPECT_EQ(second.out.rfind("Already edited, nothing changed\n", 0), 0U) << second.out;
+    EXPECT_TRUE(readFile(undo) == listing);
+    EXPECT_FALSE(fs::exists(undo + ".1"));
+    EXPECT_FALSE(fs::exists(dir / "GAME.001.bak.1"));
+
+    // Listed a second time after another edit: beside it, as undo.txt.1.
+    writeFile(other, sample);
+    const Ended elsewhere = runCli({"team", "--list=" + undo, other.string(), "Arsenal"});
+    ASSERT_EQ(elsewhere.status, 0) << elsewhere.err;
+    EXPECT_TRUE(readFile(undo) == listing);
+    EXPECT_TRUE(fs::exists(undo + ".1"));
+    // Not this listing for that saved game, although it holds the same bytes.
+    Bytes changed = edited;
+    changed[0] ^= 1;
+    writeFile(other, changed);
+    const Ended refused = runCli({"revert", other.string(), undo});
+    EXPECT_EQ(refused.status, 7) << refused.err;
+    EXPECT_TRUE(readFile(other) == changed);
+
+    Bytes withMark{0xEF, 0xBB, 0xBF};
+    withMark.insert(withMark.end(), listing.begin(), listing.end());
+    writeFile(dir / "notepad.txt", withMark);
+    const Ended reverted = runCli({"revert", save.string(), (dir / "notepad.txt").string()});
+    EXPECT_EQ(reverted.status, 0) << reverted.err;
+    EXPECT_TRUE(readFile(save) == sample);
+}
+
+}  // namespace
 }  // namespace talvane::faults

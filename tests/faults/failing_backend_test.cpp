@@ -37,6 +37,9 @@ std::string stepName(Step step) {
 // What the edit asked of the file layer.
 struct Calls {
     int reads = 0;
+    // Reads made before the first write: the walk's (the later ones read the
+    // written bytes back).
+    int readsBeforeWrites = 0;
     int writes = 0;
     int flushes = 0;
     int closes = 0;
@@ -61,6 +64,7 @@ public:
 
     Result<void> read(std::uint64_t offset, std::span<std::uint8_t> into) override {
         calls_->afterFailure += calls_->failed ? 1 : 0;
+        calls_->readsBeforeWrites += calls_->writes == 0 ? 1 : 0;
         if (++calls_->reads == at_ && step_ == Step::Read) {
             calls_->failed = true;
             return injected("cannot be read: input/output error");
@@ -183,6 +187,9 @@ TEST_F(FailingFileLayer, EveryFailedStepEndsTheEditAtOnceWithAClearFailure) {
         EXPECT_EQ(reference.calls->writes, runsOf(edit));
         EXPECT_EQ(reference.calls->bytesWritten, static_cast<int>(patched.writes.size()));
         EXPECT_EQ(reference.calls->flushes, 1);
+        // The written bytes are read back, with one read for the window the
+        // edit writes into.
+        EXPECT_EQ(reference.calls->reads - reference.calls->readsBeforeWrites, 1);
         std::vector<std::uint8_t> edited = original;
         for (const ByteWrite& w : patched.writes) {
             edited[w.position - 1] = w.newValue;
@@ -211,7 +218,8 @@ TEST_F(FailingFileLayer, EveryFailedStepEndsTheEditAtOnceWithAClearFailure) {
             // Before the writes, the file is left byte for byte as it was;
             // from the first write on, the failure says it may be partly
             // edited, and holds the runs made before the failing one.
-            const bool writing = step == Step::Write || step == Step::Flush || step == Step::Close;
+            const bool writing = step == Step::Write || step == Step::Flush || step == Step::Close ||
+                                 (step == Step::Read && at > reference.calls->readsBeforeWrites);
             EXPECT_EQ(failure.partlyWritten, writing) << text;
             const int made = run.calls->bytesWritten;
             if (!writing) {

@@ -31,24 +31,35 @@ struct BackupCopy {
     // disk, and only then gives it the first of the backup names that nothing
     // stands at (an existing file or link is never replaced). So a file with
     // a backup's name is always a whole copy. permissions (POSIX systems)
-    // become the copy's permission bits. Every signal that would end the
+    // become the copy's permission bits; owner (POSIX systems) its owner when
+    // the program runs as the administrator (a copy of another user's saved
+    // game is that user's). Every signal that would end the
     // program waits until the copy has its name (or is removed). A copy that
     // would pass the file-size limit is refused before anything is made. The
     // name of the copy, or why it could not be made; nothing is left behind
     // then.
     static Result<std::filesystem::path> write(const std::filesystem::path& savedGame, std::uint64_t length,
                                                const Source& source,
-                                               std::optional<std::uint32_t> permissions = std::nullopt);
+                                               std::optional<std::uint32_t> permissions = std::nullopt,
+                                               std::optional<FileOwner> owner = std::nullopt);
 
     // The same for bytes in memory.
     static Result<std::filesystem::path> write(const std::filesystem::path& savedGame,
                                                std::span<const std::uint8_t> content);
 
     // For EditOptions::beforeCommit: copies the open file's content as it
-    // was opened, keeping its permission bits, and tells made the copy's
+    // was opened, keeping its permission bits and owner, and tells made the copy's
     // name. A failed copy stops the edit before it writes.
     static std::function<Result<void>(const SavedGameFile&)> beforeCommit(
         std::function<void(const std::filesystem::path&)> made);
 };
+
+// Writes bytes into a new file at path, or when anything (a link included)
+// stands there, at path.1, path.2 ... up to path.999, the first name that is
+// free: no file is ever replaced. The file is put on the disk, with its name,
+// before this returns the name it got. A file that cannot be written whole is
+// removed again.
+Result<std::filesystem::path> writeNewNumberedFile(const std::filesystem::path& path,
+                                                   std::span<const std::uint8_t> bytes);
 
 }  // namespace talvane

@@ -29,6 +29,10 @@ struct EditOutcome {
     std::vector<ByteWrite> writes;
 
     [[nodiscard]] bool patched() const { return kind == Kind::Patched; }
+    // A Patched edit of a saved game that holds its values already: every
+    // byte it would write holds the value it would write, so nothing was
+    // written (and no backup copy made).
+    [[nodiscard]] bool changesNothing() const;
 };
 
 // The outcome's name as the program reports it: "Patched", "NotFound", ...
@@ -63,7 +67,8 @@ struct EditOptions {
     std::size_t readChunk = kDefaultReadChunk;
     // Called when an edit has planned its writes and is about to make them:
     // only for an outcome of Patched with bytes to write, and never in a dry
-    // run. The file is open and nothing has been written yet; readAll gives
+    // run, nor when every byte to be written holds its value already. The
+    // file is open and nothing has been written yet; readAll gives
     // its content as it was opened (for a backup copy, say). A failure here
     // ends the edit with that failure (naming the saved game when it names
     // no file), and nothing is written.

@@ -57,6 +57,24 @@ struct FileIdentity {
     friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
 
+// What a file holds, in short: its length and the CRC-32 (the one of zip
+// and PNG) of all its bytes. An undo listing names the state an edit left.
+struct FileState {
+    std::uint64_t length = 0;
+    std::uint32_t checksum = 0;
+    friend bool operator==(const FileState&, const FileState&) = default;
+};
+
+// Carries a CRC-32 on over more bytes: crc32(crc32(0, a), b) is the CRC-32
+// of a followed by b.
+std::uint32_t crc32(std::uint32_t crc, std::span<const std::uint8_t> bytes);
+
+// The owner of a file on POSIX systems (user and group numbers).
+struct FileOwner {
+    std::uint32_t user = 0;
+    std::uint32_t group = 0;
+};
+
 // The raw file beneath a SavedGameFile. The system one (openSystemFile) goes
 // straight to the operating system; tests put failing ones in its place.
 // Failures name only the reason: SavedGameFile fills in the path and whether
@@ -88,6 +106,8 @@ public:
     // The file's permission bits (rwx for owner, group and others) on POSIX
     // systems, for a copy to keep them; nothing where they do not apply.
     [[nodiscard]] virtual std::optional<std::uint32_t> permissions() const { return std::nullopt; }
+    // The file's owner on POSIX systems, nothing where it does not apply.
+    [[nodiscard]] virtual std::optional<FileOwner> owner() const { return std::nullopt; }
 };
 
 // Opens a backend for the path in the given mode, or gives the reason it
@@ -105,6 +125,10 @@ using BackendOpener = std::function<Result<std::unique_ptr<FileBackend>>(const s
 // refused without waiting. Where the file system has no locks, the edit goes
 // on without one.
 Result<std::unique_ptr<FileBackend>> openSystemFile(const std::filesystem::path& path, AccessMode mode);
+
+// Where the path leads now (a symbolic link is followed), nothing when it
+// leads nowhere.
+Result<std::optional<FileIdentity>> fileIdentityAt(const std::filesystem::path& path);
 
 // A saved game opened for one edit. The edit walks it with readByte, seek and
 // position, and plans its writes with writeByteAt; nothing reaches the file
@@ -169,12 +193,12 @@ public:
     // Makes every planned write not made yet, in the order planned, one
     // system call per run of adjacent bytes, then has the system put them on
     // the disk, then checks that the file's length is still the length it
-    // was opened with. Every signal that would end the program (Ctrl+C and
-    // Ctrl+Break on Windows) is held meanwhile and takes effect afterwards,
-    // so none of them stops the writes halfway. Writes that would pass the
-    // process's file-size limit are refused before the first is made. A
-    // failure at any write or at the flush, and a changed length (another
-    // program changed the file meanwhile), is reported with partlyWritten
+    // was opened with and reads every written position back (one read for
+    // each stretch of nearby positions) to find it holds what was written. Every signal that would end the program
+    // (Ctrl+C and Ctrl+Break on Windows) is held meanwhile and takes effect afterwards, so none of them stops the
+    // writes halfway. Writes that would pass the process's file-size limit are refused before the first is made. A
+    // failure at any write or at the flush, and a changed length or byte
+    // (another program changed the file meanwhile), is reported with partlyWritten
     // set. In a dry run nothing is written.
     Result<void> commit();
 
@@ -193,6 +217,14 @@ public:
     // The saved game's permission bits (POSIX systems), nothing where they
     // do not apply or the file is closed.
     [[nodiscard]] std::optional<std::uint32_t> permissions() const;
+    // The saved game's owner (POSIX systems), nothing where it does not
+    // apply or the file is closed.
+    [[nodiscard]] std::optional<FileOwner> owner() const;
+
+    // The length and checksum of the file as it will be once the planned
+    // writes are made (as it is now, when none are planned), read from the
+    // file a megabyte at a time.
+    [[nodiscard]] Result<FileState> stateAsPlanned() const;
 
     // Whether the path still leads to the file that was opened. A failure
     // when the file is closed; false when the path leads nowhere now.
@@ -217,6 +249,9 @@ private:
     void fail(FileFailure failure);
     [[nodiscard]] FileFailure failureOf(FileFailure failure, bool partlyWritten) const;
     Result<void> writeRuns();
+    // Reads every planned position back from the file: a byte that differs
+    // from the value last planned for it was changed by another program.
+    [[nodiscard]] Result<void> readBack() const;
 
     std::filesystem::path path_;
     AccessMode mode_;
