@@ -1,0 +1,47 @@
+// The operating system's part of the saved-game search: what a file is (size,
+// time of last change, identity), which drives Windows has, and where a
+// Windows folder lies on the Unix side when the program runs under Wine.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/saved_game_file.h"
+
+namespace talvane::detail {
+
+struct FileFacts {
+    std::uint64_t size = 0;
+    // Whole seconds, for any date a file system can hold (beyond 2262 too).
+    std::chrono::sys_seconds modified{};
+    FileIdentity identity;
+};
+
+// The facts of the file path leads to (a link is followed); none when there
+// is no file there that can be examined.
+std::optional<FileFacts> fileFacts(const std::filesystem::path& path);
+
+// Windows: the root folders of the fixed drives ("C:\\", "D:\\" ...). Empty
+// elsewhere.
+std::vector<std::filesystem::path> fixedDrives();
+
+// Under Wine, the Unix path that a Windows path stands for (Wine's own
+// translation); none on Windows itself and on other systems.
+std::optional<std::string> wineUnixPath(const std::filesystem::path& path);
+
+// Windows: true when path is a reparse point (a symbolic link, a junction,
+// or under Wine a Unix symbolic link) and leads to something outside root;
+// a path whose end cannot be found counts as outside. False elsewhere, and
+// for a path that is no reparse point.
+bool reparsesOutside(const std::filesystem::path& path, const std::filesystem::path& root);
+
+// Windows: true when path is a reparse point (a link or junction, or under
+// Wine a Unix symbolic link). False elsewhere: there the directory entry
+// tells.
+bool isReparsePoint(const std::filesystem::path& path);
+
+}  // namespace talvane::detail
