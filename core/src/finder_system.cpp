@@ -99,8 +99,8 @@ std::optional<std::string> wineUnixPath(const std::filesystem::path& path) {
     if (kernel == nullptr) {
         return std::nullopt;
     }
-    const auto unixName = reinterpret_cast<UnixName>(
-        reinterpret_cast<void*>(GetProcAddress(kernel, "wine_get_unix_file_name")));
+    const auto unixName =
+        reinterpret_cast<UnixName>(reinterpret_cast<void*>(GetProcAddress(kernel, "wine_get_unix_file_name")));
     if (unixName == nullptr) {
         return std::nullopt;
     }

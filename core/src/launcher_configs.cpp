@@ -226,8 +226,7 @@ std::vector<std::string> steamLibraryFolders(std::string_view vdf) {
     std::string value;
     for (;;) {
         switch (tokens.next(key)) {
-            case VdfTokens::Kind::End:
-                return depth == 0 ? folders : std::vector<std::string>();
+            case VdfTokens::Kind::End: return depth == 0 ? folders : std::vector<std::string>();
             case VdfTokens::Kind::Bad:
             case VdfTokens::Kind::Open:  // a block with no name
                 return {};
@@ -236,13 +235,10 @@ std::vector<std::string> steamLibraryFolders(std::string_view vdf) {
                     return {};
                 }
                 continue;
-            case VdfTokens::Kind::Text:
-                break;
+            case VdfTokens::Kind::Text: break;
         }
         switch (tokens.next(value)) {
-            case VdfTokens::Kind::Open:
-                ++depth;
-                break;
+            case VdfTokens::Kind::Open: ++depth; break;
             case VdfTokens::Kind::Text:
                 // "path" inside a numbered library's block, or a numbered
                 // library given by its path alone (the older form).
@@ -250,8 +246,7 @@ std::vector<std::string> steamLibraryFolders(std::string_view vdf) {
                     folders.push_back(value);
                 }
                 break;
-            default:
-                return {};
+            default: return {};
         }
     }
 }
