@@ -1,5 +1,6 @@
 #include "cli/saves_command.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ostream>
 #include <vector>
@@ -82,8 +83,15 @@ void printJson(const SavedGameSearch& search, std::ostream& out) {
 // Where the search looked, one line for each prefix (with its drives) or
 // folder, and how to name a folder of one's own.
 void sayWhereItLooked(const SavedGameSearch& search, std::span<const std::filesystem::path> dirs, std::ostream& err) {
+    // The DIRs that could not be read are named already.
+    std::vector<std::filesystem::path> searched;
+    for (const std::filesystem::path& dir : dirs) {
+        if (std::ranges::none_of(search.problems, [&dir](const FileFailure& p) { return p.path == dir; })) {
+            searched.push_back(dir);
+        }
+    }
     err << "talvane-cli: no saved games found";
-    if (search.looked.empty() && dirs.empty()) {
+    if (search.looked.empty() && searched.empty()) {
         err << "; no Wine prefix or game folder was found to look in\n";
     } else {
         err << "; looked for the game's Tactics folder in:\n";
@@ -106,7 +114,7 @@ void sayWhereItLooked(const SavedGameSearch& search, std::span<const std::filesy
         }
         err << ")\n";
     }
-    for (const std::filesystem::path& dir : dirs) {
+    for (const std::filesystem::path& dir : searched) {
         err << "  " << shown(pathToUtf8(dir)) << '\n';
     }
     err << "To look in a folder of your own: talvane-cli saves DIR\n";

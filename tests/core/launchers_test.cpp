@@ -97,10 +97,11 @@ TEST(LauncherLayouts, EachLaunchersSavedGameIsFoundWithItsLauncherAndPrefix) {
         {"Steam's second library",
          [](Home& h) {
              const fs::path library = h.dir / "disk two" / "SteamLibrary";
-             text(h.home() / ".local/share/Steam/steamapps/libraryfolders.vdf",
-                  "\"libraryfolders\"\n{\n\t\"0\"\n\t{\n\t\t\"path\"\t\t\"" + pathToUtf8(h.home()) +
-                      "/.local/share/Steam\"\n\t\t\"apps\" { \"228980\" \"1\" }\n\t}\n\t\"1\"\n\t{\n\t\t\"path\"\t\t\"" +
-                      pathToUtf8(library) + "\"\n\t}\n}\n");
+             text(
+                 h.home() / ".local/share/Steam/steamapps/libraryfolders.vdf",
+                 "\"libraryfolders\"\n{\n\t\"0\"\n\t{\n\t\t\"path\"\t\t\"" + pathToUtf8(h.home()) +
+                     "/.local/share/Steam\"\n\t\t\"apps\" { \"228980\" \"1\" }\n\t}\n\t\"1\"\n\t{\n\t\t\"path\"\t\t\"" +
+                     pathToUtf8(library) + "\"\n\t}\n}\n");
              const fs::path prefix = library / "steamapps" / "compatdata" / "2000001" / "pfx";
              sample(programFiles(prefix) / "GAME1.001", "QPR");
              return prefix;
@@ -238,9 +239,9 @@ TEST(LauncherLayouts, MalformedLauncherFilesAreSkipped) {
     const std::string junk("\"libraryfolders\" { \"1\" { \"path\" \"\x00\xff\\", 30);
     text(steam / "steamapps/libraryfolders.vdf", junk);
     text(steam / "config/libraryfolders.vdf", "}}}{{{\"");
-    for (const std::string_view yml : {std::string_view("prefix: [\n  - a\n"), std::string_view("\xff\xfe\x00p:", 5),
-                                       std::string_view("game:\n  prefix: \"never closed\n"),
-                                       std::string_view("prefix: relative/folder\n")}) {
+    for (const std::string_view yml :
+         {std::string_view("prefix: [\n  - a\n"), std::string_view("\xff\xfe\x00p:", 5),
+          std::string_view("game:\n  prefix: \"never closed\n"), std::string_view("prefix: relative/folder\n")}) {
         static int n = 0;
         text(h.home() / ".config/lutris/games" / ("bad" + std::to_string(++n) + ".yml"), yml);
     }
@@ -315,12 +316,15 @@ TEST(LauncherFiles, SteamLibraryLists) {
     };
     const Case cases[] = {
         {"today's form",
-         "\"libraryfolders\"\n{\n\t\"0\"\n\t{\n\t\t\"path\"\t\t\"/home/me/.local/share/Steam\"\n\t\t\"apps\"\n\t\t{\n\t\t\t"
+         "\"libraryfolders\"\n{\n\t\"0\"\n\t{\n\t\t\"path\"\t\t\"/home/me/.local/share/"
+         "Steam\"\n\t\t\"apps\"\n\t\t{\n\t\t\t"
          "\"70\"\t\t\"123\"\n\t\t}\n\t}\n\t\"1\"\n\t{\n\t\t\"PATH\"\t\"/mnt/games\"\n\t}\n}\n",
          {"/home/me/.local/share/Steam", "/mnt/games"}},
-        {"the older form", "\"LibraryFolders\"\n{\n\t\"TimeNextStatsReport\"\t\"1\"\n\t\"1\"\t\"/mnt/old\"\n}\n",
+        {"the older form",
+         "\"LibraryFolders\"\n{\n\t\"TimeNextStatsReport\"\t\"1\"\n\t\"1\"\t\"/mnt/old\"\n}\n",
          {"/mnt/old"}},
-        {"escapes and comments", "// made by hand\n\"libraryfolders\" { \"0\" { \"path\" \"D:\\\\Steam \\\"2\\\"\" } }",
+        {"escapes and comments",
+         "// made by hand\n\"libraryfolders\" { \"0\" { \"path\" \"D:\\\\Steam \\\"2\\\"\" } }",
          {"D:\\Steam \"2\""}},
         {"a string never closed", "\"libraryfolders\" { \"0\" { \"path\" \"/mnt/games", {}},
         {"a block never closed", "\"libraryfolders\" { \"0\" { \"path\" \"/mnt/games\" }", {}},
