@@ -694,11 +694,19 @@ std::optional<fs::path> SavedGameFinder::dialogStartFolder(const fs::path& fixed
     if (!fixedFolder.empty() && isFolder(fixedFolder)) {
         return fixedFolder;
     }
-    const SavedGameSearch search = find(environment, {});
-    if (!search.games.empty()) {
-        return search.games.front().path.parent_path();
+    // The newest by its time alone: the files themselves need not be read.
+    const std::vector<SearchFolder> folders = tacticsIn(placesOf(environment));
+    std::set<FileIdentity, IdentityOrder> seen;
+    std::vector<Candidate> found;
+    for (const SearchFolder& folder : folders) {
+        collect(folder.folder, folder, folder.depth, seen, found);
     }
-    const std::vector<SearchFolder> folders = tacticsFolders(environment);
+    const auto newest = std::ranges::min_element(found, [](const Candidate& a, const Candidate& b) {
+        return a.facts.modified != b.facts.modified ? a.facts.modified > b.facts.modified : a.path < b.path;
+    });
+    if (newest != found.end()) {
+        return newest->path.parent_path();
+    }
     if (folders.empty()) {
         return std::nullopt;
     }
