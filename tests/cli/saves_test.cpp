@@ -75,10 +75,11 @@ TEST(SavesCommand, SaysWhereItLookedWhenNothingIsFound) {
     fs::create_directories(dir / "mine");
     const Listing looked = list(environment, {pathToUtf8(dir / "mine")}, true);
     EXPECT_EQ(looked.out, "[]\n");
-    EXPECT_EQ(looked.err, "talvane-cli: no saved games found; looked for the game's Tactics folder in:\n"
-                          "  Bottles (Flatpak) prefix " + pathToUtf8(prefix) + " (drives drive_c " +
-                              pathToUtf8(dir / "disc") + ")\n  " + pathToUtf8(dir / "mine") +
-                              "\nTo look in a folder of your own: talvane-cli saves DIR\n");
+    EXPECT_EQ(looked.err,
+              "talvane-cli: no saved games found; looked for the game's Tactics folder in:\n"
+              "  Bottles (Flatpak) prefix " +
+                  pathToUtf8(prefix) + " (drives drive_c " + pathToUtf8(dir / "disc") + ")\n  " +
+                  pathToUtf8(dir / "mine") + "\nTo look in a folder of your own: talvane-cli saves DIR\n");
 }
 
 #ifndef _WIN32
