@@ -93,24 +93,27 @@ std::vector<std::filesystem::path> fixedDrives() {
     return drives;
 }
 
-std::optional<std::string> wineUnixPath(const std::filesystem::path& path) {
-    using UnixName = char*(CDECL*)(LPCWSTR);
+std::optional<std::filesystem::path> wineDosPath(const std::string& unixPath) {
+    using DosName = WCHAR*(CDECL*)(LPCSTR);
     const HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
     if (kernel == nullptr) {
         return std::nullopt;
     }
-    const auto unixName =
-        reinterpret_cast<UnixName>(reinterpret_cast<void*>(GetProcAddress(kernel, "wine_get_unix_file_name")));
-    if (unixName == nullptr) {
+    const auto dosName =
+        reinterpret_cast<DosName>(reinterpret_cast<void*>(GetProcAddress(kernel, "wine_get_dos_file_name")));
+    if (dosName == nullptr) {
         return std::nullopt;
     }
-    char* name = unixName(path.c_str());
+    WCHAR* name = dosName(unixPath.c_str());
     if (name == nullptr) {
         return std::nullopt;
     }
-    std::string text(name);
+    std::wstring text(name);
     HeapFree(GetProcessHeap(), 0, name);
-    return text;
+    if (text.starts_with(L"\\\\?\\")) {
+        text.erase(0, 4);
+    }
+    return std::filesystem::path(text);
 }
 
 bool isReparsePoint(const std::filesystem::path& path) {
@@ -177,7 +180,7 @@ std::vector<std::filesystem::path> fixedDrives() {
     return {};
 }
 
-std::optional<std::string> wineUnixPath(const std::filesystem::path&) {
+std::optional<std::filesystem::path> wineDosPath(const std::string&) {
     return std::nullopt;
 }
 

@@ -29,9 +29,11 @@ std::optional<FileFacts> fileFacts(const std::filesystem::path& path);
 // elsewhere.
 std::vector<std::filesystem::path> fixedDrives();
 
-// Under Wine, the Unix path that a Windows path stands for (Wine's own
-// translation); none on Windows itself and on other systems.
-std::optional<std::string> wineUnixPath(const std::filesystem::path& path);
+// Under Wine, the Windows path ("Z:\\home\\me") that a Unix path stands for,
+// by Wine's own translation (the drive that maps the nearest folder above
+// it); none on Windows itself, on other systems, and for a path no drive
+// reaches.
+std::optional<std::filesystem::path> wineDosPath(const std::string& unixPath);
 
 // Windows: true when path is a reparse point (a symbolic link, a junction,
 // or under Wine a Unix symbolic link) and leads to something outside root;

@@ -64,12 +64,16 @@ std::vector<fs::path> subfolders(const fs::path& folder) {
 std::optional<std::string> readConfig(const fs::path& path) {
     constexpr std::uintmax_t kLargest = 4 << 20;
     std::error_code error;
-    if (!fs::is_regular_file(path, error) || fs::file_size(path, error) > kLargest || error) {
+    if (!fs::is_regular_file(path, error)) {
+        return std::nullopt;
+    }
+    const std::uintmax_t size = fs::file_size(path, error);
+    if (error || size > kLargest) {
         return std::nullopt;
     }
     std::ifstream in(path, std::ios::binary);
-    std::string text;
-    text.resize(kLargest + 1);
+    // One byte more than its size: a file that grows meanwhile is read to there.
+    std::string text(static_cast<std::size_t>(size) + 1, '\0');
     in.read(text.data(), static_cast<std::streamsize>(text.size()));
     if (in.bad()) {
         return std::nullopt;
@@ -422,15 +426,22 @@ std::vector<Place> placesOf(const FinderEnvironment& environment) {
                 }
             }
         }
-        // Under Wine a drive may be the Unix root or home folder: never walked.
+        // Under Wine a drive may be the Unix root folder, or the home folder
+        // or one above it: never walked.
         const auto unixHome = environment.variable("HOME");
+        const auto rootDrive = detail::wineDosPath("/");
+        const auto homeDrive = unixHome ? detail::wineDosPath(pathToUtf8(*unixHome)) : std::nullopt;
+        const auto lower = [](const fs::path& path) {
+            std::string text = pathToUtf8(path);
+            std::ranges::transform(text, text.begin(), [](char c) {
+                return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            });
+            return text;
+        };
         for (const fs::path& drive : environment.drives) {
-            if (const auto unixPath = detail::wineUnixPath(drive)) {
-                const fs::path unixFolder = fs::path(*unixPath).lexically_normal();
-                if (unixFolder == unixFolder.root_path() ||
-                    (unixHome && within(unixFolder, unixHome->lexically_normal()))) {
-                    continue;
-                }
+            const std::string name = lower(drive);
+            if ((rootDrive && lower(*rootDrive) == name) || (homeDrive && lower(*homeDrive).starts_with(name))) {
+                continue;
             }
             add({"Windows", {}, drive, SavedGameFinder::kDriveDepth}, canonicalOf(drive));
         }
