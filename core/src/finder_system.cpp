@@ -121,11 +121,7 @@ bool isReparsePoint(const std::filesystem::path& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
 }
 
-bool reparsesOutside(const std::filesystem::path& path, const std::filesystem::path& root) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
-        return false;
-    }
+bool leadsOutside(const std::filesystem::path& path, const std::filesystem::path& root) {
     const auto finalOf = [](const std::filesystem::path& name) -> std::optional<std::wstring> {
         const HANDLE handle =
             CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -188,7 +184,7 @@ bool isReparsePoint(const std::filesystem::path&) {
     return false;
 }
 
-bool reparsesOutside(const std::filesystem::path&, const std::filesystem::path&) {
+bool leadsOutside(const std::filesystem::path&, const std::filesystem::path&) {
     return false;
 }
 

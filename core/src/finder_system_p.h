@@ -35,11 +35,11 @@ std::vector<std::filesystem::path> fixedDrives();
 // reaches.
 std::optional<std::filesystem::path> wineDosPath(const std::string& unixPath);
 
-// Windows: true when path is a reparse point (a symbolic link, a junction,
-// or under Wine a Unix symbolic link) and leads to something outside root;
-// a path whose end cannot be found counts as outside. False elsewhere, and
-// for a path that is no reparse point.
-bool reparsesOutside(const std::filesystem::path& path, const std::filesystem::path& root);
+// Windows: true when what path leads to, after every link, junction or (under
+// Wine, whose final paths follow them) Unix symbolic link, lies outside
+// root; a path whose end cannot be found counts as outside. False
+// elsewhere.
+bool leadsOutside(const std::filesystem::path& path, const std::filesystem::path& root);
 
 // Windows: true when path is a reparse point (a link or junction, or under
 // Wine a Unix symbolic link). False elsewhere: there the directory entry

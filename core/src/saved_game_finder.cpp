@@ -471,11 +471,17 @@ bool isLink(const fs::directory_entry& entry) {
     return entry.is_symlink(ignored) || detail::isReparsePoint(entry.path());
 }
 
-// True when the linked entry leads to something inside root.
-bool leadsInside(const fs::path& path, const fs::path& root) {
+// True when the entry, a link when link, leads to something inside root. On
+// Windows every entry is asked: under Wine a Unix symbolic link looks like
+// the file or folder it leads to.
+bool leadsInside(const fs::path& path, bool link, const fs::path& root) {
 #ifdef _WIN32
-    return !detail::reparsesOutside(path, root);
+    static_cast<void>(link);
+    return !detail::leadsOutside(path, root);
 #else
+    if (!link) {
+        return true;
+    }
     const auto canonical = canonicalOf(path);
     return canonical && within(root, *canonical);
 #endif
@@ -495,7 +501,7 @@ void walkForTactics(const fs::path& folder, int depth, const Place& place, std::
         const std::string name = pathToUtf8(entry.path().filename());
         const bool link = isLink(entry);
         if (sameName(name, "tactics")) {
-            if (link && !leadsInside(entry.path(), place.root)) {
+            if (!leadsInside(entry.path(), link, place.root)) {
                 continue;
             }
             const auto canonical = canonicalOf(entry.path());
@@ -542,7 +548,7 @@ void collect(const fs::path& folder, const SearchFolder& from, int depth, std::s
             continue;
         }
         if (!matchesFilePattern(pathToUtf8(entry.path().filename()), kSavedGamePattern) ||
-            !entry.is_regular_file(ignored) || (link && !leadsInside(entry.path(), from.root))) {
+            !entry.is_regular_file(ignored) || !leadsInside(entry.path(), link, from.root)) {
             continue;
         }
         const auto facts = detail::fileFacts(entry.path());
