@@ -66,6 +66,7 @@ TEST(SavesCommand, SaysWhereItLookedWhenNothingIsFound) {
               "talvane-cli: no saved games found; no Wine prefix or game folder was found to look in\n"
               "To look in a folder of your own: talvane-cli saves DIR\n");
 
+#ifndef _WIN32
     const fs::path prefix = bottle(environment.home);
     fs::create_directories(prefix / "drive_c");
     fs::create_directories(dir / "disc");
@@ -80,6 +81,7 @@ TEST(SavesCommand, SaysWhereItLookedWhenNothingIsFound) {
               "  Bottles (Flatpak) prefix " +
                   pathToUtf8(prefix) + " (drives drive_c " + pathToUtf8(dir / "disc") + ")\n  " +
                   pathToUtf8(dir / "mine") + "\nTo look in a folder of your own: talvane-cli saves DIR\n");
+#endif
 }
 
 #ifndef _WIN32

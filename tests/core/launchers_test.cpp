@@ -35,6 +35,16 @@ void text(const fs::path& path, std::string_view content) {
     std::ofstream(path, std::ios::binary) << content;
 }
 
+// A path as a quoted string of Valve's key-value text or of JSON holds it:
+// each backslash (Windows' separator) doubled.
+std::string quoted(const fs::path& path) {
+    std::string text;
+    for (const char c : pathToUtf8(path)) {
+        text += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    }
+    return text;
+}
+
 fs::path programFiles(const fs::path& prefix) {
     return prefix / "drive_c" / "Program Files (x86)" / kTactics;
 }
@@ -99,9 +109,9 @@ TEST(LauncherLayouts, EachLaunchersSavedGameIsFoundWithItsLauncherAndPrefix) {
              const fs::path library = h.dir / "disk two" / "SteamLibrary";
              text(
                  h.home() / ".local/share/Steam/steamapps/libraryfolders.vdf",
-                 "\"libraryfolders\"\n{\n\t\"0\"\n\t{\n\t\t\"path\"\t\t\"" + pathToUtf8(h.home()) +
+                 "\"libraryfolders\"\n{\n\t\"0\"\n\t{\n\t\t\"path\"\t\t\"" + quoted(h.home()) +
                      "/.local/share/Steam\"\n\t\t\"apps\" { \"228980\" \"1\" }\n\t}\n\t\"1\"\n\t{\n\t\t\"path\"\t\t\"" +
-                     pathToUtf8(library) + "\"\n\t}\n}\n");
+                     quoted(library) + "\"\n\t}\n}\n");
              const fs::path prefix = library / "steamapps" / "compatdata" / "2000001" / "pfx";
              sample(programFiles(prefix) / "GAME1.001", "QPR");
              return prefix;
@@ -125,8 +135,8 @@ TEST(LauncherLayouts, EachLaunchersSavedGameIsFoundWithItsLauncherAndPrefix) {
              h.environment.variables["XDG_CONFIG_HOME"] = h.dir / "config";
              const fs::path proton = h.dir / "proton prefixes" / "Dugstone";
              text(h.dir / "config/heroic/GamesConfig/1207658924.json",
-                  "{\n  \"1207658924\": {\n    \"autoInstallDxvk\": true,\n    \"winePrefix\": \"" +
-                      pathToUtf8(proton) + "\",\n    \"wineVersion\": {\"type\": \"proton\"}\n  }\n}\n");
+                  "{\n  \"1207658924\": {\n    \"autoInstallDxvk\": true,\n    \"winePrefix\": \"" + quoted(proton) +
+                      "\",\n    \"wineVersion\": {\"type\": \"proton\"}\n  }\n}\n");
              sample(programFiles(proton / "pfx") / "GAME1.001", "QPR");
              return proton / "pfx";
          },
