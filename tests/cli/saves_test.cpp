@@ -51,8 +51,11 @@ TEST(SavesCommand, NamesTheLauncherAndPrefixOfEachSavedGame) {
     EXPECT_NE(text.out.find("  found in the Bottles (Flatpak) prefix " + pathToUtf8(prefix) + "\n"), std::string::npos)
         << text.out;
     const Listing json = list(environment, {}, true);
-    EXPECT_NE(json.out.find("\"launcher\": \"Bottles (Flatpak)\", \"prefix\": \"" + pathToUtf8(prefix) + "\""),
-              std::string::npos)
+    std::string escaped;  // as a JSON string holds it: Windows' backslashes doubled
+    for (const char c : pathToUtf8(prefix)) {
+        escaped += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    }
+    EXPECT_NE(json.out.find("\"launcher\": \"Bottles (Flatpak)\", \"prefix\": \"" + escaped + "\""), std::string::npos)
         << json.out;
 }
 
