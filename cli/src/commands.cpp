@@ -121,13 +121,16 @@ const std::vector<CommandSpec> kCommands{
      runInspect},
     {"saves",
      "list the saved games found on this computer, newest first",
-     "Looks for saved games (files named like GAME1.001) where the game keeps them: on Windows in its Tactics "
-     "folder under %ProgramFiles% and %ProgramFiles(x86)% and in your VirtualStore copies of both; elsewhere in "
-     "the same folders inside every Wine prefix it knows: $WINEPREFIX, ~/.wine, Lutris (~/Games/*), Bottles, "
-     "PlayOnLinux, Steam's Proton prefixes and CrossOver bottles. Each DIR is searched too, with its subfolders "
-     "six levels deep.\n\n"
-     "Each saved game is listed with its path, size, time of last change (UTC), the club its manager runs and "
-     "whether \"cash\" would still find the money (a first-time saved game). Only the bytes that tell this are "
+     "Looks for saved games (files named like GAME1.001) in a Tactics folder, in any letter case: on Windows "
+     "under %ProgramFiles% and %ProgramFiles(x86)%, in your VirtualStore copies of both and on each fixed drive; "
+     "elsewhere on every drive of every Wine prefix it knows (never a drive that is / or the home folder): "
+     "$WINEPREFIX, ~/.wine, Lutris, Bottles, PlayOnLinux, Steam's Proton prefixes in every Steam library, Heroic "
+     "and CrossOver, native, Flatpak and Snap installs alike, and the prefixes their settings name. On a drive "
+     "the Tactics folder is looked for up to five levels deep, passing over Windows' own folders. Each DIR is "
+     "searched too, with its subfolders six levels deep. When nothing is found, it says where it looked.\n\n"
+     "Each saved game is listed with its path, size, time of last change (UTC), the club its manager runs, "
+     "whether \"cash\" would still find the money (a first-time saved game), and the launcher and prefix it was "
+     "found in. Only the bytes that tell this are "
      "read, nothing is written, links that lead out of a Wine prefix (or out of DIR) are not followed, and "
      "folders that cannot be read are passed over.",
      {{"DIR", ValueKind::File, true, true}},

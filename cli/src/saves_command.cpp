@@ -1,5 +1,6 @@
 #include "cli/saves_command.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ostream>
 #include <vector>
@@ -43,6 +44,11 @@ void printText(const SavedGameSearch& search, std::ostream& out) {
                 << (managed.moneyFound ? "finds the money (a first-time saved game)" : "would not find the money")
                 << '\n';
         }
+        if (!game.prefix.empty()) {
+            out << "  found in the " << game.launcher << " prefix " << shown(pathToUtf8(game.prefix)) << '\n';
+        } else if (game.launcher != "folder") {
+            out << "  found in a " << game.launcher << " folder\n";
+        }
     }
 }
 
@@ -60,13 +66,58 @@ void printJson(const SavedGameSearch& search, std::ostream& out) {
             out << (c == 0 ? "" : ", ") << '{' << jsonClubMembers(managed.club)
                 << ", \"cashFindsMoney\": " << (managed.moneyFound ? "true" : "false") << '}';
         }
-        out << ']';
+        out << "],\n   \"launcher\": " << jsonString(game.launcher) << ", \"prefix\": ";
+        if (game.prefix.empty()) {
+            out << "null";
+        } else {
+            out << jsonFileName(pathToUtf8(game.prefix), "prefixBytes", ", ");
+        }
         if (game.unreadable) {
             out << ", \"error\": " << jsonString(*game.unreadable);
         }
         out << '}';
     }
     out << (search.games.empty() ? "]\n" : "\n]\n");
+}
+
+// Where the search looked, one line for each prefix (with its drives) or
+// folder, and how to name a folder of one's own.
+void sayWhereItLooked(const SavedGameSearch& search, std::span<const std::filesystem::path> dirs, std::ostream& err) {
+    // The DIRs that could not be read are named already.
+    std::vector<std::filesystem::path> searched;
+    for (const std::filesystem::path& dir : dirs) {
+        if (std::ranges::none_of(search.problems, [&dir](const FileFailure& p) { return p.path == dir; })) {
+            searched.push_back(dir);
+        }
+    }
+    err << "talvane-cli: no saved games found";
+    if (search.looked.empty() && searched.empty()) {
+        err << "; no Wine prefix or game folder was found to look in\n";
+    } else {
+        err << "; looked for the game's Tactics folder in:\n";
+    }
+    for (std::size_t i = 0; i < search.looked.size(); ++i) {
+        const SearchPlace& place = search.looked[i];
+        if (place.prefix.empty()) {
+            err << "  " << place.launcher << ": " << shown(pathToUtf8(place.folder)) << '\n';
+            continue;
+        }
+        if (i > 0 && search.looked[i - 1].prefix == place.prefix) {
+            continue;
+        }
+        // A prefix's drives on one line: those inside it by their names there.
+        err << "  " << place.launcher << " prefix " << shown(pathToUtf8(place.prefix)) << " (drives";
+        for (std::size_t d = i; d < search.looked.size() && search.looked[d].prefix == place.prefix; ++d) {
+            const std::filesystem::path relative = search.looked[d].folder.lexically_relative(place.prefix);
+            const bool inside = !relative.empty() && *relative.begin() != "..";
+            err << ' ' << shown(pathToUtf8(inside ? relative : search.looked[d].folder));
+        }
+        err << ")\n";
+    }
+    for (const std::filesystem::path& dir : searched) {
+        err << "  " << shown(pathToUtf8(dir)) << '\n';
+    }
+    err << "To look in a folder of your own: talvane-cli saves DIR\n";
 }
 
 }  // namespace
@@ -87,12 +138,7 @@ ExitStatus listSavedGames(const FinderEnvironment& environment, std::span<const 
         printText(search, out);
     }
     if (search.games.empty()) {
-        err << "talvane-cli: no saved games found";
-        const std::vector<SearchFolder> looked = SavedGameFinder::tacticsFolders(environment);
-        err << (looked.empty() ? " (no Tactics folder of the game was found)" : " in:") << '\n';
-        for (const SearchFolder& folder : looked) {
-            err << "  " << shown(pathToUtf8(folder.folder)) << '\n';
-        }
+        sayWhereItLooked(search, folders, err);
     }
     return search.problems.empty() ? kExitSuccess : kExitFileError;
 }

@@ -1086,7 +1086,10 @@ TEST(CommandLineSaves, ListsTheSavedGamesAsTextAndAsJson) {
     std::filesystem::remove(tactics / "GAME1.001");
     EXPECT_EQ(cli::listSavedGames(environment, {}, true, empty, where), 0);
     EXPECT_EQ(empty.str(), "[]\n");
-    EXPECT_EQ(where.str(), "talvane-cli: no saved games found in:\n  " + pathToUtf8(tactics) + "\n");
+    EXPECT_EQ(where.str(),
+              "talvane-cli: no saved games found; looked for the game's Tactics folder in:\n  Wine prefix " +
+                  pathToUtf8(dir / "home" / ".wine") +
+                  " (drives drive_c)\nTo look in a folder of your own: talvane-cli saves DIR\n");
 }
 
 }  // namespace

@@ -46,8 +46,9 @@ struct LegacyRoots {
 QString locateWindowsPath(const QString& windowsPath, const LegacyRoots& roots);
 
 // The file dialog's starting folder: the Windows folder where it exists here,
-// else the first Tactics folder of the game that the search for saved games
-// knows (see SavedGameFinder::dialogStartFolder), else the user's home folder.
+// else the folder of the newest saved game that the search for saved games
+// finds, else the first Tactics folder it finds (see
+// SavedGameFinder::dialogStartFolder), else the user's home folder.
 QString startFolder(const QString& windowsFolder, const LegacyRoots& roots, const QString& home);
 
 }  // namespace talvane::ui
