@@ -49,8 +49,12 @@ std::string previewText(const EditPreview& preview, bool records) {
         return text + ": nothing would be written";
     }
     if (records) {
-        text += " " + std::to_string(preview.patchedRecords) + ": " + std::to_string(preview.patchedRecords) +
-                " player records,";
+        const std::string count = std::to_string(preview.patchedRecords);
+        text += ' ';
+        text += count;
+        text += ": ";
+        text += count;
+        text += " player records,";
     } else {
         text += ":";
     }
