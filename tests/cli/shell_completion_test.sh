@@ -45,7 +45,9 @@ if command -v zsh >/dev/null; then
     dir=$(mktemp -d)
     trap 'rm -rf "$dir"' EXIT
     cp "$zsh_file" "$dir/_talvane-cli"
-    got=$(zsh -f -c 'fpath=($1 $fpath); autoload -Uz compinit; compinit -u -D -d /dev/null
+    # compinit writes its dump file by replacing it: it goes into the
+    # scratch folder, never onto a file of the system's.
+    got=$(zsh -f -c 'fpath=($1 $fpath); autoload -Uz compinit; compinit -u -d $1/zcompdump
                     print -r -- $_comps[talvane-cli]' zsh "$dir" 2>&1)
     if ! zsh -n "$zsh_file"; then
         echo "zsh: the completion does not parse"
