@@ -7,6 +7,10 @@
 set -u
 zsh_file=$1 fish_file=$2
 failures=0 tried=0
+# Whatever the shells keep between runs goes into a scratch home.
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+export HOME=$dir XDG_CONFIG_HOME=$dir/config XDG_DATA_HOME=$dir/data XDG_CACHE_HOME=$dir/cache
 
 if command -v fish >/dev/null; then
     tried=$((tried + 1))
@@ -42,8 +46,6 @@ fi
 
 if command -v zsh >/dev/null; then
     tried=$((tried + 1))
-    dir=$(mktemp -d)
-    trap 'rm -rf "$dir"' EXIT
     cp "$zsh_file" "$dir/_talvane-cli"
     # compinit writes its dump file by replacing it: it goes into the
     # scratch folder, never onto a file of the system's.
