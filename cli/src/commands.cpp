@@ -238,6 +238,22 @@ std::string wrapped(std::string_view text, std::size_t width, std::string_view i
     return result;
 }
 
+// Whether the option's value is the next word of the command line; a value
+// that may be left out is given only after "=" (--list=FILE).
+bool takesNextWord(const OptionSpec& option) {
+    return !option.valueName.empty() && !option.valueOptional;
+}
+
+// " \fIFILE\fR", or "[=\fIFILE\fR]" for a value given only after "=", or
+// nothing: the value of an option in the manual page.
+std::string roffValue(const OptionSpec& option) {
+    if (option.valueName.empty()) {
+        return {};
+    }
+    const std::string value = "\\fI" + std::string(option.valueName) + "\\fR";
+    return option.valueOptional ? "[=" + value + "]" : " " + value;
+}
+
 std::string optionLabel(const OptionSpec& option) {
     std::string label(option.name);
     if (!option.valueName.empty()) {
@@ -274,11 +290,7 @@ void appendOptionList(std::string& help, const std::vector<const OptionSpec*>& o
 std::string roffUsage(const CommandSpec& command) {
     std::string line = "\\fB" + std::string(kProgram) + " " + std::string(command.name) + "\\fR";
     for (const OptionSpec* option : command.options) {
-        line += " [\\fB" + roff(option->name) + "\\fR";
-        if (!option->valueName.empty()) {
-            line += " \\fI" + std::string(option->valueName) + "\\fR";
-        }
-        line += "]";
+        line += " [\\fB" + roff(option->name) + "\\fR" + roffValue(*option) + "]";
     }
     for (const ArgumentSpec& argument : command.arguments) {
         const std::string name = std::string(argument.name) + (argument.repeated ? "..." : "");
@@ -434,7 +446,8 @@ std::string zshAction(ValueKind kind) {
 std::string zshOptionSpec(const OptionSpec& option, std::string_view exclusive) {
     std::string spec = std::string(exclusive) + std::string(option.name);
     if (!option.valueName.empty()) {
-        spec += "=";
+        // "=-": the value only in the same word, after "=".
+        spec += option.valueOptional ? "=-" : "=";
     }
     spec += "[" + zshEscaped(briefHelp(option)) + "]";
     if (!option.valueName.empty()) {
@@ -737,14 +750,14 @@ std::string bashCompletion() {
     // The completion function of the value an option takes, or nothing.
     script += "_talvane_cli_value_of() {\n    case $1:$2 in\n";
     for (const OptionSpec& option : kProgramOptions) {
-        if (!option.valueName.empty()) {
+        if (takesNextWord(option)) {
             script += "        :" + std::string(option.name) + ") echo " +
                       std::string(completionFunction(option.value)) + " ;;\n";
         }
     }
     for (const CommandSpec& command : kCommands) {
         for (const OptionSpec* option : command.options) {
-            if (!option->valueName.empty()) {
+            if (takesNextWord(*option)) {
                 script += "        " + std::string(command.name) + ":" + std::string(option->name) + ") echo " +
                           std::string(completionFunction(option->value)) + " ;;\n";
             }
@@ -827,7 +840,7 @@ std::string fishCompletion() {
     std::string valueOptions;
     for (const CommandSpec& command : kCommands) {
         for (const OptionSpec* option : command.options) {
-            if (!option->valueName.empty() && valueOptions.find(option->name) == std::string::npos) {
+            if (takesNextWord(*option) && valueOptions.find(option->name) == std::string::npos) {
                 valueOptions += " " + std::string(option->name);
             }
         }
@@ -874,7 +887,7 @@ std::string fishCompletion() {
     const auto optionLine = [](std::string_view condition, const OptionSpec& option) {
         std::string line = "complete -c talvane-cli -n " + fishQuoted(condition) + " -l " +
                            std::string(option.name.substr(2)) + " -d " + fishQuoted(briefHelp(option));
-        if (!option.valueName.empty()) {
+        if (takesNextWord(option)) {
             line += option.value == ValueKind::File ? " -r -F" : " " + fishValues(option.value);
         }
         return line + "\n";
@@ -969,11 +982,7 @@ std::string manPage(std::string_view version) {
             page += ".PP\n" + roff(paragraph) + "\n";
         }
         for (const OptionSpec* option : command.options) {
-            page += ".TP\n\\fB" + roff(option->name) + "\\fR";
-            if (!option->valueName.empty()) {
-                page += " \\fI" + std::string(option->valueName) + "\\fR";
-            }
-            page += '\n';
+            page += ".TP\n\\fB" + roff(option->name) + "\\fR" + roffValue(*option) + '\n';
             page += roff(option->help);
             page += '\n';
         }
@@ -986,11 +995,7 @@ std::string manPage(std::string_view version) {
         if (option.hidden) {
             continue;
         }
-        page += ".TP\n\\fB" + roff(option.name) + "\\fR";
-        if (!option.valueName.empty()) {
-            page += " \\fI" + std::string(option.valueName) + "\\fR";
-        }
-        page += "\n" + roff(option.help) + "\n";
+        page += ".TP\n\\fB" + roff(option.name) + "\\fR" + roffValue(option) + "\n" + roff(option.help) + "\n";
     }
     page += ".SH EXIT STATUS\n";
     for (const common::ExitStatusMeaning& status : common::kExitStatuses) {
