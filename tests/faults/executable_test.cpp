@@ -702,7 +702,7 @@ TEST(Executable, AnInterruptedEditLeavesItsWholeListing) {
         ASSERT_EQ(ended.status, 0) << ended.err;
         listing = ended.out.substr(0, ended.out.find("File edit is successful."));
     }
-    EXPECT_EQ(std::ranges::count(listing, '\n'), 1 + 208 + 1) << listing;  // outcome, writes, closing line
+    EXPECT_EQ(std::ranges::count(listing, '\n'), 1 + 2 + 208 + 1) << listing;  // outcome, version, state, writes, end
     std::mt19937 rng(20261214);
     std::uniform_int_distribution<long> delay(
         0, static_cast<long>(std::chrono::duration_cast<std::chrono::microseconds>(whole).count()));
