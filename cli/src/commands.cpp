@@ -64,8 +64,8 @@ const OptionSpec kBackup{"--backup",
 const OptionSpec kYes{"--yes", {}, ValueKind::Text, "answer Yes to the reminder without asking"};
 const OptionSpec kClub{"--club", "CLUB", ValueKind::Club, "the club the sample is made for (default \"Arsenal\")"};
 const OptionSpec kInspectJson{"--json", {}, ValueKind::Text, "print the same as one JSON object"};
-const OptionSpec kForce{"--force", {}, ValueKind::Text,
-                        "revert even a file that is not in the state the listing names"};
+const OptionSpec kForce{
+    "--force", {}, ValueKind::Text, "revert even a file that is not in the state the listing names"};
 const OptionSpec kSavesJson{"--json", {}, ValueKind::Text, "print one JSON array with an object for each saved game"};
 
 }  // namespace option
