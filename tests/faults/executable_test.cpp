@@ -338,8 +338,14 @@ TEST(Executable, APathSwappedBetweenASavedGameAndAFifoNeitherHangsNorWritesAmiss
     int runs = 0;
     int refused = 0;
     int patched = 0;
-    const auto until = std::chrono::steady_clock::now() + 3s;
-    while (std::chrono::steady_clock::now() < until) {
+    // Three seconds at least, and on a slow machine (a sanitized build, a
+    // busy one) until both were met, within a minute.
+    const auto start = std::chrono::steady_clock::now();
+    const auto goOn = [&] {
+        const auto took = std::chrono::steady_clock::now() - start;
+        return took < 3s || ((refused == 0 || patched == 0) && took < 60s);
+    };
+    while (goOn()) {
         for (const char* dry : {"--dry-run", ""}) {
             std::vector<std::string> args{"manager"};
             if (*dry != 0) {
