@@ -21,9 +21,10 @@
 namespace talvane::ui {
 namespace {
 
-// The club list's text box would take Ctrl+X as Cut; the window's "E&xit"
-// keeps its shortcut there as everywhere else.
-class ExitShortcutKeeper final : public QObject {
+// The club list's text box would take Ctrl+X as Cut and Ctrl+Z as its own
+// undo; the window's "E&xit" and "&Undo Last Edit" keep their shortcuts there
+// as everywhere else.
+class MenuShortcutKeeper final : public QObject {
 public:
     using QObject::QObject;
 
@@ -31,7 +32,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::ShortcutOverride) {
             const auto* key = static_cast<QKeyEvent*>(event);
-            if (key->key() == Qt::Key_X && key->modifiers() == Qt::ControlModifier) {
+            if ((key->key() == Qt::Key_X || key->key() == Qt::Key_Z) && key->modifiers() == Qt::ControlModifier) {
                 // Not taken here: the shortcut goes to the menu.
                 event->ignore();
                 return true;
@@ -91,7 +92,7 @@ QWidget* makeControl(QWidget* client, const Control& control, FormFlow& flow) {
             combo->setPalette(palette);
             // The list and its text box both see the shortcut before the menu
             // does.
-            auto* keeper = new ExitShortcutKeeper(combo);
+            auto* keeper = new MenuShortcutKeeper(combo);
             combo->installEventFilter(keeper);
             combo->lineEdit()->installEventFilter(keeper);
             QObject::connect(combo, &QComboBox::currentTextChanged, client,
@@ -207,13 +208,21 @@ bool Centring::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
+QSize Centring::outerSize() const {
+    // While the window manager takes the window in, the frame can be reported
+    // smaller than the window itself for a moment; such a frame is none.
+    const QSize frame = window_.frameGeometry().size();
+    const QSize inner = window_.size();
+    return frame.width() >= inner.width() && frame.height() >= inner.height() ? frame : inner;
+}
+
 void Centring::recheck() {
     if (centredFor_.isEmpty() || checksLeft_ <= 0) {
         watch_->stop();
         return;
     }
     if (!done_) {
-        if (window_.frameGeometry().size() != centredFor_) {
+        if (outerSize() != centredFor_) {
             // The window manager has framed the window since.
             centre();
         }
@@ -239,7 +248,7 @@ void Centring::centre() {
     const QRect area = screen->geometry();
     // Before the window system has framed the window its frame is the window
     // itself.
-    const QSize outer = window_.frameGeometry().size();
+    const QSize outer = outerSize();
     centredFor_ = outer;
     if (outer != window_.size()) {
         // Framed: this is where the window stays.
@@ -259,7 +268,8 @@ FormDialog::FormDialog(QWidget* parent, const Form& form, FormFlow& flow) : QDia
     new Centring(*this);
 }
 
-FormWindow::FormWindow(const Form& form, FormFlow& flow) : QMainWindow(nullptr, flagsOf(form, Qt::Window)) {
+FormWindow::FormWindow(const Form& form, FormFlow& flow)
+    : QMainWindow(nullptr, flagsOf(form, Qt::Window)), form_(form), flow_(flow) {
     describeWindow(*this, form);
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
@@ -270,12 +280,23 @@ FormWindow::FormWindow(const Form& form, FormFlow& flow) : QMainWindow(nullptr, 
     for (const Menu& menu : form.menus) {
         QMenu* qmenu = menuBar()->addMenu(toQString(menu.text));
         qmenu->setObjectName(toQString(menu.name));
+        connect(qmenu, &QMenu::aboutToShow, this, [&flow, n = menu.name] { flow.menuOpening(n); });
         for (const MenuItem& item : menu.items) {
+            if (item.isList()) {
+                // Where the list's entries go: an action that is never shown.
+                QAction* marker = qmenu->addSeparator();
+                marker->setObjectName(toQString(item.name));
+                marker->setVisible(false);
+                // Each entry's tip is its help.
+                qmenu->setToolTipsVisible(true);
+                continue;
+            }
             QAction* action = item.separator() ? qmenu->addSeparator() : qmenu->addAction(toQString(item.text));
             action->setObjectName(toQString(item.name));
             if (!item.shortcut.empty()) {
                 action->setShortcut(QKeySequence(toQString(item.shortcut)));
             }
+            action->setEnabled(item.enabled);
             if (!item.separator()) {
                 connect(action, &QAction::triggered, this, [&flow, n = item.name] { flow.click(n); });
             }
@@ -285,6 +306,42 @@ FormWindow::FormWindow(const Form& form, FormFlow& flow) : QMainWindow(nullptr, 
     // the client area.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     new Centring(*this);
+}
+
+void FormWindow::setMenuList(std::string_view list, std::span<const MenuEntry> entries) {
+    const MenuItem* item = nullptr;
+    for (const Menu& menu : form_.menus) {
+        for (const MenuItem& candidate : menu.items) {
+            if (candidate.isList() && candidate.name == list) {
+                item = &candidate;
+            }
+        }
+    }
+    auto* marker = findChild<QAction*>(toQString(list));
+    if (item == nullptr || marker == nullptr) {
+        return;
+    }
+    QMenu* menu = nullptr;
+    for (QMenu* candidate : findChildren<QMenu*>()) {
+        if (candidate->actions().contains(marker)) {
+            menu = candidate;
+        }
+    }
+    if (menu == nullptr) {
+        return;
+    }
+    for (const std::string_view name : item->list) {
+        delete menu->findChild<QAction*>(toQString(name), Qt::FindDirectChildrenOnly);
+    }
+    for (std::size_t i = 0; i < entries.size() && i < item->list.size(); ++i) {
+        auto* action = new QAction(toQString(entries[i].text), menu);
+        action->setObjectName(toQString(item->list[i]));
+        action->setToolTip(toQString(entries[i].tip));
+        action->setStatusTip(toQString(entries[i].tip));
+        action->setEnabled(entries[i].enabled);
+        connect(action, &QAction::triggered, this, [this, n = item->list[i]] { flow_.click(n); });
+        menu->insertAction(marker, action);
+    }
 }
 
 }  // namespace talvane::ui

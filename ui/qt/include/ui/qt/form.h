@@ -5,11 +5,13 @@
 #include <QMainWindow>
 #include <QTimer>
 
+#include <span>
+#include <string_view>
+
 #include "ui/forms.h"
+#include "ui/front.h"
 
 namespace talvane::ui {
-
-class FormFlow;
 
 // Moves the window so that its outer rectangle (frame, caption and menu bar
 // included) lies in the middle of its screen. A window manager frames a new
@@ -25,6 +27,8 @@ protected:
 
 private:
     void centre();
+    // The window's outer size: its frame's, once the frame is known.
+    [[nodiscard]] QSize outerSize() const;
     // Looks again whether the frame is known yet.
     void recheck();
 
@@ -57,6 +61,14 @@ class FormWindow final : public QMainWindow {
     Q_OBJECT
 public:
     FormWindow(const Form& form, FormFlow& flow);
+
+    // Puts the entries where the menu list of this name stands, in place of
+    // those it held.
+    void setMenuList(std::string_view list, std::span<const MenuEntry> entries);
+
+private:
+    const Form& form_;
+    FormFlow& flow_;
 };
 
 }  // namespace talvane::ui
