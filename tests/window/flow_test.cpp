@@ -135,6 +135,10 @@ TEST(UnknownControlTest, StopsADebugBuildAndLeavesAReleaseGoingOn) {
     MainWindowFlow flow(front);
     front.openMain(flow);
     const ControlRef unknown{main_window::kName, "Command9"};
+#if defined(_WIN32) || !GTEST_HAS_DEATH_TEST
+    // A death test starts the program again, which the emulator makes slow.
+    GTEST_SKIP() << "death tests run in the native builds";
+#endif
     EXPECT_DEBUG_DEATH(front.setText(unknown, "x"), "no control Command9");
     EXPECT_DEBUG_DEATH(front.setEnabled({"NoSuchFrm", "Command1"}, false), "no control Command1");
     EXPECT_EQ(front.control(main_window::kName, "Command1").text, "Unlimited Cash");

@@ -106,7 +106,7 @@ protected:
 TEST_F(KnowsYourGame, TheMenuListsTheNewestNineAsTheyAreFoundWithTheirPaths) {
     // The search hands them newest first; the menu keeps that order.
     for (int i = 0; i < 11; ++i) {
-        const std::vector<std::string_view> clubs = i == 1 ? std::vector<std::string_view>{}
+        const std::vector<std::string_view> clubs = i == 1   ? std::vector<std::string_view>{}
                                                     : i == 2 ? std::vector<std::string_view>{"Arsenal", "Chelsea"}
                                                              : std::vector<std::string_view>{"Arsenal"};
         games_.games.push_back(found(dir_ / ("GAME" + std::to_string(i) + ".00" + std::to_string(i % 10)), clubs,
@@ -210,7 +210,8 @@ TEST_P(ClubOnOpening, IsChosenOnlyWhenTheManagerRunsExactlyOne) {
         EXPECT_EQ(combo.text, c.club);
         const std::vector<std::string_view> clubs = ClubCatalogue::clubsOf(*c.division);
         EXPECT_EQ(combo.items, std::vector<std::string>(clubs.begin(), clubs.end()));
-        const std::size_t option = static_cast<std::size_t>(std::ranges::find(kDivisions, *c.division) - kDivisions.begin());
+        const std::size_t option =
+            static_cast<std::size_t>(std::ranges::find(kDivisions, *c.division) - kDivisions.begin());
         EXPECT_EQ(front_.control(main_window::kName, "Option" + std::to_string(option + 1)).background, kLavender);
     } else {
         EXPECT_EQ(flow_.state().clubText, "Combo1");
@@ -222,7 +223,8 @@ TEST_P(ClubOnOpening, IsChosenOnlyWhenTheManagerRunsExactlyOne) {
 INSTANTIATE_TEST_SUITE_P(
     MainWindow, ClubOnOpening,
     ::testing::Values(ClubCase{"One", {"Arsenal"}, Division::PremierLeague, "Arsenal"},
-                      ClubCase{"OneInTheThirdDivision", {"Cambridge United"}, Division::ThirdDivision, "Cambridge United"},
+                      ClubCase{
+                          "OneInTheThirdDivision", {"Cambridge United"}, Division::ThirdDivision, "Cambridge United"},
                       ClubCase{"None", {}, std::nullopt, ""},
                       ClubCase{"Two", {"Arsenal", "Chelsea"}, std::nullopt, ""}),
     [](const auto& p) { return std::string(p.param.what); });
@@ -311,30 +313,29 @@ TEST_P(UndoRefused, WhenTheSavedGameChangedSinceAndWritesNothing) {
     EXPECT_TRUE(undoEnabled());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    MainWindow, UndoRefused,
-    ::testing::Values(
-        // The game saved over it: a written byte holds something else.
-        ChangeCase{"ChangedSince",
-                   [](const fs::path& save, const Bytes& edited) {
-                       Bytes changed = edited;
-                       changed[SampleSave::kManagerBlock + 12 - 1] = 7;
-                       writeFile(save, changed);
-                   }},
-        // Another file in its place, with the very bytes the edit left.
-        ChangeCase{"ReplacedSince",
-                   [](const fs::path& save, const Bytes& edited) {
-                       const fs::path fresh = fs::path(save).replace_extension(".new");
-                       writeFile(fresh, edited);
-                       fs::rename(fresh, save);
-                   }},
-        ChangeCase{"LongerSince",
-                   [](const fs::path& save, const Bytes& edited) {
-                       Bytes longer = edited;
-                       longer.push_back(0);
-                       writeFile(save, longer);
-                   }}),
-    [](const auto& p) { return std::string(p.param.what); });
+INSTANTIATE_TEST_SUITE_P(MainWindow, UndoRefused,
+                         ::testing::Values(
+                             // The game saved over it: a written byte holds something else.
+                             ChangeCase{"ChangedSince",
+                                        [](const fs::path& save, const Bytes& edited) {
+                                            Bytes changed = edited;
+                                            changed[SampleSave::kManagerBlock + 12 - 1] = 7;
+                                            writeFile(save, changed);
+                                        }},
+                             // Another file in its place, with the very bytes the edit left.
+                             ChangeCase{"ReplacedSince",
+                                        [](const fs::path& save, const Bytes& edited) {
+                                            const fs::path fresh = fs::path(save).replace_extension(".new");
+                                            writeFile(fresh, edited);
+                                            fs::rename(fresh, save);
+                                        }},
+                             ChangeCase{"LongerSince",
+                                        [](const fs::path& save, const Bytes& edited) {
+                                            Bytes longer = edited;
+                                            longer.push_back(0);
+                                            writeFile(save, longer);
+                                        }}),
+                         [](const auto& p) { return std::string(p.param.what); });
 
 TEST_F(KnowsYourGame, OpeningASavedGameForgetsTheEditsToUndo) {
     open(save_);

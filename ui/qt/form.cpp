@@ -12,6 +12,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+#ifdef TALVANE_QT_XCB
+#include <xcb/xcb.h>
+#endif
 
 #include "ui/centre_on_screen.h"
 #include "ui/front.h"
@@ -156,9 +162,9 @@ void makeControls(QWidget* client, const Form& form, FormFlow& flow) {
 void describeWindow(QWidget& window, const Form& form) {
     window.setObjectName(toQString(form.name));
     window.setWindowTitle(toQString(form.caption));
-    if (form.icon == PictureId::AppIcon) {
-        window.setWindowIcon(appIcon());
-    }
+    // A window without an icon of its own would show its owner's (or the
+    // application's): only the forms that have the icon carry it.
+    window.setWindowIcon(form.icon == PictureId::AppIcon ? appIcon() : QIcon());
 }
 
 Qt::WindowFlags flagsOf(const Form& form, Qt::WindowFlags kind) {
@@ -186,6 +192,44 @@ constexpr int kFrameChecks = 250;
 
 }  // namespace
 
+std::optional<QMargins> windowManagerFrame([[maybe_unused]] QWidget& window) {
+#ifdef TALVANE_QT_XCB
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 == nullptr || window.windowHandle() == nullptr) {
+        return std::nullopt;
+    }
+    xcb_connection_t* connection = x11->connection();
+    static constexpr std::string_view kExtents = "_NET_FRAME_EXTENTS";
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 1, static_cast<std::uint16_t>(kExtents.size()), kExtents.data()),
+        nullptr);
+    if (atom == nullptr) {
+        return std::nullopt;
+    }
+    const xcb_atom_t extents = atom->atom;
+    std::free(atom);
+    if (extents == XCB_ATOM_NONE) {
+        return std::nullopt;
+    }
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection,
+        xcb_get_property(connection, 0, static_cast<xcb_window_t>(window.winId()), extents, XCB_ATOM_CARDINAL, 0, 4),
+        nullptr);
+    std::optional<QMargins> frame;
+    if (reply != nullptr && reply->format == 32 && xcb_get_property_value_length(reply) == 16) {
+        // Left, right, top, bottom, in the screen's pixels.
+        const auto* sides = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+        const qreal ratio = window.devicePixelRatioF();
+        const auto side = [ratio](std::uint32_t pixels) { return qRound(static_cast<qreal>(pixels) / ratio); };
+        frame = QMargins(side(sides[0]), side(sides[2]), side(sides[1]), side(sides[3]));
+    }
+    std::free(reply);
+    return frame;
+#else
+    return std::nullopt;
+#endif
+}
+
 Centring::Centring(QWidget& window) : QObject(&window), window_(window), watch_(new QTimer(this)) {
     window.installEventFilter(this);
     watch_->setInterval(kFrameCheckInterval);
@@ -197,7 +241,7 @@ Centring::Centring(QWidget& window) : QObject(&window), window_(window), watch_(
 
 bool Centring::eventFilter(QObject* watched, QEvent* event) {
     if (watched == &window_ && checksLeft_ >= 0) {
-        if (event->type() == QEvent::Show && centredFor_.isEmpty()) {
+        if (event->type() == QEvent::Show && !centred_) {
             centre();
             checksLeft_ = kFrameChecks;
             watch_->start();
@@ -208,32 +252,43 @@ bool Centring::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-QSize Centring::outerSize() const {
-    // While the window manager takes the window in, the frame can be reported
-    // smaller than the window itself for a moment; such a frame is none.
-    const QSize frame = window_.frameGeometry().size();
-    const QSize inner = window_.size();
-    return frame.width() >= inner.width() && frame.height() >= inner.height() ? frame : inner;
+std::optional<QMargins> Centring::frame() const {
+#ifdef TALVANE_QT_XCB
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        // What the toolkit says of the frame can be wrong for a while after
+        // the window manager took the window in: the window manager's own
+        // word counts.
+        return windowManagerFrame(window_);
+    }
+#endif
+    const QRect outer = window_.frameGeometry();
+    const QRect inner = window_.geometry();
+    if (outer == inner || !outer.contains(inner)) {
+        return std::nullopt;
+    }
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                    outer.bottom() - inner.bottom());
 }
 
 void Centring::recheck() {
-    if (centredFor_.isEmpty() || checksLeft_ <= 0) {
+    if (!centred_ || checksLeft_ <= 0) {
         watch_->stop();
         return;
     }
     if (!done_) {
-        if (outerSize() != centredFor_) {
+        if (frame() != centredFor_) {
             // The window manager has framed the window since.
             centre();
         }
         return;
     }
-    // Framed and moved: a move made while the window system was still
-    // taking in the frame can land the client area, not the frame, on the
-    // spot; that (and only that, not a move by the user) is put right.
-    if (corrections_ < 2 && window_.geometry().topLeft() == target_ && window_.frameGeometry().topLeft() != target_) {
+    // Framed and moved: a window manager still taking in the frame can put
+    // the frame, not the window, on the spot; that (and only that, not a
+    // move by the user) is put right.
+    const QMargins m = centredFor_.value_or(QMargins());
+    if (corrections_ < 2 && window_.geometry().topLeft() == target_ - QPoint(m.left(), m.top()) && !m.isNull()) {
         ++corrections_;
-        window_.move(target_);
+        window_.setGeometry(QRect(target_, window_.size()));
     }
 }
 
@@ -246,18 +301,22 @@ void Centring::centre() {
         return;
     }
     const QRect area = screen->geometry();
-    // Before the window system has framed the window its frame is the window
-    // itself.
-    const QSize outer = outerSize();
-    centredFor_ = outer;
-    if (outer != window_.size()) {
+    // Before the window manager has framed the window, the window stands
+    // for its frame.
+    const std::optional<QMargins> around = frame();
+    centred_ = true;
+    centredFor_ = around;
+    if (around) {
         // Framed: this is where the window stays.
         done_ = true;
     }
+    const QMargins m = around.value_or(QMargins());
+    const QSize outer = window_.size().grownBy(m);
     const Point at = centreOnScreen({area.x(), area.y(), area.width(), area.height()}, {outer.width(), outer.height()});
-    target_ = QPoint(at.x, at.y);
-    // move() places the frame's top-left corner.
-    window_.move(target_);
+    // The window itself goes inside the frame: its own position does not
+    // hang on what the toolkit makes of the frame.
+    target_ = QPoint(at.x + m.left(), at.y + m.top());
+    window_.setGeometry(QRect(target_, window_.size()));
 }
 
 FormDialog::FormDialog(QWidget* parent, const Form& form, FormFlow& flow) : QDialog(parent, flagsOf(form, Qt::Dialog)) {

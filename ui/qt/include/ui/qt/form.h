@@ -5,6 +5,8 @@
 #include <QMainWindow>
 #include <QTimer>
 
+#include <QMargins>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -12,6 +14,11 @@
 #include "ui/front.h"
 
 namespace talvane::ui {
+
+// The window manager's frame around the shown window, as the window manager
+// gives it on X11 (_NET_FRAME_EXTENTS); none elsewhere, or before the window
+// manager has framed it.
+std::optional<QMargins> windowManagerFrame(QWidget& window);
 
 // Moves the window so that its outer rectangle (frame, caption and menu bar
 // included) lies in the middle of its screen. A window manager frames a new
@@ -27,8 +34,8 @@ protected:
 
 private:
     void centre();
-    // The window's outer size: its frame's, once the frame is known.
-    [[nodiscard]] QSize outerSize() const;
+    // The frame around the window, once it is known; none before.
+    [[nodiscard]] std::optional<QMargins> frame() const;
     // Looks again whether the frame is known yet.
     void recheck();
 
@@ -37,10 +44,11 @@ private:
     // after showing, whatever events come.
     QTimer* watch_;
     int checksLeft_ = 0;
-    // The outer size the window was last centred for; empty before the first
-    // showing.
-    QSize centredFor_;
-    // Where the frame's top-left corner was sent.
+    // The frame the window was last centred for, and whether it has been
+    // centred at all.
+    std::optional<QMargins> centredFor_;
+    bool centred_ = false;
+    // Where the window's own top-left corner (inside the frame) was sent.
     QPoint target_;
     // Framed and centred.
     bool done_ = false;
