@@ -61,6 +61,17 @@ void chooseFile(MainWindowUnderTest& ui, const QString& path) {
     ui.mnuFileOpen->trigger();
 }
 
+// The menu's items that are shown, in order.
+QList<QAction*> shownItems(const QMenu& menu) {
+    QList<QAction*> shown;
+    for (QAction* action : menu.actions()) {
+        if (action->isVisible()) {
+            shown.append(action);
+        }
+    }
+    return shown;
+}
+
 void chooseClub(MainWindowUnderTest& ui, QRadioButton* division, const QString& club) {
     QTest::mouseClick(division, Qt::LeftButton);
     ui.Combo1->setEditText(club);
@@ -217,8 +228,7 @@ void MainWindowTest::menusAndShortcuts() {
     QCOMPARE(ui.mnuHlp->title(), QStringLiteral("&Help"));
     // Open, the saved games found (none listed before the menu opens), Undo,
     // Exit.
-    QList<QAction*> file = ui.mnuFile->actions();
-    file.removeIf([](const QAction* action) { return !action->isVisible(); });
+    const QList<QAction*> file = shownItems(*ui.mnuFile);
     QCOMPARE(file.size(), 5);
     QCOMPARE(file[0], ui.mnuFileOpen);
     QVERIFY(file[1]->isSeparator());
@@ -644,8 +654,7 @@ void MainWindowTest::savedGamesListedWhenTheMenuOpens() {
     QTest::keyClick(&window, Qt::Key_F, Qt::AltModifier);
     QTRY_VERIFY(ui.mnuFile->isVisible());
     QCOMPARE(ui.savedGames.searches, 1);
-    QList<QAction*> shown = ui.mnuFile->actions();
-    shown.removeIf([](const QAction* action) { return !action->isVisible(); });
+    QList<QAction*> shown = shownItems(*ui.mnuFile);
     QCOMPARE(shown.size(), 7);
     QCOMPARE(shown[1]->text(), QStringLiteral("&1 GAME1.001 - Barnet - 14 Dec 2026 12:00"));
     QCOMPARE(shown[1]->toolTip(), save.path());
@@ -668,8 +677,7 @@ void MainWindowTest::savedGamesListedWhenTheMenuOpens() {
     ui.savedGames.games.pop_back();
     QTest::keyClick(&window, Qt::Key_F, Qt::AltModifier);
     QTRY_VERIFY(ui.mnuFile->isVisible());
-    shown = ui.mnuFile->actions();
-    shown.removeIf([](const QAction* action) { return !action->isVisible(); });
+    shown = shownItems(*ui.mnuFile);
     QCOMPARE(shown.size(), 6);
     QTest::keyClick(ui.mnuFile, Qt::Key_Escape);
     QTRY_VERIFY(!ui.mnuFile->isVisible());
