@@ -48,7 +48,11 @@ namespace saved_game_menu {
 std::string itemText(std::size_t number, const FoundSavedGame& game, std::chrono::local_seconds changed) {
     static constexpr std::array<const char*, 12> kMonths{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    std::string text = "&" + std::to_string(number) + " ";
+    // Each piece appended on its own: GCC 12 takes a literal joined to a
+    // temporary for an overlapping copy in an optimised build.
+    std::string text = "&";
+    text += std::to_string(number);
+    text += ' ';
     // The name shown whole: an "&" in it is no access key.
     for (const char c : pathToUtf8(game.path.filename())) {
         text += c;
