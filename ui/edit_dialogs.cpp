@@ -54,8 +54,18 @@ Message fileErrorMessage(const FileFailure& failure) {
     return Message::exclamation(window_texts::kFileErrorTitle, describe(failure));
 }
 
-EditDialogFlow::EditDialogFlow(Front& front, const Form& form, std::filesystem::path savedGame)
-    : FormFlow(form), front_(front), savedGame_(std::move(savedGame)) {}
+EditDialogFlow::EditDialogFlow(Front& front, const Form& form, std::filesystem::path savedGame, EditJournal* journal)
+    : FormFlow(form), front_(front), savedGame_(std::move(savedGame)), journal_(journal) {}
+
+EditOptions EditDialogFlow::editOptions() {
+    return journal_ != nullptr ? journal_->recording() : EditOptions{};
+}
+
+void EditDialogFlow::noteOutcome(const Result<EditOutcome>& outcome) {
+    if (journal_ != nullptr) {
+        journal_->record(savedGame_, outcome);
+    }
+}
 
 void EditDialogFlow::click(std::string_view control) {
     if (control == edit_dialog::kStart) {
@@ -107,20 +117,22 @@ void EditDialogFlow::failWith(const Message& message) {
     front_.close(form().name);
 }
 
-ManagerFrmFlow::ManagerFrmFlow(Front& front, std::filesystem::path savedGame)
-    : EditDialogFlow(front, manager_frm::kForm, std::move(savedGame)) {}
+ManagerFrmFlow::ManagerFrmFlow(Front& front, std::filesystem::path savedGame, EditJournal* journal)
+    : EditDialogFlow(front, manager_frm::kForm, std::move(savedGame), journal) {}
 
 void ManagerFrmFlow::run() {
     const ControlRef bar = ref(edit_dialog::kProgressBar);
     front_.setRange(bar, 0, manager_frm::kProgressMaximum);
     BarProgress progress(front_, bar, manager_frm::kProgressMaximum);
-    const Result<EditOutcome> outcome = ManagerRatingsEdit::run(savedGame_, progress);
+    const Result<EditOutcome> outcome = ManagerRatingsEdit::run(savedGame_, progress, editOptions());
+    noteOutcome(outcome);
     progress.finish();
     finish(outcome);
 }
 
-PlayersFrmFlow::PlayersFrmFlow(Front& front, std::filesystem::path savedGame, std::string clubText)
-    : EditDialogFlow(front, players_frm::kForm, std::move(savedGame)), clubText_(std::move(clubText)) {}
+PlayersFrmFlow::PlayersFrmFlow(Front& front, std::filesystem::path savedGame, std::string clubText,
+                               EditJournal* journal)
+    : EditDialogFlow(front, players_frm::kForm, std::move(savedGame), journal), clubText_(std::move(clubText)) {}
 
 void PlayersFrmFlow::load() {
     front_.setRange(ref(edit_dialog::kProgressBar), 0, players_frm::kProgressMaximum);
@@ -135,7 +147,8 @@ void PlayersFrmFlow::run() {
     }
     const ControlRef bar = ref(edit_dialog::kProgressBar);
     BarProgress progress(front_, bar, players_frm::kProgressMaximum);
-    const Result<EditOutcome> outcome = SuperTeamEdit::run(savedGame_, *club, progress);
+    const Result<EditOutcome> outcome = SuperTeamEdit::run(savedGame_, *club, progress, editOptions());
+    noteOutcome(outcome);
     progress.finish();
     finish(outcome);
 }

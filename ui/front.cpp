@@ -1,5 +1,8 @@
 #include "ui/front.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace talvane::ui {
 
 Message Message::exclamation(std::string_view title, std::string_view text) {
@@ -8,6 +11,10 @@ Message Message::exclamation(std::string_view title, std::string_view text) {
 
 Message Message::yesNo(std::string_view title, std::string_view text) {
     return {Kind::YesNo, std::string(title), std::string(text)};
+}
+
+Message Message::information(std::string_view title, std::string_view text) {
+    return {Kind::Information, std::string(title), std::string(text)};
 }
 
 std::string Message::textWithBreaks(std::string_view lineBreak) const {
@@ -21,6 +28,14 @@ std::string Message::textWithBreaks(std::string_view lineBreak) const {
         }
     }
     return shown;
+}
+
+void unknownControl([[maybe_unused]] ControlRef control) {
+#ifndef NDEBUG
+    std::fprintf(stderr, "talvane: no control %.*s on an open form %.*s\n", static_cast<int>(control.control.size()),
+                 control.control.data(), static_cast<int>(control.form.size()), control.form.data());
+    std::abort();
+#endif
 }
 
 }  // namespace talvane::ui

@@ -1,5 +1,6 @@
 #include "ui/main_window.h"
 
+#include "core/inspect.h"
 #include "core/messages.h"
 #include "core/unlimited_cash_edit.h"
 #include "ui/edit_dialogs.h"
@@ -18,7 +19,8 @@ constexpr int kPathLines = 2;
 
 }  // namespace
 
-MainWindowFlow::MainWindowFlow(Front& front) : FormFlow(kForm), front_(front) {}
+MainWindowFlow::MainWindowFlow(Front& front, SavedGameSource& savedGames)
+    : FormFlow(kForm), front_(front), savedGames_(savedGames) {}
 
 void MainWindowFlow::load() {
     state_.background = front_.loadPicture(kImage1, kBackgroundPicture);
@@ -50,6 +52,38 @@ void MainWindowFlow::click(std::string_view control) {
         exit();
     } else if (control == kAboutItem) {
         about();
+    } else if (control == kUndoItem) {
+        undoLastEdit();
+    } else {
+        for (std::size_t i = 0; i < kSavedGameItems.size(); ++i) {
+            if (control == kSavedGameItems[i]) {
+                savedGameChosen(i);
+                return;
+            }
+        }
+    }
+}
+
+void MainWindowFlow::menuOpening(std::string_view menu) {
+    if (menu == kFileMenu) {
+        listSavedGames();
+    }
+}
+
+void MainWindowFlow::listSavedGames() {
+    const std::vector<FoundSavedGame> found = savedGames_.find();
+    const std::vector<MenuEntry> entries = saved_game_menu::entries(found, savedGames_);
+    listed_.clear();
+    for (std::size_t i = 0; i < found.size() && i < saved_game_menu::kMostShown; ++i) {
+        listed_.push_back(found[i].path);
+    }
+    front_.setMenuList(kSavedGames, entries);
+}
+
+void MainWindowFlow::savedGameChosen(std::size_t index) {
+    if (index < listed_.size()) {
+        const std::filesystem::path chosen = listed_[index];
+        openPath(chosen);
     }
 }
 
@@ -65,8 +99,53 @@ void MainWindowFlow::openSavedGame() {
         // An empty name changes nothing.
         return;
     }
-    state_.savedGame = std::move(*chosen);
+    openPath(*chosen);
+}
+
+void MainWindowFlow::openPath(const std::filesystem::path& savedGame) {
+    state_.savedGame = savedGame;
     showSavedGame();
+    // What was written to the saved game open before is not undone from
+    // here any more.
+    journal_.forget();
+    showUndo();
+    chooseManagedClub();
+}
+
+void MainWindowFlow::chooseManagedClub() {
+    const Result<Inspect::Ownership> ownership = Inspect::ownership(*state_.savedGame);
+    if (!ownership || ownership->managed.size() != 1) {
+        // None, several or unreadable: the player chooses.
+        return;
+    }
+    const ClubEntry& club = ownership->managed.front();
+    divisionClicked(club.division);
+    front_.setText(kCombo1, club.name);
+    state_.clubText = club.name;
+}
+
+void MainWindowFlow::showUndo() {
+    front_.setEnabled(kUndo, !journal_.empty());
+}
+
+void MainWindowFlow::undoLastEdit() {
+    if (journal_.empty() || !state_.savedGame) {
+        return;
+    }
+    const Result<EditJournal::Undo> undone = journal_.undoLast();
+    showUndo();
+    if (!undone) {
+        front_.showMessage(fileErrorMessage(undone.failure()));
+        return;
+    }
+    switch (*undone) {
+        case EditJournal::Undo::Undone:
+            front_.showMessage(Message::information(window_texts::kUndoTitle, window_texts::kUndoneText));
+            return;
+        case EditJournal::Undo::ChangedSince:
+            front_.showMessage(Message::exclamation(window_texts::kUndoTitle, window_texts::kChangedSinceText));
+            return;
+    }
 }
 
 void MainWindowFlow::showSavedGame() {
@@ -127,7 +206,9 @@ void MainWindowFlow::unlimitedCash() {
     const auto confirm = [this] {
         return front_.showMessage(Message::yesNo(messages::kReminderTitle, messages::kReminderText));
     };
-    const Result<EditOutcome> outcome = UnlimitedCashEdit::run(*state_.savedGame, *club, confirm);
+    const Result<EditOutcome> outcome = UnlimitedCashEdit::run(*state_.savedGame, *club, confirm, journal_.recording());
+    journal_.record(*state_.savedGame, outcome);
+    showUndo();
     if (!outcome) {
         front_.showMessage(fileErrorMessage(outcome.failure()));
         return;
@@ -149,16 +230,18 @@ void MainWindowFlow::superTeam() {
     if (!checkFileChosen() || !checkClubChosen()) {
         return;
     }
-    PlayersFrmFlow dialog(front_, *state_.savedGame, state_.clubText);
+    PlayersFrmFlow dialog(front_, *state_.savedGame, state_.clubText, &journal_);
     front_.showModal(dialog);
+    showUndo();
 }
 
 void MainWindowFlow::editManager() {
     if (!checkFileChosen()) {
         return;
     }
-    ManagerFrmFlow dialog(front_, *state_.savedGame);
+    ManagerFrmFlow dialog(front_, *state_.savedGame, &journal_);
     front_.showModal(dialog);
+    showUndo();
 }
 
 void MainWindowFlow::exit() {

@@ -15,6 +15,7 @@
 #include <QSet>
 #include <QTest>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include <QDialog>
@@ -60,6 +61,17 @@ void chooseFile(MainWindowUnderTest& ui, const QString& path) {
     ui.mnuFileOpen->trigger();
 }
 
+// The menu's items that are shown, in order.
+QList<QAction*> shownItems(const QMenu& menu) {
+    QList<QAction*> shown;
+    for (QAction* action : menu.actions()) {
+        if (action->isVisible()) {
+            shown.append(action);
+        }
+    }
+    return shown;
+}
+
 void chooseClub(MainWindowUnderTest& ui, QRadioButton* division, const QString& club) {
     QTest::mouseClick(division, Qt::LeftButton);
     ui.Combo1->setEditText(club);
@@ -88,6 +100,8 @@ private slots:
     void darkBackgroundKeepsCaptionsReadableWithoutThePicture();
     void backgroundPictureFoundUnderWine();
     void aboutBoxFromTheHelpMenu();
+    void savedGamesListedWhenTheMenuOpens();
+    void undoLastEditByItsShortcut();
 };
 
 void MainWindowTest::looksAsDrawn() {
@@ -212,12 +226,19 @@ void MainWindowTest::menusAndShortcuts() {
     QCOMPARE(window.menuBar()->actions().size(), 2);
     QCOMPARE(ui.mnuFile->title(), QStringLiteral("&File"));
     QCOMPARE(ui.mnuHlp->title(), QStringLiteral("&Help"));
-    const QList<QAction*> file = ui.mnuFile->actions();
-    QCOMPARE(file.size(), 3);
+    // Open, the saved games found (none listed before the menu opens), Undo,
+    // Exit.
+    const QList<QAction*> file = shownItems(*ui.mnuFile);
+    QCOMPARE(file.size(), 5);
     QCOMPARE(file[0], ui.mnuFileOpen);
     QVERIFY(file[1]->isSeparator());
-    QCOMPARE(file[1]->objectName(), QStringLiteral("mnuSeparator"));
-    QCOMPARE(file[2], ui.mnuFileExit);
+    QCOMPARE(file[2], ui.mnuFileUndo);
+    QVERIFY(file[3]->isSeparator());
+    QCOMPARE(file[3]->objectName(), QStringLiteral("mnuSeparator"));
+    QCOMPARE(file[4], ui.mnuFileExit);
+    QCOMPARE(ui.mnuFileUndo->text(), QStringLiteral("&Undo Last Edit"));
+    QCOMPARE(ui.mnuFileUndo->shortcut(), QKeySequence(QStringLiteral("Ctrl+Z")));
+    QVERIFY(!ui.mnuFileUndo->isEnabled());
     QCOMPARE(ui.mnuFileOpen->text(), QStringLiteral("&Open Saved Game"));
     QCOMPARE(ui.mnuFileOpen->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
     QCOMPARE(ui.mnuFileExit->text(), QStringLiteral("E&xit"));
@@ -385,7 +406,10 @@ void MainWindowTest::checksBeforeEachEdit() {
     QFETCH(QString, messageTitle);
     QFETCH(QString, dialog);
 
-    const SaveFile save(SampleSave::build(club("Arsenal")));
+    // The manager runs no club: opening it chooses none for the player.
+    Bytes unmanaged = SampleSave::build(club("Arsenal"));
+    unmanaged[SampleSave::kManagerBlock - 1] = 0;
+    const SaveFile save(unmanaged);
     MainWindowUnderTest ui(kNoRoots);
     if (file) {
         chooseFile(ui, save.path());
@@ -610,6 +634,85 @@ void MainWindowTest::aboutBoxFromTheHelpMenu() {
     QCOMPARE(watcher.seen, QStringList{QStringLiteral("AboutEditorV1")});
     QCOMPARE(parentName, QStringLiteral("MainVerFrm"));
     QVERIFY(window.findChildren<QDialog*>().isEmpty());
+}
+
+void MainWindowTest::savedGamesListedWhenTheMenuOpens() {
+    const SaveFile save(SampleSave::build(club("Barnet")));
+    MainWindowUnderTest ui(kNoRoots);
+    const auto noon = std::chrono::sys_days{std::chrono::year{2026} / 12 / 14} + std::chrono::hours{12};
+    ui.savedGames.games = {
+        FoundSavedGame{toFsPath(save.path()), SampleSave::kLength, noon, {FoundClub{club("Barnet"), true}}, {}},
+        FoundSavedGame{"/nowhere/GAME2.002", SampleSave::kLength, noon - std::chrono::hours{30}, {}, {}},
+    };
+    QWidget& window = ui.window;
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QCOMPARE(ui.savedGames.searches, 0);
+
+    // Alt+F drops the menu down: the list is made then.
+    QTest::keyClick(&window, Qt::Key_F, Qt::AltModifier);
+    QTRY_VERIFY(ui.mnuFile->isVisible());
+    QCOMPARE(ui.savedGames.searches, 1);
+    QList<QAction*> shown = shownItems(*ui.mnuFile);
+    QCOMPARE(shown.size(), 7);
+    QCOMPARE(shown[1]->text(), QStringLiteral("&1 GAME1.001 - Barnet - 14 Dec 2026 12:00"));
+    QCOMPARE(shown[1]->toolTip(), save.path());
+    QCOMPARE(shown[1]->statusTip(), save.path());
+    QCOMPARE(shown[2]->text(), QStringLiteral("&2 GAME2.002 - 13 Dec 2026 06:00"));
+    QCOMPARE(shown[3]->objectName(), QStringLiteral("mnuSeparatorUndo"));
+
+    // Its access key opens it as the file dialog would, and the club the
+    // manager runs is chosen.
+    FileNameAnswerer answerer;
+    QTest::keyClick(ui.mnuFile, Qt::Key_1);
+    QTRY_VERIFY(!ui.mnuFile->isVisible());
+    QCOMPARE(answerer.asked, 0);
+    QCOMPARE(ui.savedGame(), save.path());
+    QCOMPARE(ui.flow.state().division, std::optional<Division>(Division::ThirdDivision));
+    QCOMPARE(ui.Combo1->currentText(), QStringLiteral("Barnet"));
+    QCOMPARE(ui.Combo1->count(), 24);
+
+    // Opened again, the menu lists them afresh, without doubles.
+    ui.savedGames.games.pop_back();
+    QTest::keyClick(&window, Qt::Key_F, Qt::AltModifier);
+    QTRY_VERIFY(ui.mnuFile->isVisible());
+    shown = shownItems(*ui.mnuFile);
+    QCOMPARE(shown.size(), 6);
+    QTest::keyClick(ui.mnuFile, Qt::Key_Escape);
+    QTRY_VERIFY(!ui.mnuFile->isVisible());
+}
+
+void MainWindowTest::undoLastEditByItsShortcut() {
+    const SaveFile save(SampleSave::build(club("Arsenal")));
+    MainWindowUnderTest ui(kNoRoots);
+    chooseFile(ui, save.path());
+    QCOMPARE(ui.Combo1->currentText(), QStringLiteral("Arsenal"));
+    QWidget& window = ui.window;
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    MessageRecorder messages;
+    ModalWatcher watcher;
+    watcher.on(QStringLiteral("SuccessFrm"), [](QWidget& dialog) { press(dialog, "Command1"); });
+    QTest::mouseClick(ui.Command1, Qt::LeftButton);  // Unlimited Cash, Yes to the reminder
+    QVERIFY(save.read() != save.original());
+    QVERIFY(ui.mnuFileUndo->isEnabled());
+
+    // Ctrl+Z while the club text has the focus, where a text box would take
+    // it for its own undo.
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    ui.Combo1->setFocus();
+    QTRY_VERIFY(ui.Combo1->hasFocus());
+    QTest::keyClick(ui.Combo1->lineEdit(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(messages.shown.size(), std::size_t{2});
+    QCOMPARE(messages.shown[1].title, QStringLiteral("Undo Last Edit"));
+    QCOMPARE(messages.shown[1].kind, Message::Kind::Information);
+    QCOMPARE(save.read(), save.original());
+    QCOMPARE(ui.Combo1->currentText(), QStringLiteral("Arsenal"));
+    QVERIFY(!ui.mnuFileUndo->isEnabled());
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -51,7 +51,7 @@ Bytes SaveFile::read() const {
 
 MainWindowUnderTest::MainWindowUnderTest(const LegacyRoots& roots)
     : front(roots),
-      flow(front),
+      flow(front, savedGames),
       window(front.openMain(flow)),
       Image1(child<QLabel>(window, "Image1")),
       Image2(child<QLabel>(window, "Image2")),
@@ -71,6 +71,7 @@ MainWindowUnderTest::MainWindowUnderTest(const LegacyRoots& roots)
       Command3(child<QPushButton>(window, "Command3")),
       mnuFile(child<QMenu>(window, "mnuFile")),
       mnuFileOpen(child<QAction>(window, "mnuFileOpen")),
+      mnuFileUndo(child<QAction>(window, "mnuFileUndo")),
       mnuFileExit(child<QAction>(window, "mnuFileExit")),
       mnuHlp(child<QMenu>(window, "mnuHlp")),
       mnuHlpAbout(child<QAction>(window, "mnuHlpAbout")) {}

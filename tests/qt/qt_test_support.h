@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -72,12 +73,28 @@ T* child(const QObject& form, const char* name) {
     return found;
 }
 
+// The File menu's saved games as a test gives them, with times in UTC;
+// none unless given.
+class GivenSavedGames final : public SavedGameSource {
+public:
+    std::vector<FoundSavedGame> find() override {
+        ++searches;
+        return games;
+    }
+    [[nodiscard]] std::chrono::local_seconds localTime(std::chrono::sys_seconds time) const override {
+        return std::chrono::local_seconds{time.time_since_epoch()};
+    }
+    std::vector<FoundSavedGame> games;
+    int searches = 0;
+};
+
 // The main window as the program makes it, not yet shown, with its controls
 // found by their names.
 struct MainWindowUnderTest {
     explicit MainWindowUnderTest(const LegacyRoots& roots);
 
     QtFront front;
+    GivenSavedGames savedGames;
     MainWindowFlow flow;
     QMainWindow& window;
 
@@ -99,6 +116,7 @@ struct MainWindowUnderTest {
     QPushButton* Command3;
     QMenu* mnuFile;
     QAction* mnuFileOpen;
+    QAction* mnuFileUndo;
     QAction* mnuFileExit;
     QMenu* mnuHlp;
     QAction* mnuHlpAbout;

@@ -298,6 +298,9 @@ void expectBox(const SeenBox& seen, const Message& message) {
     if (message.kind == Message::Kind::YesNo) {
         EXPECT_EQ(seen.icon, L"information");
         EXPECT_EQ(seen.buttons, (std::vector<int>{IDYES, IDNO}));
+    } else if (message.kind == Message::Kind::Information) {
+        EXPECT_EQ(seen.icon, L"information");
+        EXPECT_EQ(seen.buttons, std::vector<int>{IDOK});
     } else {
         EXPECT_EQ(seen.icon, L"exclamation");
         EXPECT_EQ(seen.buttons, std::vector<int>{IDOK});
@@ -555,9 +558,15 @@ TEST_F(MainWindowTest, IsDrawnAsDescribedAndCentredWithItsFrameAndMenu) {
     };
     EXPECT_EQ(entry(bar, 0), L"&File");
     EXPECT_EQ(entry(bar, 1), L"&Help");
-    EXPECT_EQ(entry(GetSubMenu(bar, 0), 0), L"&Open Saved Game\tCtrl+O");
-    EXPECT_EQ(GetMenuState(GetSubMenu(bar, 0), 1, MF_BYPOSITION) & MF_SEPARATOR, static_cast<UINT>(MF_SEPARATOR));
-    EXPECT_EQ(entry(GetSubMenu(bar, 0), 2), L"E&xit\tCtrl+X");
+    // Open, the saved games found (listed once the menu opens), Undo, Exit.
+    HMENU file = GetSubMenu(bar, 0);
+    EXPECT_EQ(GetMenuItemCount(file), 5);
+    EXPECT_EQ(entry(file, 0), L"&Open Saved Game\tCtrl+O");
+    EXPECT_EQ(GetMenuState(file, 1, MF_BYPOSITION) & MF_SEPARATOR, static_cast<UINT>(MF_SEPARATOR));
+    EXPECT_EQ(entry(file, 2), L"&Undo Last Edit\tCtrl+Z");
+    EXPECT_EQ(GetMenuState(file, 2, MF_BYPOSITION) & MF_GRAYED, static_cast<UINT>(MF_GRAYED));
+    EXPECT_EQ(GetMenuState(file, 3, MF_BYPOSITION) & MF_SEPARATOR, static_cast<UINT>(MF_SEPARATOR));
+    EXPECT_EQ(entry(file, 4), L"E&xit\tCtrl+X");
     EXPECT_EQ(entry(GetSubMenu(bar, 1), 0), L"&About Talvane ...");
     // No division is chosen yet.
     for (const char* option : {"Option1", "Option2", "Option3", "Option4"}) {
@@ -577,6 +586,9 @@ TEST_F(MainWindowTest, EveryEditFirstAsksForASavedGameThenForAClub) {
     }
 
     Sample sample;
+    // The manager runs no club: opening the saved game chooses none.
+    sample.before[SampleSave::kManagerBlock - 1] = 0;
+    talvane::testing::writeFile(sample.path, sample.before);
     openSavedGame(sample.path);
     // The hidden list still holds "Combo1", yet no club is chosen.
     for (const char* button : {"Command1", "Command2"}) {
@@ -731,6 +743,47 @@ TEST_F(MainWindowTest, UnlimitedCashAsksFirstThenPatchesTheMoneyRecord) {
         click("Command1");
     }
     EXPECT_EQ(readFile(sample.path), expected);
+}
+
+TEST_F(MainWindowTest, TheFileMenuListsSavedGamesAsItOpensAndUndoPutsBackAnEdit) {
+    HMENU file = GetSubMenu(GetMenu(main_), 0);
+    const int items = GetMenuItemCount(file);
+    auto entry = [file](int position) {
+        wchar_t text[128] = {};
+        GetMenuStringW(file, static_cast<UINT>(position), text, 128, MF_BYPOSITION);
+        return std::wstring(text);
+    };
+    // A fresh Wine prefix holds no saved games; each opening lists them anew.
+    for (int round = 0; round < 2; ++round) {
+        SendMessageW(main_, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(file), 0);
+        EXPECT_EQ(GetMenuItemCount(file), items + 1);
+        EXPECT_EQ(entry(1), L"(No saved games found)");
+        EXPECT_EQ(GetMenuState(file, 1, MF_BYPOSITION) & MF_GRAYED, static_cast<UINT>(MF_GRAYED));
+    }
+
+    Sample sample;
+    openSavedGame(sample.path);
+    // The club the manager runs is chosen: the edit runs at once.
+    EXPECT_EQ(textOf(control("Combo1")), L"Arsenal");
+    EXPECT_EQ(flow_.state().clubText, "Arsenal");
+    {
+        User user([&] {
+            answerBox(Message::yesNo(messages::kReminderTitle, messages::kReminderText), IDYES);
+            acknowledge(success_frm::kForm);
+        });
+        click("Command1");
+        user.finish();
+        EXPECT_TRUE(user.done());
+    }
+    EXPECT_NE(readFile(sample.path), sample.before);
+    EXPECT_EQ(GetMenuState(file, static_cast<UINT>(items - 2), MF_BYPOSITION) & MF_GRAYED, 0U);
+    {
+        User user([] { answerBox(Message::information(window_texts::kUndoTitle, window_texts::kUndoneText), IDOK); });
+        choose(L"&Undo Last Edit");
+        user.finish();
+        EXPECT_TRUE(user.done());
+    }
+    EXPECT_EQ(readFile(sample.path), sample.before);
 }
 
 TEST_F(MainWindowTest, SuperTeamRunsFromItsDialogAndLeavesTheBarAtTheCount) {

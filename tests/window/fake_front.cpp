@@ -14,6 +14,15 @@ void FakeFront::load(FormFlow& flow) {
         state.foreground = c.foreground;
         form.controls.emplace(std::string(c.name), std::move(state));
     }
+    // Menu items are named as controls are.
+    for (const Menu& menu : flow.form().menus) {
+        for (const MenuItem& item : menu.items) {
+            ControlState state;
+            state.text = item.text;
+            state.enabled = item.enabled;
+            form.controls.emplace(std::string(item.name), std::move(state));
+        }
+    }
     open_.push_back(std::move(form));
     log.push_back("open " + std::string(flow.form().name));
     flow.load();
@@ -47,22 +56,19 @@ const ControlState& FakeFront::control(std::string_view form, std::string_view n
     throw std::logic_error("no form " + std::string(form));
 }
 
-FakeFront::OpenForm& FakeFront::formOf(ControlRef control) {
+ControlState& FakeFront::state(ControlRef control) {
     for (auto it = open_.rbegin(); it != open_.rend(); ++it) {
         if (it->name == control.form) {
-            return *it;
+            if (const auto found = it->controls.find(control.control); found != it->controls.end()) {
+                return found->second;
+            }
+            break;
         }
     }
-    throw std::logic_error("a control of a form that is not open: " + std::string(control.form));
-}
-
-ControlState& FakeFront::state(ControlRef control) {
-    OpenForm& form = formOf(control);
-    const auto found = form.controls.find(control.control);
-    if (found == form.controls.end()) {
-        throw std::logic_error("no control " + std::string(control.control) + " on " + form.name);
-    }
-    return found->second;
+    // As every front does.
+    unknownControl(control);
+    ignored_ = ControlState{};
+    return ignored_;
 }
 
 bool FakeFront::showMessage(const Message& message) {
@@ -144,6 +150,12 @@ void FakeFront::setItems(ControlRef control, std::span<const std::string_view> i
     ControlState& s = state(control);
     s.items.assign(items.begin(), items.end());
     s.text.clear();
+}
+
+void FakeFront::setMenuList(ControlRef control, std::span<const MenuEntry> entries) {
+    state(control);
+    log.push_back("menu list " + std::string(control.control));
+    menuList.assign(entries.begin(), entries.end());
 }
 
 void FakeFront::setRange(ControlRef control, int minimum, int maximum) {

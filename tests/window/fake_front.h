@@ -53,11 +53,13 @@ public:
     std::chrono::steady_clock::duration clockStep{};
 
     // In order: "message TITLE", "file dialog", "open FORM", "close FORM",
-    // "close box FORM".
+    // "close box FORM", "menu list LIST".
     std::vector<std::string> log;
     std::vector<Message> messages;
     std::vector<FileRequest> fileRequests;
     std::optional<Colour> formColour;
+    // What the flows last put in a menu list.
+    std::vector<MenuEntry> menuList;
 
     [[nodiscard]] bool isOpen(std::string_view form) const;
     // A control of an open form, or of the form most recently closed.
@@ -75,6 +77,7 @@ public:
     void setTextColour(ControlRef control, Colour text) override;
     void setFormColour(std::string_view form, Colour background) override;
     void setItems(ControlRef control, std::span<const std::string_view> items) override;
+    void setMenuList(ControlRef control, std::span<const MenuEntry> entries) override;
     void setRange(ControlRef control, int minimum, int maximum) override;
     void setValue(ControlRef control, int value) override;
     bool loadPicture(ControlRef control, std::string_view windowsPath) override;
@@ -88,13 +91,15 @@ private:
         std::map<std::string, ControlState, std::less<>> controls;
         bool closed = false;
     };
-    OpenForm& formOf(ControlRef control);
+    // The control's state; for a control that no open form has, what every
+    // front does (unknownControl), then a state that nothing reads.
     ControlState& state(ControlRef control);
     void load(FormFlow& flow);
 
     std::vector<OpenForm> open_;
     std::vector<OpenForm> closed_;
     std::map<std::string, UserAction, std::less<>> actions_;
+    ControlState ignored_;
 };
 
 }  // namespace talvane::ui::testing

@@ -127,6 +127,23 @@ TEST(FormStackTest, FindsTheNewestOfANameAndTheTopThatIsNotClosing) {
     EXPECT_TRUE(stack.empty());
 }
 
+// Every front (this one, Qt's and the native one) does the same with a
+// control name that no open form has: a debug build stops there, naming it;
+// a release build changes nothing and goes on.
+TEST(UnknownControlTest, StopsADebugBuildAndLeavesAReleaseGoingOn) {
+    FakeFront front;
+    MainWindowFlow flow(front);
+    front.openMain(flow);
+    const ControlRef unknown{main_window::kName, "Command9"};
+#if defined(_WIN32) || !GTEST_HAS_DEATH_TEST
+    // A death test starts the program again, which the emulator makes slow.
+    GTEST_SKIP() << "death tests run in the native builds";
+#endif
+    EXPECT_DEBUG_DEATH(front.setText(unknown, "x"), "no control Command9");
+    EXPECT_DEBUG_DEATH(front.setEnabled({"NoSuchFrm", "Command1"}, false), "no control Command1");
+    EXPECT_EQ(front.control(main_window::kName, "Command1").text, "Unlimited Cash");
+}
+
 TEST(BarProgressTest, GivesTheBarAtMostOneValuePerIntervalAndTheLastAtTheEnd) {
     using std::chrono::milliseconds;
     struct Case {
@@ -225,8 +242,16 @@ void PrintTo(const CheckCase& c, std::ostream* os) {
 
 class ChecksBeforeEachEdit : public WindowFlowTest, public ::testing::WithParamInterface<CheckCase> {};
 
+// A saved game whose manager runs no club: opening it chooses nothing, so
+// the checks meet only the choices made here.
+Bytes unmanaged(Bytes bytes) {
+    *at(bytes, SampleSave::kManagerBlock) = 0;
+    return bytes;
+}
+
 TEST_P(ChecksBeforeEachEdit, InTheirOrder) {
     const CheckCase& c = GetParam();
+    replaceSave(unmanaged(original_));
     if (c.fileChosen) {
         choose(save_);
     }
@@ -273,6 +298,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.what); });
 
 TEST_F(WindowFlowTest, CheckMessagesAreExclamationsWithTheirTexts) {
+    replaceSave(unmanaged(original_));
     flow_.click("Command3");
     choose(save_);
     flow_.click("Command1");

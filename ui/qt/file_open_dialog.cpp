@@ -1,6 +1,7 @@
 #include "ui/qt/file_open_dialog.h"
 
 #include <QFileDialog>
+#include <QIcon>
 #include <utility>
 
 namespace talvane::ui {
@@ -19,6 +20,8 @@ std::unique_ptr<QFileDialog> FileOpenDialog::build(QWidget* parent) const {
     auto dialog = std::make_unique<QFileDialog>(parent);
     // The same dialog on every system, one that tests can drive.
     dialog->setOption(QFileDialog::DontUseNativeDialog);
+    // Its owner's icon is not its own.
+    dialog->setWindowIcon(QIcon());
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setWindowModality(Qt::ApplicationModal);

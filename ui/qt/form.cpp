@@ -12,6 +12,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+#ifdef TALVANE_QT_XCB
+#include <xcb/xcb.h>
+#endif
 
 #include "ui/centre_on_screen.h"
 #include "ui/front.h"
@@ -21,9 +27,10 @@
 namespace talvane::ui {
 namespace {
 
-// The club list's text box would take Ctrl+X as Cut; the window's "E&xit"
-// keeps its shortcut there as everywhere else.
-class ExitShortcutKeeper final : public QObject {
+// The club list's text box would take Ctrl+X as Cut and Ctrl+Z as its own
+// undo; the window's "E&xit" and "&Undo Last Edit" keep their shortcuts there
+// as everywhere else.
+class MenuShortcutKeeper final : public QObject {
 public:
     using QObject::QObject;
 
@@ -31,7 +38,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::ShortcutOverride) {
             const auto* key = static_cast<QKeyEvent*>(event);
-            if (key->key() == Qt::Key_X && key->modifiers() == Qt::ControlModifier) {
+            if ((key->key() == Qt::Key_X || key->key() == Qt::Key_Z) && key->modifiers() == Qt::ControlModifier) {
                 // Not taken here: the shortcut goes to the menu.
                 event->ignore();
                 return true;
@@ -91,7 +98,7 @@ QWidget* makeControl(QWidget* client, const Control& control, FormFlow& flow) {
             combo->setPalette(palette);
             // The list and its text box both see the shortcut before the menu
             // does.
-            auto* keeper = new ExitShortcutKeeper(combo);
+            auto* keeper = new MenuShortcutKeeper(combo);
             combo->installEventFilter(keeper);
             combo->lineEdit()->installEventFilter(keeper);
             QObject::connect(combo, &QComboBox::currentTextChanged, client,
@@ -155,9 +162,9 @@ void makeControls(QWidget* client, const Form& form, FormFlow& flow) {
 void describeWindow(QWidget& window, const Form& form) {
     window.setObjectName(toQString(form.name));
     window.setWindowTitle(toQString(form.caption));
-    if (form.icon == PictureId::AppIcon) {
-        window.setWindowIcon(appIcon());
-    }
+    // A window without an icon of its own would show its owner's (or the
+    // application's): only the forms that have the icon carry it.
+    window.setWindowIcon(form.icon == PictureId::AppIcon ? appIcon() : QIcon());
 }
 
 Qt::WindowFlags flagsOf(const Form& form, Qt::WindowFlags kind) {
@@ -185,6 +192,44 @@ constexpr int kFrameChecks = 250;
 
 }  // namespace
 
+std::optional<QMargins> windowManagerFrame([[maybe_unused]] QWidget& window) {
+#ifdef TALVANE_QT_XCB
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 == nullptr || window.windowHandle() == nullptr) {
+        return std::nullopt;
+    }
+    xcb_connection_t* connection = x11->connection();
+    static constexpr std::string_view kExtents = "_NET_FRAME_EXTENTS";
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 1, static_cast<std::uint16_t>(kExtents.size()), kExtents.data()),
+        nullptr);
+    if (atom == nullptr) {
+        return std::nullopt;
+    }
+    const xcb_atom_t extents = atom->atom;
+    std::free(atom);
+    if (extents == XCB_ATOM_NONE) {
+        return std::nullopt;
+    }
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection,
+        xcb_get_property(connection, 0, static_cast<xcb_window_t>(window.winId()), extents, XCB_ATOM_CARDINAL, 0, 4),
+        nullptr);
+    std::optional<QMargins> frame;
+    if (reply != nullptr && reply->format == 32 && xcb_get_property_value_length(reply) == 16) {
+        // Left, right, top, bottom, in the screen's pixels.
+        const auto* sides = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+        const qreal ratio = window.devicePixelRatioF();
+        const auto side = [ratio](std::uint32_t pixels) { return qRound(static_cast<qreal>(pixels) / ratio); };
+        frame = QMargins(side(sides[0]), side(sides[2]), side(sides[1]), side(sides[3]));
+    }
+    std::free(reply);
+    return frame;
+#else
+    return std::nullopt;
+#endif
+}
+
 Centring::Centring(QWidget& window) : QObject(&window), window_(window), watch_(new QTimer(this)) {
     window.installEventFilter(this);
     watch_->setInterval(kFrameCheckInterval);
@@ -196,7 +241,7 @@ Centring::Centring(QWidget& window) : QObject(&window), window_(window), watch_(
 
 bool Centring::eventFilter(QObject* watched, QEvent* event) {
     if (watched == &window_ && checksLeft_ >= 0) {
-        if (event->type() == QEvent::Show && centredFor_.isEmpty()) {
+        if (event->type() == QEvent::Show && !centred_) {
             centre();
             checksLeft_ = kFrameChecks;
             watch_->start();
@@ -207,24 +252,43 @@ bool Centring::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
+std::optional<QMargins> Centring::frame() const {
+#ifdef TALVANE_QT_XCB
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        // What the toolkit says of the frame can be wrong for a while after
+        // the window manager took the window in: the window manager's own
+        // word counts.
+        return windowManagerFrame(window_);
+    }
+#endif
+    const QRect outer = window_.frameGeometry();
+    const QRect inner = window_.geometry();
+    if (outer == inner || !outer.contains(inner)) {
+        return std::nullopt;
+    }
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                    outer.bottom() - inner.bottom());
+}
+
 void Centring::recheck() {
-    if (centredFor_.isEmpty() || checksLeft_ <= 0) {
+    if (!centred_ || checksLeft_ <= 0) {
         watch_->stop();
         return;
     }
     if (!done_) {
-        if (window_.frameGeometry().size() != centredFor_) {
+        if (frame() != centredFor_) {
             // The window manager has framed the window since.
             centre();
         }
         return;
     }
-    // Framed and moved: a move made while the window system was still
-    // taking in the frame can land the client area, not the frame, on the
-    // spot; that (and only that, not a move by the user) is put right.
-    if (corrections_ < 2 && window_.geometry().topLeft() == target_ && window_.frameGeometry().topLeft() != target_) {
+    // Framed and moved: a window manager still taking in the frame can put
+    // the frame, not the window, on the spot; that (and only that, not a
+    // move by the user) is put right.
+    const QMargins m = centredFor_.value_or(QMargins());
+    if (corrections_ < 2 && window_.geometry().topLeft() == target_ - QPoint(m.left(), m.top()) && !m.isNull()) {
         ++corrections_;
-        window_.move(target_);
+        window_.setGeometry(QRect(target_, window_.size()));
     }
 }
 
@@ -237,18 +301,22 @@ void Centring::centre() {
         return;
     }
     const QRect area = screen->geometry();
-    // Before the window system has framed the window its frame is the window
-    // itself.
-    const QSize outer = window_.frameGeometry().size();
-    centredFor_ = outer;
-    if (outer != window_.size()) {
+    // Before the window manager has framed the window, the window stands
+    // for its frame.
+    const std::optional<QMargins> around = frame();
+    centred_ = true;
+    centredFor_ = around;
+    if (around) {
         // Framed: this is where the window stays.
         done_ = true;
     }
+    const QMargins m = around.value_or(QMargins());
+    const QSize outer = window_.size().grownBy(m);
     const Point at = centreOnScreen({area.x(), area.y(), area.width(), area.height()}, {outer.width(), outer.height()});
-    target_ = QPoint(at.x, at.y);
-    // move() places the frame's top-left corner.
-    window_.move(target_);
+    // The window itself goes inside the frame: its own position does not
+    // hang on what the toolkit makes of the frame.
+    target_ = QPoint(at.x + m.left(), at.y + m.top());
+    window_.setGeometry(QRect(target_, window_.size()));
 }
 
 FormDialog::FormDialog(QWidget* parent, const Form& form, FormFlow& flow) : QDialog(parent, flagsOf(form, Qt::Dialog)) {
@@ -259,7 +327,8 @@ FormDialog::FormDialog(QWidget* parent, const Form& form, FormFlow& flow) : QDia
     new Centring(*this);
 }
 
-FormWindow::FormWindow(const Form& form, FormFlow& flow) : QMainWindow(nullptr, flagsOf(form, Qt::Window)) {
+FormWindow::FormWindow(const Form& form, FormFlow& flow)
+    : QMainWindow(nullptr, flagsOf(form, Qt::Window)), form_(form), flow_(flow) {
     describeWindow(*this, form);
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
@@ -270,12 +339,23 @@ FormWindow::FormWindow(const Form& form, FormFlow& flow) : QMainWindow(nullptr, 
     for (const Menu& menu : form.menus) {
         QMenu* qmenu = menuBar()->addMenu(toQString(menu.text));
         qmenu->setObjectName(toQString(menu.name));
+        connect(qmenu, &QMenu::aboutToShow, this, [&flow, n = menu.name] { flow.menuOpening(n); });
         for (const MenuItem& item : menu.items) {
+            if (item.isList()) {
+                // Where the list's entries go: an action that is never shown.
+                QAction* marker = qmenu->addSeparator();
+                marker->setObjectName(toQString(item.name));
+                marker->setVisible(false);
+                // Each entry's tip is its help.
+                qmenu->setToolTipsVisible(true);
+                continue;
+            }
             QAction* action = item.separator() ? qmenu->addSeparator() : qmenu->addAction(toQString(item.text));
             action->setObjectName(toQString(item.name));
             if (!item.shortcut.empty()) {
                 action->setShortcut(QKeySequence(toQString(item.shortcut)));
             }
+            action->setEnabled(item.enabled);
             if (!item.separator()) {
                 connect(action, &QAction::triggered, this, [&flow, n = item.name] { flow.click(n); });
             }
@@ -285,6 +365,42 @@ FormWindow::FormWindow(const Form& form, FormFlow& flow) : QMainWindow(nullptr, 
     // the client area.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     new Centring(*this);
+}
+
+void FormWindow::setMenuList(std::string_view list, std::span<const MenuEntry> entries) {
+    const MenuItem* item = nullptr;
+    for (const Menu& menu : form_.menus) {
+        for (const MenuItem& candidate : menu.items) {
+            if (candidate.isList() && candidate.name == list) {
+                item = &candidate;
+            }
+        }
+    }
+    auto* marker = findChild<QAction*>(toQString(list));
+    if (item == nullptr || marker == nullptr) {
+        return;
+    }
+    QMenu* menu = nullptr;
+    for (QMenu* candidate : findChildren<QMenu*>()) {
+        if (candidate->actions().contains(marker)) {
+            menu = candidate;
+        }
+    }
+    if (menu == nullptr) {
+        return;
+    }
+    for (const std::string_view name : item->list) {
+        delete menu->findChild<QAction*>(toQString(name), Qt::FindDirectChildrenOnly);
+    }
+    for (std::size_t i = 0; i < entries.size() && i < item->list.size(); ++i) {
+        auto* action = new QAction(toQString(entries[i].text), menu);
+        action->setObjectName(toQString(item->list[i]));
+        action->setToolTip(toQString(entries[i].tip));
+        action->setStatusTip(toQString(entries[i].tip));
+        action->setEnabled(entries[i].enabled);
+        connect(action, &QAction::triggered, this, [this, n = item->list[i]] { flow_.click(n); });
+        menu->insertAction(marker, action);
+    }
 }
 
 }  // namespace talvane::ui

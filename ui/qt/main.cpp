@@ -8,7 +8,6 @@
 #include "common/window_program.h"
 #include "core/standard_streams.h"
 #include "ui/main_window.h"
-#include "ui/qt/pictures.h"
 #include "ui/qt/qt_front.h"
 
 namespace {
@@ -29,7 +28,8 @@ int runWindow(int argc, char* argv[]) {
 #endif
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Talvane"));
-    QApplication::setWindowIcon(talvane::ui::appIcon());
+    // The application icon is the main window's and the About box's alone
+    // (each form that has it sets it): dialogs and message boxes carry none.
 
     talvane::ui::QtFront front;
     talvane::ui::MainWindowFlow flow(front);

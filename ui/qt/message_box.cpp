@@ -1,5 +1,6 @@
 #include "ui/qt/message_box.h"
 
+#include <QIcon>
 #include <QMessageBox>
 #include <utility>
 
@@ -18,9 +19,12 @@ std::unique_ptr<QMessageBox> MessageBox::build(QWidget* parent, const Message& m
     // Some styles draw a bare carriage return as a space: the box gets line
     // feeds.
     const QString shown = QString::fromStdString(message.textWithBreaks("\n"));
-    auto box = std::make_unique<QMessageBox>(yesNo ? QMessageBox::Information : QMessageBox::Warning,
+    const bool exclamation = message.kind == Message::Kind::Exclamation;
+    auto box = std::make_unique<QMessageBox>(exclamation ? QMessageBox::Warning : QMessageBox::Information,
                                              QString::fromStdString(message.title), shown,
                                              yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, parent);
+    // Its owner's icon is not its own.
+    box->setWindowIcon(QIcon());
     // The texts are plain: nothing in them is markup.
     box->setTextFormat(Qt::PlainText);
     box->setDefaultButton(yesNo ? QMessageBox::Yes : QMessageBox::Ok);

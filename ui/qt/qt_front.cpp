@@ -1,6 +1,7 @@
 #include "ui/qt/qt_front.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QFontMetrics>
@@ -9,7 +10,6 @@
 #include <QPixmap>
 #include <QProgressBar>
 #include <algorithm>
-#include <stdexcept>
 #include <string>
 
 #include "ui/qt/file_open_dialog.h"
@@ -37,14 +37,13 @@ QMainWindow& QtFront::openMain(FormFlow& flow) {
     return *main_;
 }
 
-QWidget& QtFront::widget(ControlRef control) {
+QWidget* QtFront::widget(ControlRef control) {
     const OpenForm* form = open_.find(control.form);
     QWidget* found = form != nullptr ? form->client->findChild<QWidget*>(toQString(control.control)) : nullptr;
     if (found == nullptr) {
-        throw std::logic_error("no such control on an open form: " + std::string(control.form) + "." +
-                               std::string(control.control));
+        unknownControl(control);
     }
-    return *found;
+    return found;
 }
 
 QWidget* QtFront::top() const {
@@ -89,35 +88,59 @@ void QtFront::close(std::string_view form) {
 }
 
 void QtFront::setText(ControlRef control, std::string_view text) {
-    QWidget& target = widget(control);
+    QWidget* target = widget(control);
     const QString qtext = toQString(text);
-    if (auto* label = qobject_cast<QLabel*>(&target)) {
+    if (auto* label = qobject_cast<QLabel*>(target)) {
         label->setText(qtext);
-    } else if (auto* combo = qobject_cast<QComboBox*>(&target)) {
+    } else if (auto* combo = qobject_cast<QComboBox*>(target)) {
         combo->setEditText(qtext);
-    } else if (auto* button = qobject_cast<QAbstractButton*>(&target)) {
+    } else if (auto* button = qobject_cast<QAbstractButton*>(target)) {
         button->setText(qtext);
     }
 }
 
 void QtFront::setToolTip(ControlRef control, std::string_view text) {
-    widget(control).setToolTip(toQString(text));
+    if (QWidget* target = widget(control)) {
+        target->setToolTip(toQString(text));
+    }
 }
 
 void QtFront::setVisible(ControlRef control, bool visible) {
-    widget(control).setVisible(visible);
+    if (QWidget* target = widget(control)) {
+        target->setVisible(visible);
+    }
 }
 
 void QtFront::setEnabled(ControlRef control, bool enabled) {
-    widget(control).setEnabled(enabled);
+    // A menu item is an action of the window, not a widget.
+    if (const OpenForm* form = open_.find(control.form); form != nullptr && form->window != nullptr) {
+        if (auto* action = form->window->findChild<QAction*>(toQString(control.control))) {
+            action->setEnabled(enabled);
+            return;
+        }
+    }
+    if (QWidget* target = widget(control)) {
+        target->setEnabled(enabled);
+    }
+}
+
+void QtFront::setMenuList(ControlRef control, std::span<const MenuEntry> entries) {
+    const OpenForm* form = open_.find(control.form);
+    if (auto* window = form != nullptr ? qobject_cast<FormWindow*>(form->window.data()) : nullptr) {
+        window->setMenuList(control.control, entries);
+    }
 }
 
 void QtFront::setColours(ControlRef control, Colour background, Colour text) {
-    ui::setColours(widget(control), toQColor(background), toQColor(text));
+    if (QWidget* target = widget(control)) {
+        ui::setColours(*target, toQColor(background), toQColor(text));
+    }
 }
 
 void QtFront::setTextColour(ControlRef control, Colour text) {
-    ui::setTextColour(widget(control), toQColor(text));
+    if (QWidget* target = widget(control)) {
+        ui::setTextColour(*target, toQColor(text));
+    }
 }
 
 void QtFront::setFormColour(std::string_view form, Colour background) {
@@ -132,7 +155,7 @@ void QtFront::setFormColour(std::string_view form, Colour background) {
 }
 
 void QtFront::setItems(ControlRef control, std::span<const std::string_view> items) {
-    auto* combo = qobject_cast<QComboBox*>(&widget(control));
+    auto* combo = qobject_cast<QComboBox*>(widget(control));
     if (combo == nullptr) {
         return;
     }
@@ -146,13 +169,13 @@ void QtFront::setItems(ControlRef control, std::span<const std::string_view> ite
 }
 
 void QtFront::setRange(ControlRef control, int minimum, int maximum) {
-    if (auto* bar = qobject_cast<QProgressBar*>(&widget(control))) {
+    if (auto* bar = qobject_cast<QProgressBar*>(widget(control))) {
         bar->setRange(minimum, maximum);
     }
 }
 
 void QtFront::setValue(ControlRef control, int value) {
-    auto* bar = qobject_cast<QProgressBar*>(&widget(control));
+    auto* bar = qobject_cast<QProgressBar*>(widget(control));
     if (bar == nullptr) {
         return;
     }
@@ -168,7 +191,7 @@ void QtFront::setValue(ControlRef control, int value) {
 }
 
 bool QtFront::loadPicture(ControlRef control, std::string_view windowsPath) {
-    auto* label = qobject_cast<QLabel*>(&widget(control));
+    auto* label = qobject_cast<QLabel*>(widget(control));
     const QString file = locateWindowsPath(toQString(windowsPath), roots_);
     QPixmap pixmap;
     if (label == nullptr || file.isEmpty() || !pixmap.load(file)) {

@@ -78,7 +78,6 @@ private:
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    QApplication::setWindowIcon(appIcon());
     if (argc == 3 && QByteArray(argv[1]) == "--screen") {
         QScreen* screen = QGuiApplication::primaryScreen();
         return screen != nullptr && screen->grabWindow(0).save(QString::fromLocal8Bit(argv[2])) ? 0 : 1;

@@ -227,8 +227,18 @@ void Win32Front::createMenus(OpenForm& form) {
     std::vector<ACCEL> accelerators;
     for (const Menu& menu : form.spec->menus) {
         HMENU popup = CreatePopupMenu();
+        form.popups.push_back({popup, menu.name});
+        UINT position = 0;
         for (const MenuItem& entry : menu.items) {
             const auto id = static_cast<UINT>(kFirstMenuId + form.menuItems.size());
+            if (entry.isList()) {
+                // Empty until the flows fill it; its items' identifiers are
+                // kept for them.
+                form.menuLists.push_back({&entry, popup, position, id, 0});
+                form.menuItems.insert(form.menuItems.end(), entry.list.begin(), entry.list.end());
+                continue;
+            }
+            ++position;
             form.menuItems.push_back(entry.name);
             if (entry.separator()) {
                 AppendMenuW(popup, MF_SEPARATOR, id, nullptr);
@@ -243,7 +253,7 @@ void Win32Front::createMenus(OpenForm& form) {
                     accelerators.push_back(ACCEL{flags, static_cast<WORD>(key), static_cast<WORD>(id)});
                 }
             }
-            AppendMenuW(popup, MF_STRING, id, text.c_str());
+            AppendMenuW(popup, MF_STRING | static_cast<UINT>(entry.enabled ? MF_ENABLED : MF_GRAYED), id, text.c_str());
         }
         AppendMenuW(form.menu, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), widen(menu.text).c_str());
     }

@@ -9,7 +9,9 @@ bool showMessageBox(HWND owner, const Message& message) {
     // A message box breaks lines at CR LF.
     const std::wstring text = widen(message.textWithBreaks("\r\n"));
     const int answer = MessageBoxW(owner, text.c_str(), widen(message.title).c_str(),
-                                   (yesNo ? MB_YESNO | MB_ICONINFORMATION : MB_OK | MB_ICONEXCLAMATION) |
+                                   (yesNo                                        ? MB_YESNO | MB_ICONINFORMATION
+                                    : message.kind == Message::Kind::Information ? MB_OK | MB_ICONINFORMATION
+                                                                                 : MB_OK | MB_ICONEXCLAMATION) |
                                        (owner != nullptr ? MB_APPLMODAL : MB_TASKMODAL));
     return answer == IDOK || answer == IDYES;
 }

@@ -116,7 +116,11 @@ OpenForm* Win32Front::find(HWND hwnd) const {
 
 Item* Win32Front::item(ControlRef ref) const {
     OpenForm* form = forms_.find(ref.form);
-    return form != nullptr ? form->item(ref.control) : nullptr;
+    Item* found = form != nullptr ? form->item(ref.control) : nullptr;
+    if (found == nullptr) {
+        unknownControl(ref);
+    }
+    return found;
 }
 
 HWND Win32Front::topWindow() const {
@@ -282,6 +286,15 @@ LRESULT Win32Front::handle(OpenForm& form, UINT message, WPARAM wParam, LPARAM l
                 return 0;
             }
             break;
+        case WM_INITMENUPOPUP:
+            for (const OpenForm::Popup& popup : form.popups) {
+                if (popup.popup == reinterpret_cast<HMENU>(wParam)) {
+                    const std::string_view name = popup.name;
+                    dispatch(form, [name](FormFlow& flow) { flow.menuOpening(name); });
+                    return 0;
+                }
+            }
+            break;
         case WM_CLOSE:
             // The close box: the form closes, showing nothing.
             if (IsWindowEnabled(hwnd)) {
@@ -395,6 +408,16 @@ void Win32Front::setVisible(ControlRef ref, bool visible) {
 }
 
 void Win32Front::setEnabled(ControlRef ref, bool enabled) {
+    if (OpenForm* form = forms_.find(ref.form); form != nullptr && form->menu != nullptr) {
+        // A menu item.
+        for (std::size_t i = 0; i < form->menuItems.size(); ++i) {
+            if (form->menuItems[i] == ref.control) {
+                EnableMenuItem(form->menu, static_cast<UINT>(kFirstMenuId + i),
+                               MF_BYCOMMAND | static_cast<UINT>(enabled ? MF_ENABLED : MF_GRAYED));
+                return;
+            }
+        }
+    }
     Item* it = item(ref);
     if (it == nullptr || it->hwnd == nullptr) {
         return;
@@ -453,6 +476,37 @@ void Win32Front::setItems(ControlRef ref, std::span<const std::string_view> entr
     SendMessageW(it->hwnd, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
     SetWindowTextW(it->hwnd, L"");
     form->quiet = false;
+}
+
+void Win32Front::setMenuList(ControlRef ref, std::span<const MenuEntry> entries) {
+    OpenForm* form = forms_.find(ref.form);
+    if (form == nullptr) {
+        unknownControl(ref);
+        return;
+    }
+    OpenForm::MenuList* found = nullptr;
+    for (OpenForm::MenuList& list : form->menuLists) {
+        if (list.spec->name == ref.control) {
+            found = &list;
+        }
+    }
+    if (found == nullptr) {
+        unknownControl(ref);
+        return;
+    }
+    {
+        OpenForm::MenuList& list = *found;
+        for (; list.shown > 0; --list.shown) {
+            DeleteMenu(list.popup, list.position, MF_BYPOSITION);
+        }
+        for (std::size_t i = 0; i < entries.size() && i < list.spec->list.size(); ++i) {
+            const std::wstring text = widen(entries[i].text);
+            InsertMenuW(list.popup, list.position + list.shown,
+                        MF_BYPOSITION | MF_STRING | static_cast<UINT>(entries[i].enabled ? MF_ENABLED : MF_GRAYED),
+                        list.firstId + static_cast<UINT>(i), text.c_str());
+            ++list.shown;
+        }
+    }
 }
 
 void Win32Front::setRange(ControlRef ref, int minimum, int maximum) {

@@ -229,6 +229,8 @@ public:
     // Whether the path still leads to the file that was opened. A failure
     // when the file is closed; false when the path leads nowhere now.
     [[nodiscard]] Result<bool> isStillAtPath() const;
+    // What was opened (see FileIdentity); a default identity once closed.
+    [[nodiscard]] FileIdentity identity() const { return backend_ ? backend_->identity() : FileIdentity{}; }
 
     [[nodiscard]] std::uint32_t length() const { return static_cast<std::uint32_t>(length_); }
     [[nodiscard]] const std::filesystem::path& path() const { return path_; }

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "core/edit_outcome.h"
+#include "ui/edit_journal.h"
 #include "ui/forms.h"
 #include "ui/front.h"
 
@@ -128,7 +129,13 @@ public:
     void cancel();
 
 protected:
-    EditDialogFlow(Front& front, const Form& form, std::filesystem::path savedGame);
+    // journal, when given, keeps what the edit writes.
+    EditDialogFlow(Front& front, const Form& form, std::filesystem::path savedGame, EditJournal* journal);
+
+    // The options to run the edit with, and what to do with its outcome
+    // before finish().
+    [[nodiscard]] EditOptions editOptions();
+    void noteOutcome(const Result<EditOutcome>& outcome);
 
     // Runs the edit with the bar as its progress, after Start disabled the
     // buttons and showed the bar.
@@ -143,11 +150,12 @@ protected:
 
     Front& front_;
     const std::filesystem::path savedGame_;
+    EditJournal* journal_;
 };
 
 class ManagerFrmFlow final : public EditDialogFlow {
 public:
-    ManagerFrmFlow(Front& front, std::filesystem::path savedGame);
+    ManagerFrmFlow(Front& front, std::filesystem::path savedGame, EditJournal* journal = nullptr);
 
 private:
     void run() override;
@@ -155,7 +163,7 @@ private:
 
 class PlayersFrmFlow final : public EditDialogFlow {
 public:
-    PlayersFrmFlow(Front& front, std::filesystem::path savedGame, std::string clubText);
+    PlayersFrmFlow(Front& front, std::filesystem::path savedGame, std::string clubText, EditJournal* journal = nullptr);
     void load() override;
 
 private:

@@ -160,8 +160,15 @@ struct MenuItem {
     std::string_view text{};
     // "Ctrl+O", or empty.
     std::string_view shortcut{};
+    // Whether it can be chosen when the window opens.
+    bool enabled = true;
+    // Set for a list of items that the flows make when they please (see
+    // Front::setMenuList): the names its items are chosen by, in order, and
+    // so at most as many items. Such a list has no text of its own.
+    std::span<const std::string_view> list{};
 
     [[nodiscard]] constexpr bool separator() const { return text == "-"; }
+    [[nodiscard]] constexpr bool isList() const { return !list.empty(); }
 };
 
 struct Menu {

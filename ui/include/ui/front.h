@@ -19,6 +19,7 @@ struct Message {
     enum class Kind {
         Exclamation,  // exclamation icon; OK
         YesNo,        // information icon; Yes and No
+        Information,  // information icon; OK
     };
     Kind kind = Kind::Exclamation;
     // UTF-8. The text's lines are joined by a carriage return, as the
@@ -28,6 +29,7 @@ struct Message {
 
     static Message exclamation(std::string_view title, std::string_view text);
     static Message yesNo(std::string_view title, std::string_view text);
+    static Message information(std::string_view title, std::string_view text);
 
     // The text with each line join (a carriage return, or a line feed) made
     // the line break a front's message box shows.
@@ -53,6 +55,16 @@ struct FileRequest {
     std::string_view initialFolder;
 };
 
+// One item of a menu list that the flows make (MenuItem::list).
+struct MenuEntry {
+    // "&" marks the access key.
+    std::string text;
+    // Where the toolkit shows an item's help (status tip, tooltip).
+    std::string tip;
+    bool enabled = true;
+    friend bool operator==(const MenuEntry&, const MenuEntry&) = default;
+};
+
 class Front;
 
 // The behaviour of one open form: the front calls these as the user acts on
@@ -74,10 +86,18 @@ public:
     // The user changed an editable control's text (typed, or picked from a
     // list).
     virtual void textChanged(std::string_view /*control*/, std::string_view /*text*/) {}
+    // A menu of the form is about to drop down.
+    virtual void menuOpening(std::string_view /*menu*/) {}
 
 private:
     const Form& form_;
 };
+
+// What every front does when a flow names a control (or menu item) that no
+// open form has: a fault of the program, never of the player. A debug build
+// stops there at once, naming it; a release build leaves every form as it
+// is, so that the player's window goes on.
+void unknownControl(ControlRef control);
 
 class Front {
 public:
@@ -107,6 +127,7 @@ public:
     virtual void setText(ControlRef control, std::string_view text) = 0;
     virtual void setToolTip(ControlRef control, std::string_view text) = 0;
     virtual void setVisible(ControlRef control, bool visible) = 0;
+    // A control, or an item of the form's menus.
     virtual void setEnabled(ControlRef control, bool enabled) = 0;
     virtual void setColours(ControlRef control, Colour background, Colour text) = 0;
     // A transparent label's text colour.
@@ -116,6 +137,10 @@ public:
     // Fills a list with these entries in order; its text becomes empty and no
     // entry is selected.
     virtual void setItems(ControlRef control, std::span<const std::string_view> items) = 0;
+    // Puts these entries (at most as many as the list has names) where the
+    // menu list stands, in place of those it showed; choosing the n-th clicks
+    // the list's n-th name.
+    virtual void setMenuList(ControlRef list, std::span<const MenuEntry> entries) = 0;
     // A progress bar's range and value.
     virtual void setRange(ControlRef control, int minimum, int maximum) = 0;
     virtual void setValue(ControlRef control, int value) = 0;

@@ -7,11 +7,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/club_catalogue.h"
 #include "core/saved_game_finder.h"
+#include "ui/edit_journal.h"
 #include "ui/forms.h"
 #include "ui/front.h"
+#include "ui/saved_game_menu.h"
 
 namespace talvane::ui {
 
@@ -126,12 +129,26 @@ constexpr std::array kControls{
 };
 
 // The menu items.
+inline constexpr std::string_view kFileMenu = "mnuFile";
 inline constexpr std::string_view kOpenItem = "mnuFileOpen";
+inline constexpr std::string_view kSavedGameList = "mnuFileSaved";
+inline constexpr std::string_view kUndoItem = "mnuFileUndo";
 inline constexpr std::string_view kExitItem = "mnuFileExit";
 inline constexpr std::string_view kAboutItem = "mnuHlpAbout";
 
+// The saved games found on this computer, newest first, each chosen by its
+// place in the list.
+constexpr std::array<std::string_view, 9> kSavedGameItems{
+    "mnuFileSaved1", "mnuFileSaved2", "mnuFileSaved3", "mnuFileSaved4", "mnuFileSaved5",
+    "mnuFileSaved6", "mnuFileSaved7", "mnuFileSaved8", "mnuFileSaved9",
+};
+
 constexpr std::array kFileItems{
     MenuItem{kOpenItem, "&Open Saved Game", "Ctrl+O"},
+    MenuItem{.name = kSavedGameList, .list = kSavedGameItems},
+    MenuItem{"mnuSeparatorUndo", "-", ""},
+    // Nothing to undo until an edit has written.
+    MenuItem{kUndoItem, "&Undo Last Edit", "Ctrl+Z", false},
     MenuItem{"mnuSeparator", "-", ""},
     MenuItem{kExitItem, "E&xit", "Ctrl+X"},
 };
@@ -139,7 +156,7 @@ constexpr std::array kHelpItems{
     MenuItem{kAboutItem, "&About Talvane ...", ""},
 };
 constexpr std::array kMenus{
-    Menu{"mnuFile", "&File", kFileItems},
+    Menu{kFileMenu, "&File", kFileItems},
     Menu{"mnuHlp", "&Help", kHelpItems},
 };
 
@@ -162,6 +179,8 @@ inline constexpr ControlRef kLabel2{kName, "Label2"};
 inline constexpr ControlRef kUnlimitedCash{kName, "Command1"};
 inline constexpr ControlRef kSuperTeam{kName, "Command2"};
 inline constexpr ControlRef kEditManager{kName, "Command3"};
+inline constexpr ControlRef kSavedGames{kName, kSavedGameList};
+inline constexpr ControlRef kUndo{kName, kUndoItem};
 
 }  // namespace main_window
 
@@ -181,16 +200,26 @@ struct MainWindowState {
 
 class MainWindowFlow final : public FormFlow {
 public:
-    explicit MainWindowFlow(Front& front);
+    // savedGames: what the File menu offers.
+    explicit MainWindowFlow(Front& front, SavedGameSource& savedGames = thisComputersSavedGames());
 
     void load() override;
     void click(std::string_view control) override;
     void textChanged(std::string_view control, std::string_view text) override;
+    void menuOpening(std::string_view menu) override;
 
     [[nodiscard]] const MainWindowState& state() const { return state_; }
+    // The edits that can be undone, newest last.
+    [[nodiscard]] std::size_t editsToUndo() const { return journal_.size(); }
 
     // The window's handlers.
     void openSavedGame();
+    // Opens the saved game as the file dialog's choice would.
+    void openPath(const std::filesystem::path& savedGame);
+    // The File menu's saved games, made anew.
+    void listSavedGames();
+    void savedGameChosen(std::size_t index);
+    void undoLastEdit();
     void divisionClicked(Division division);
     void unlimitedCash();
     void superTeam();
@@ -203,9 +232,16 @@ private:
     bool checkFileChosen();
     bool checkClubChosen();
     void showSavedGame();
+    // Chooses the club the saved game's manager runs, when there is one.
+    void chooseManagedClub();
+    void showUndo();
 
     Front& front_;
+    SavedGameSource& savedGames_;
     MainWindowState state_;
+    EditJournal journal_;
+    // What the menu lists now, in its order.
+    std::vector<std::filesystem::path> listed_;
 };
 
 }  // namespace talvane::ui

@@ -19,4 +19,9 @@ inline constexpr std::string_view kEditErrorText = "Please select the team you w
 inline constexpr std::string_view kUnknownClubTitle = "Edit Error";
 inline constexpr std::string_view kFileErrorTitle = "File Error";
 
+inline constexpr std::string_view kUndoTitle = "Undo Last Edit";
+inline constexpr std::string_view kUndoneText = "The last edit is undone: the saved game holds what it held before.";
+inline constexpr std::string_view kChangedSinceText =
+    "The saved game has changed since the edit (the game may have saved over it). Nothing was written.";
+
 }  // namespace talvane::ui::window_texts

@@ -5,11 +5,20 @@
 #include <QMainWindow>
 #include <QTimer>
 
+#include <QMargins>
+#include <optional>
+#include <span>
+#include <string_view>
+
 #include "ui/forms.h"
+#include "ui/front.h"
 
 namespace talvane::ui {
 
-class FormFlow;
+// The window manager's frame around the shown window, as the window manager
+// gives it on X11 (_NET_FRAME_EXTENTS); none elsewhere, or before the window
+// manager has framed it.
+std::optional<QMargins> windowManagerFrame(QWidget& window);
 
 // Moves the window so that its outer rectangle (frame, caption and menu bar
 // included) lies in the middle of its screen. A window manager frames a new
@@ -25,6 +34,8 @@ protected:
 
 private:
     void centre();
+    // The frame around the window, once it is known; none before.
+    [[nodiscard]] std::optional<QMargins> frame() const;
     // Looks again whether the frame is known yet.
     void recheck();
 
@@ -33,10 +44,11 @@ private:
     // after showing, whatever events come.
     QTimer* watch_;
     int checksLeft_ = 0;
-    // The outer size the window was last centred for; empty before the first
-    // showing.
-    QSize centredFor_;
-    // Where the frame's top-left corner was sent.
+    // The frame the window was last centred for, and whether it has been
+    // centred at all.
+    std::optional<QMargins> centredFor_;
+    bool centred_ = false;
+    // Where the window's own top-left corner (inside the frame) was sent.
     QPoint target_;
     // Framed and centred.
     bool done_ = false;
@@ -57,6 +69,14 @@ class FormWindow final : public QMainWindow {
     Q_OBJECT
 public:
     FormWindow(const Form& form, FormFlow& flow);
+
+    // Puts the entries where the menu list of this name stands, in place of
+    // those it held.
+    void setMenuList(std::string_view list, std::span<const MenuEntry> entries);
+
+private:
+    const Form& form_;
+    FormFlow& flow_;
 };
 
 }  // namespace talvane::ui

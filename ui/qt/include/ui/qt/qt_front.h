@@ -42,6 +42,7 @@ public:
     void setTextColour(ControlRef control, Colour text) override;
     void setFormColour(std::string_view form, Colour background) override;
     void setItems(ControlRef control, std::span<const std::string_view> items) override;
+    void setMenuList(ControlRef control, std::span<const MenuEntry> entries) override;
     void setRange(ControlRef control, int minimum, int maximum) override;
     void setValue(ControlRef control, int value) override;
     bool loadPicture(ControlRef control, std::string_view windowsPath) override;
@@ -59,7 +60,9 @@ private:
         [[nodiscard]] bool present() const { return !window.isNull(); }
     };
 
-    QWidget& widget(ControlRef control);
+    // The control's widget; none, after what every front does with a
+    // control it does not know (unknownControl).
+    QWidget* widget(ControlRef control);
     // The window of the form on top, which owns messages and dialogs.
     QWidget* top() const;
 

@@ -52,6 +52,22 @@ struct OpenForm {
     std::vector<Item> items;
     // Menu commands by their identifier.
     std::vector<std::string_view> menuItems;
+    // Each drop-down menu and the name of its menu.
+    struct Popup {
+        HMENU popup = nullptr;
+        std::string_view name;
+    };
+    std::vector<Popup> popups;
+    // Each list of items that the flows make, where it stands in its menu,
+    // and how many items it shows now.
+    struct MenuList {
+        const MenuItem* spec = nullptr;
+        HMENU popup = nullptr;
+        UINT position = 0;
+        UINT firstId = 0;
+        UINT shown = 0;
+    };
+    std::vector<MenuList> menuLists;
     HMENU menu = nullptr;
     HACCEL accelerators = nullptr;
     std::optional<Colour> colour;

@@ -43,6 +43,7 @@ public:
     void setTextColour(ControlRef control, Colour text) override;
     void setFormColour(std::string_view form, Colour background) override;
     void setItems(ControlRef control, std::span<const std::string_view> items) override;
+    void setMenuList(ControlRef control, std::span<const MenuEntry> entries) override;
     void setRange(ControlRef control, int minimum, int maximum) override;
     void setValue(ControlRef control, int value) override;
     void progressFinished(ControlRef control) override;

@@ -1,0 +1,58 @@
+#include "ui/edit_journal.h"
+
+#include "core/revert_edit.h"
+
+namespace talvane::ui {
+
+EditOptions EditJournal::recording() {
+    noted_.reset();
+    EditOptions options;
+    options.beforeCommit = [this](const SavedGameFile& file) -> Result<void> {
+        noted_ = Noted{file.identity(), file.length()};
+        return {};
+    };
+    return options;
+}
+
+void EditJournal::record(const std::filesystem::path& savedGame, const Result<EditOutcome>& outcome) {
+    const std::optional<Noted> noted = std::exchange(noted_, std::nullopt);
+    if (!outcome || !outcome->patched() || outcome->writes.empty() || !noted) {
+        return;
+    }
+    records_.push_back(EditRecord{savedGame, noted->identity, noted->length, outcome->writes});
+}
+
+void EditJournal::forget() {
+    records_.clear();
+    noted_.reset();
+}
+
+Result<EditJournal::Undo> EditJournal::undoLast() {
+    if (records_.empty()) {
+        return Undo::Undone;
+    }
+    const EditRecord& last = records_.back();
+    bool replaced = false;
+    EditOptions options;
+    options.beforeCommit = [&last, &replaced](const SavedGameFile& file) -> Result<void> {
+        if (file.identity() != last.identity || file.length() != last.length) {
+            replaced = true;
+            return FileFailure{last.savedGame, "is not the file that was edited", false};
+        }
+        return {};
+    };
+    const Result<RevertOutcome> reverted = RevertEdit::run(last.savedGame, last.writes, options);
+    if (replaced) {
+        return Undo::ChangedSince;
+    }
+    if (!reverted) {
+        return reverted.failure();
+    }
+    if (!reverted->reverted()) {
+        return Undo::ChangedSince;
+    }
+    records_.pop_back();
+    return Undo::Undone;
+}
+
+}  // namespace talvane::ui

@@ -1,0 +1,63 @@
+// What the window remembers of the edits it made to the open saved game, so
+// that the player can take them back, newest first. Only in memory: nothing
+// is written but the saved game itself.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "core/edit_outcome.h"
+#include "core/result.h"
+#include "core/saved_game_file.h"
+
+namespace talvane::ui {
+
+// One edit that wrote: the file it wrote to, as it was when opened, and every
+// byte written with the value it had.
+struct EditRecord {
+    std::filesystem::path savedGame;
+    FileIdentity identity;
+    std::uint32_t length = 0;
+    std::vector<ByteWrite> writes;
+};
+
+class EditJournal {
+public:
+    EditJournal() = default;
+    EditJournal(const EditJournal&) = delete;
+    EditJournal& operator=(const EditJournal&) = delete;
+
+    // The options to run an edit with: they note which file it writes to,
+    // just before it writes. The journal must outlive the edit.
+    [[nodiscard]] EditOptions recording();
+    // Keeps what an edit run with recording() wrote, when it wrote anything.
+    void record(const std::filesystem::path& savedGame, const Result<EditOutcome>& outcome);
+
+    [[nodiscard]] bool empty() const { return records_.empty(); }
+    [[nodiscard]] std::size_t size() const { return records_.size(); }
+    void forget();
+
+    enum class Undo {
+        Undone,        // the newest edit's bytes are back as it found them
+        ChangedSince,  // the file is not as that edit left it: nothing written
+    };
+    // Writes back the bytes the newest edit found, through the same commit
+    // as the edits, only when the path still leads to the file it wrote (the
+    // same file, of the same length) and every position it wrote still holds
+    // what it wrote. Undone forgets that edit; ChangedSince and a failure of
+    // the file keep it. Nothing to undo: ChangedSince is never the answer,
+    // Undone is, and nothing is written.
+    Result<Undo> undoLast();
+
+private:
+    struct Noted {
+        FileIdentity identity;
+        std::uint32_t length = 0;
+    };
+    std::optional<Noted> noted_;
+    std::vector<EditRecord> records_;
+};
+
+}  // namespace talvane::ui
