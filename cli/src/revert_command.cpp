@@ -77,7 +77,11 @@ Handled runRevert(const Invocation& args, Context& context) {
         }
     } else {
         const std::filesystem::path path = pathFromUtf8(listingName);
-        const std::string name = "\"" + shown(listingName) + "\"";
+        // Appended piece by piece: GCC 12 takes the concatenation for an
+        // overlapping copy in a release build.
+        std::string name = "\"";
+        name += shown(listingName);
+        name += '"';
         Result<std::unique_ptr<FileBackend>> opened = openSystemFile(path, AccessMode::DryRun);
         if (!opened) {
             std::error_code ignored;

@@ -156,7 +156,10 @@ Result<std::filesystem::path> writeNewNumberedFile(const std::filesystem::path& 
     for (unsigned number = 0; number <= BackupCopy::kLastNumber; ++number) {
         std::filesystem::path name = path;
         if (number > 0) {
-            name += "." + std::to_string(number);
+            // Appended piece by piece: GCC 12 takes the concatenation for an
+            // overlapping copy in a release build.
+            name += ".";
+            name += std::to_string(number);
         }
         Result<void> written = detail::createNewFile(name, bytes);
         if (written) {
