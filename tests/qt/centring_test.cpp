@@ -62,6 +62,9 @@ private slots:
 };
 
 void CentringTest::initTestCase() {
+#ifndef TALVANE_QT_XCB
+    QSKIP("this build does not read the window manager's frame (the Qt 6 window on X11 does)");
+#endif
     if (QGuiApplication::platformName() != QStringLiteral("xcb") || qEnvironmentVariableIsEmpty("TALVANE_WM")) {
         QSKIP("needs an X display with a window manager");
     }
