@@ -21,6 +21,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -144,8 +145,36 @@ public:
 
     // Collects its output until it ends; kills it when that takes longer
     // than the limit.
+    // Reads standard output until it holds marker (true), or until it ends
+    // or the limit passes (false); what was read is kept for wait().
+    bool readUntil(std::string_view marker, std::chrono::milliseconds limit) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (early_.find(marker) == std::string::npos) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left <= 0ms) {
+                return false;
+            }
+            pollfd fd{out_, POLLIN, 0};
+            if (::poll(&fd, 1, static_cast<int>(left.count())) < 0 && errno != EINTR) {
+                return false;
+            }
+            if (fd.revents == 0) {
+                continue;
+            }
+            char buffer[4096];
+            const ssize_t n = ::read(out_, buffer, sizeof buffer);
+            if (n <= 0) {
+                return false;
+            }
+            early_.append(buffer, static_cast<std::size_t>(n));
+        }
+        return true;
+    }
+
     Ended wait(std::chrono::milliseconds limit = 10s) {
         Ended ended;
+        ended.out = std::move(early_);
         const auto deadline = std::chrono::steady_clock::now() + limit;
         bool outOpen = true;
         bool errOpen = true;
@@ -191,6 +220,7 @@ private:
     pid_t pid_ = -1;
     int out_ = -1;
     int err_ = -1;
+    std::string early_;  // standard output read by readUntil
 };
 
 Ended runCli(const std::vector<std::string>& args, const std::string& input = {}, const std::set<int>& closed = {},
@@ -712,11 +742,19 @@ TEST(Executable, AnInterruptedEditLeavesItsWholeListing) {
     std::mt19937 rng(20261214);
     std::uniform_int_distribution<long> delay(
         0, static_cast<long>(std::chrono::duration_cast<std::chrono::microseconds>(whole).count()));
+    // Every other round aims at the writes: they begin once the listing's
+    // last line is out, and the slowed build pauses 3 ms between its 16 runs.
+    std::uniform_int_distribution<long> duringWrites(0, 60'000);
     int interruptedAfterWriting = 0;
     for (int round = 0; round < 30; ++round) {
         writeFile(save, sample);
         Child child(TALVANE_SLOW_CLI_PATH, {"team", "--list", save.string(), "Arsenal"}, "");
-        std::this_thread::sleep_for(std::chrono::microseconds(delay(rng)));
+        if (round % 2 == 0) {
+            std::this_thread::sleep_for(std::chrono::microseconds(delay(rng)));
+        } else {
+            ASSERT_TRUE(child.readUntil("Writes listed: ", 60s)) << "round " << round << ": no listing";
+            std::this_thread::sleep_for(std::chrono::microseconds(duringWrites(rng)));
+        }
         child.signal(SIGINT);
         const Ended ended = child.wait();
         ASSERT_FALSE(ended.hung);
