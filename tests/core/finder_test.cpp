@@ -27,7 +27,11 @@ const fs::path kTactics = fs::path("Quarrow") / "Dugstone 97" / "Tactics";
 void sample(const fs::path& path, std::string_view club, int minute) {
     fs::create_directories(path.parent_path());
     testing::writeFile(path, SampleSave::build(*ClubCatalogue::findClub(club)));
-    const auto when = fs::file_time_type::clock::now() - std::chrono::hours(24) + std::chrono::minutes(minute);
+    // One base for every file, on a whole second: the files' times then lie
+    // whole minutes apart, whenever each is made.
+    static const auto base =
+        std::chrono::floor<std::chrono::seconds>(fs::file_time_type::clock::now() - std::chrono::hours(24));
+    const auto when = base + std::chrono::minutes(minute);
     fs::last_write_time(path, when);
 }
 

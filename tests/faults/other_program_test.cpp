@@ -113,6 +113,9 @@ TEST_F(AnotherProgram, RewritingTheFileAtTheSameLengthDuringTheCommitIsNoSuccess
 // A file renamed over the saved game while the backup copy is made, or while
 // the edit commits.
 TEST_F(AnotherProgram, AFileRenamedOverTheSavedGameDuringTheEditIsNoSuccess) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows refuses to rename a file over one that the edit holds open";
+#endif
     const fs::path other = dir / "other.001";
     const auto renameOver = [&] {
         writeFile(other, sample);
