@@ -28,8 +28,10 @@ void checkCommand(const Invocation& parsed) {
     std::set<const talvane::cli::OptionSpec*> seen;
     for (const auto* flag : parsed.flags) {
         const auto* option = talvane::cli::findOption(command.options, flag->name);
-        if (option != flag || !option->valueName.empty() || !seen.insert(flag).second) {
-            fail("a flag that is not the command's, that takes a value, or that came twice was taken");
+        // An option whose value may be left out (--list[=FILE]) stands alone
+        // as well.
+        if (option != flag || (!option->valueName.empty() && !option->valueOptional) || !seen.insert(flag).second) {
+            fail("a flag that is not the command's, that needs a value, or that came twice was taken");
         }
     }
     for (const auto& [given, value] : parsed.values) {
