@@ -61,9 +61,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // One write per line that starts with "write".
     std::size_t writeLines = 0;
+    // A byte-order mark may open the first line.
     std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);) {
-        writeLines += std::string_view(line).starts_with("write") ? 1 : 0;
+    bool first = true;
+    for (std::string line; std::getline(lines, line); first = false) {
+        std::string_view shown = line;
+        if (first && shown.starts_with("\xEF\xBB\xBF")) {
+            shown.remove_prefix(3);
+        }
+        writeLines += shown.starts_with("write") ? 1 : 0;
     }
     if (writeLines != writes.size()) {
         fail("the writes taken are not those of the listing's write lines");
