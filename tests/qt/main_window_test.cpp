@@ -109,7 +109,8 @@ void MainWindowTest::looksAsDrawn() {
     QMainWindow& window = ui.window;
     QCOMPARE(window.objectName(), QStringLiteral("MainVerFrm"));
     QCOMPARE(window.windowTitle(), QStringLiteral("Dugstone '97 Ultimate Cheat Editor"));
-    QVERIFY(!window.windowIcon().isNull());
+    // The icon comes once the window is on screen.
+    QVERIFY(window.windowIcon().isNull());
     const Qt::WindowFlags flags = window.windowFlags();
     QVERIFY(flags.testFlag(Qt::WindowMinimizeButtonHint));
     QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
@@ -117,6 +118,7 @@ void MainWindowTest::looksAsDrawn() {
 
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY(!window.windowIcon().isNull());
     // The client area below the menu bar is 6315 x 3900 twips, and fixed.
     QCOMPARE(window.centralWidget()->size(), QSize(421, 260));
     QCOMPARE(window.centralWidget()->y(), window.menuBar()->height());

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QWindow>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -159,12 +160,48 @@ void makeControls(QWidget* client, const Form& form, FormFlow& flow) {
     }
 }
 
-void describeWindow(QWidget& window, const Form& form) {
+// Gives the main window its icon once it is first on screen. Reading the
+// icon's rasters and handing every size of it to the window system is a good
+// part of the window's start; the window shows sooner without it, and the
+// icon follows at once.
+class IconOnceOnScreen final : public QObject {
+public:
+    explicit IconOnceOnScreen(QWidget& window) : QObject(&window), window_(window) {
+        window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &window_ && event->type() == QEvent::Show && window_.windowHandle() != nullptr) {
+            window_.windowHandle()->installEventFilter(this);
+        } else if (watched == window_.windowHandle() && event->type() == QEvent::Expose &&
+                   window_.windowHandle()->isExposed()) {
+            window_.removeEventFilter(this);
+            watched->removeEventFilter(this);
+            window_.setWindowIcon(appIcon());
+            deleteLater();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget& window_;
+};
+
+enum class IconTime { AtOnce, OnceOnScreen };
+
+void describeWindow(QWidget& window, const Form& form, IconTime when = IconTime::AtOnce) {
     window.setObjectName(toQString(form.name));
     window.setWindowTitle(toQString(form.caption));
     // A window without an icon of its own would show its owner's (or the
     // application's): only the forms that have the icon carry it.
-    window.setWindowIcon(form.icon == PictureId::AppIcon ? appIcon() : QIcon());
+    if (form.icon != PictureId::AppIcon) {
+        window.setWindowIcon(QIcon());
+    } else if (when == IconTime::AtOnce) {
+        window.setWindowIcon(appIcon());
+    } else {
+        new IconOnceOnScreen(window);
+    }
 }
 
 Qt::WindowFlags flagsOf(const Form& form, Qt::WindowFlags kind) {
@@ -329,7 +366,7 @@ FormDialog::FormDialog(QWidget* parent, const Form& form, FormFlow& flow) : QDia
 
 FormWindow::FormWindow(const Form& form, FormFlow& flow)
     : QMainWindow(nullptr, flagsOf(form, Qt::Window)), form_(form), flow_(flow) {
-    describeWindow(*this, form);
+    describeWindow(*this, form, IconTime::OnceOnScreen);
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
     client->setFixedSize(clientSize(form));
