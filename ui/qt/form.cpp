@@ -166,9 +166,7 @@ void makeControls(QWidget* client, const Form& form, FormFlow& flow) {
 // icon follows at once.
 class IconOnceOnScreen final : public QObject {
 public:
-    explicit IconOnceOnScreen(QWidget& window) : QObject(&window), window_(window) {
-        window.installEventFilter(this);
-    }
+    explicit IconOnceOnScreen(QWidget& window) : QObject(&window), window_(window) { window.installEventFilter(this); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
