@@ -12,9 +12,10 @@ namespace {
 class ThisComputer final : public SavedGameSource {
 public:
     std::vector<FoundSavedGame> find() override {
-        // The usual folders only; the search keeps its own order, newest
-        // first.
-        return SavedGameFinder::find(FinderEnvironment::ofThisProcess(), {}).games;
+        // The usual folders only, newest first; only those the menu shows
+        // are read.
+        return SavedGameFinder::savedGamesNewestFirst(FinderEnvironment::ofThisProcess(),
+                                                      saved_game_menu::kMostShown);
     }
 };
 

@@ -558,6 +558,11 @@ void collect(const fs::path& folder, const SearchFolder& from, int depth, std::s
     }
 }
 
+// Newest first; for the same time, by path.
+bool newerCandidate(const Candidate& a, const Candidate& b) {
+    return a.facts.modified != b.facts.modified ? a.facts.modified > b.facts.modified : a.path < b.path;
+}
+
 FoundSavedGame look(const Candidate& candidate) {
     FoundSavedGame game;
     const fs::path& path = candidate.path;
@@ -663,7 +668,7 @@ std::vector<SearchFolder> SavedGameFinder::tacticsFolders(const FinderEnvironmen
 }
 
 SavedGameSearch SavedGameFinder::find(const FinderEnvironment& environment, std::span<const fs::path> dirs,
-                                      bool withDefaults) {
+                                      bool withDefaults, std::size_t readAtMost) {
     SavedGameSearch search;
     std::vector<SearchFolder> folders;
     if (withDefaults) {
@@ -693,17 +698,21 @@ SavedGameSearch SavedGameFinder::find(const FinderEnvironment& environment, std:
     for (const SearchFolder& folder : folders) {
         collect(folder.folder, folder, folder.depth, seen, found);
     }
+    // Newest first, by the times the walk saw; each file is read in turn,
+    // and only as many as are wanted.
+    std::ranges::sort(found, newerCandidate);
     for (const Candidate& candidate : found) {
+        if (search.games.size() == readAtMost) {
+            break;
+        }
         search.games.push_back(look(candidate));
     }
-    std::ranges::sort(search.games, [](const FoundSavedGame& a, const FoundSavedGame& b) {
-        return a.modified != b.modified ? a.modified > b.modified : a.path < b.path;
-    });
     return search;
 }
 
-std::vector<FoundSavedGame> SavedGameFinder::savedGamesNewestFirst(const FinderEnvironment& environment) {
-    return find(environment, {}).games;
+std::vector<FoundSavedGame> SavedGameFinder::savedGamesNewestFirst(const FinderEnvironment& environment,
+                                                                   std::size_t count) {
+    return find(environment, {}, true, count).games;
 }
 
 std::optional<fs::path> SavedGameFinder::dialogStartFolder(const fs::path& fixedFolder,
@@ -718,9 +727,7 @@ std::optional<fs::path> SavedGameFinder::dialogStartFolder(const fs::path& fixed
     for (const SearchFolder& folder : folders) {
         collect(folder.folder, folder, folder.depth, seen, found);
     }
-    const auto newest = std::ranges::min_element(found, [](const Candidate& a, const Candidate& b) {
-        return a.facts.modified != b.facts.modified ? a.facts.modified > b.facts.modified : a.path < b.path;
-    });
+    const auto newest = std::ranges::min_element(found, newerCandidate);
     if (newest != found.end()) {
         return newest->path.parent_path();
     }

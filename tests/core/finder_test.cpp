@@ -132,6 +132,17 @@ TEST_F(FakeHome, FindsTheSavedGamesOfEveryKindOfWinePrefixNewestFirst) {
                                                     "QPR", "Wolves", "Arsenal"}));
     // Newest first, to the second.
     EXPECT_EQ(search.games[0].modified - search.games[1].modified, std::chrono::seconds(60));
+
+    // Asked for the newest three, as the File menu asks, it reads and lists
+    // those alone, the same as the whole search does.
+    const std::vector<FoundSavedGame> newest = SavedGameFinder::savedGamesNewestFirst(environment_, 3);
+    ASSERT_EQ(newest.size(), 3U);
+    for (std::size_t i = 0; i < newest.size(); ++i) {
+        EXPECT_EQ(newest[i].path, search.games[i].path);
+        ASSERT_EQ(newest[i].managed.size(), 1U);
+        EXPECT_EQ(newest[i].managed[0].club.name, clubs[i]);
+    }
+    EXPECT_TRUE(SavedGameFinder::savedGamesNewestFirst(environment_, 0).empty());
 }
 
 TEST_F(FakeHome, TellsWhatEachSavedGameHolds) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -138,13 +139,17 @@ struct SavedGameFinder {
     // each of dirs and their subfolders, each read for its ownership window
     // and its money record only. Unreadable folders are passed over quietly;
     // links are followed only to files inside the folder's prefix (or DIR).
-    // A file reached by two links (symbolic or hard) is listed once.
+    // A file reached by two links (symbolic or hard) is listed once. Only
+    // the newest readAtMost files are read and listed.
     static SavedGameSearch find(const FinderEnvironment& environment, std::span<const std::filesystem::path> dirs,
-                                bool withDefaults = true);
+                                bool withDefaults = true,
+                                std::size_t readAtMost = std::numeric_limits<std::size_t>::max());
 
-    // The saved games of the default folders, newest first, each with its
-    // clubs, time of last change, launcher and prefix: find without DIRs.
-    static std::vector<FoundSavedGame> savedGamesNewestFirst(const FinderEnvironment& environment);
+    // The newest count saved games of the default folders, newest first,
+    // each with its clubs, time of last change, launcher and prefix: find
+    // without DIRs.
+    static std::vector<FoundSavedGame> savedGamesNewestFirst(
+        const FinderEnvironment& environment, std::size_t count = std::numeric_limits<std::size_t>::max());
 
     // Where the file dialog starts: fixedFolder when it is a folder here,
     // else the folder of the newest saved game found, else the first

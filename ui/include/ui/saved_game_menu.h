@@ -19,7 +19,8 @@ public:
     SavedGameSource& operator=(const SavedGameSource&) = delete;
     virtual ~SavedGameSource() = default;
 
-    // The saved games found, newest first.
+    // The saved games found, newest first: at least the newest as many as
+    // the menu shows, each read for its clubs.
     virtual std::vector<FoundSavedGame> find() = 0;
     // The time as the clock of this computer shows it.
     [[nodiscard]] virtual std::chrono::local_seconds localTime(std::chrono::sys_seconds time) const;
