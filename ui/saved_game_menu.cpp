@@ -14,8 +14,7 @@ public:
     std::vector<FoundSavedGame> find() override {
         // The usual folders only, newest first; only those the menu shows
         // are read.
-        return SavedGameFinder::savedGamesNewestFirst(FinderEnvironment::ofThisProcess(),
-                                                      saved_game_menu::kMostShown);
+        return SavedGameFinder::savedGamesNewestFirst(FinderEnvironment::ofThisProcess(), saved_game_menu::kMostShown);
     }
 };
 
