@@ -9,7 +9,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
@@ -28,6 +31,7 @@
 #include "ui/qt/pictures.h"
 #include "ui/qt/qt_front.h"
 #include "ui/result_dialogs.h"
+#include "ui/saved_game_menu.h"
 
 namespace {
 
@@ -43,6 +47,55 @@ bool save(QWidget& widget, const QDir& folder, const QString& name) {
     }
     QTextStream(stdout) << path << "\n";
     widget.hide();
+    return true;
+}
+
+// Saved games such as a player of the game under Wine has, for the File menu.
+class PlayersSavedGames final : public SavedGameSource {
+public:
+    std::vector<talvane::FoundSavedGame> find() override {
+        using namespace std::chrono;
+        const std::filesystem::path tactics =
+            "/home/player/.wine/drive_c/Program Files (x86)/Quarrow/Dugstone 97/Tactics";
+        const sys_seconds newest = sys_days{year{2026} / December / 14} + hours{19} + minutes{42};
+        const std::vector<std::pair<const char*, std::string_view>> games{
+            {"GAME1.001", "Arsenal"}, {"GAME1.000", "Arsenal"}, {"GAME2.001", "Wolves"}, {"SEASON96.001", "QPR"}};
+        std::vector<talvane::FoundSavedGame> found;
+        for (std::size_t i = 0; i < games.size(); ++i) {
+            talvane::FoundSavedGame game;
+            game.path = tactics / games[i].first;
+            game.modified = newest - days{i * 3} - hours{i * 5};
+            if (const auto club = talvane::ClubCatalogue::findClub(games[i].second)) {
+                game.managed.push_back({*club, false});
+            }
+            found.push_back(std::move(game));
+        }
+        return found;
+    }
+    [[nodiscard]] std::chrono::local_seconds localTime(std::chrono::sys_seconds time) const override {
+        return std::chrono::local_seconds{time.time_since_epoch()};
+    }
+};
+
+// The main window with its File menu open, in one picture.
+bool saveWithMenu(QMainWindow& window, const QDir& folder, const QString& name) {
+    QMenu* menu = window.menuBar()->actions().front()->menu();
+    window.show();
+    QApplication::processEvents();
+    menu->popup(window.mapToGlobal(window.menuBar()->geometry().bottomLeft()));
+    QApplication::processEvents();
+    QPixmap picture = window.grab();
+    {
+        QPainter painter(&picture);
+        painter.drawPixmap(window.mapFromGlobal(menu->pos()), menu->grab());
+    }
+    menu->hide();
+    const QString path = folder.filePath(name + QStringLiteral(".png"));
+    if (!picture.save(path)) {
+        QTextStream(stderr) << "cannot write " << path << "\n";
+        return false;
+    }
+    QTextStream(stdout) << path << "\n";
     return true;
 }
 
@@ -105,6 +158,18 @@ int main(int argc, char* argv[]) {
     combo->setCurrentIndex(combo->findText(QStringLiteral("Arsenal")));
     ok = save(window, folder, QStringLiteral("main-window")) && ok;
     window.show();
+
+    {
+        // The File menu of a window that has made an edit: the saved games
+        // found on this computer, and Undo Last Edit.
+        PlayersSavedGames games;
+        QtFront menuFront;
+        MainWindowFlow menuFlow(menuFront, games);
+        QMainWindow& withMenu = menuFront.openMain(menuFlow);
+        menuFront.setEnabled(main_window::kUndo, true);
+        ok = saveWithMenu(withMenu, folder, QStringLiteral("file-menu")) && ok;
+        withMenu.hide();
+    }
 
     Snapshot(front, manager_frm::kForm, folder, QStringLiteral("edit-manager"), ok);
     Snapshot(front, players_frm::kForm, folder, QStringLiteral("super-team"), ok);
