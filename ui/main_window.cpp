@@ -119,6 +119,18 @@ void MainWindowFlow::chooseManagedClub() {
         return;
     }
     const ClubEntry& club = ownership->managed.front();
+    // The division's option ticked, as the player's click would tick it
+    // (the others first: a toolkit keeps one of a group ticked).
+    for (std::size_t i = 0; i < kOptions.size(); ++i) {
+        if (kDivisions[i] != club.division) {
+            front_.setChecked(kOptions[i], false);
+        }
+    }
+    for (std::size_t i = 0; i < kOptions.size(); ++i) {
+        if (kDivisions[i] == club.division) {
+            front_.setChecked(kOptions[i], true);
+        }
+    }
     divisionClicked(club.division);
     front_.setText(kCombo1, club.name);
     state_.clubText = club.name;

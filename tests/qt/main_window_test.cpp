@@ -689,8 +689,12 @@ void MainWindowTest::savedGamesListedWhenTheMenuOpens() {
 void MainWindowTest::undoLastEditByItsShortcut() {
     const SaveFile save(SampleSave::build(club("Arsenal")));
     MainWindowUnderTest ui(kNoRoots);
+    ui.Option3->setChecked(true);
     chooseFile(ui, save.path());
     QCOMPARE(ui.Combo1->currentText(), QStringLiteral("Arsenal"));
+    // The club's division is ticked, as a click would tick it.
+    QVERIFY(ui.Option1->isChecked());
+    QVERIFY(!ui.Option3->isChecked());
     QWidget& window = ui.window;
     window.show();
     window.activateWindow();

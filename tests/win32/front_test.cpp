@@ -762,8 +762,12 @@ TEST_F(MainWindowTest, TheFileMenuListsSavedGamesAsItOpensAndUndoPutsBackAnEdit)
     }
 
     Sample sample;
+    click("Option3");
     openSavedGame(sample.path);
-    // The club the manager runs is chosen: the edit runs at once.
+    // The club the manager runs is chosen, its division ticked in place of
+    // the one clicked before: the edit runs at once.
+    EXPECT_EQ(SendMessageW(control("Option1"), BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_EQ(SendMessageW(control("Option3"), BM_GETCHECK, 0, 0), BST_UNCHECKED);
     EXPECT_EQ(textOf(control("Combo1")), L"Arsenal");
     EXPECT_EQ(flow_.state().clubText, "Arsenal");
     {

@@ -129,6 +129,10 @@ void FakeFront::setVisible(ControlRef control, bool visible) {
     state(control).visible = visible;
 }
 
+void FakeFront::setChecked(ControlRef control, bool checked) {
+    state(control).checked = checked;
+}
+
 void FakeFront::setEnabled(ControlRef control, bool enabled) {
     state(control).enabled = enabled;
 }

@@ -213,6 +213,10 @@ TEST_P(ClubOnOpening, IsChosenOnlyWhenTheManagerRunsExactlyOne) {
         const std::size_t option =
             static_cast<std::size_t>(std::ranges::find(kDivisions, *c.division) - kDivisions.begin());
         EXPECT_EQ(front_.control(main_window::kName, "Option" + std::to_string(option + 1)).background, kLavender);
+        for (std::size_t i = 0; i < kDivisions.size(); ++i) {
+            EXPECT_EQ(front_.control(main_window::kName, "Option" + std::to_string(i + 1)).checked, i == option)
+                << "Option" << i + 1;
+        }
     } else {
         EXPECT_EQ(flow_.state().clubText, "Combo1");
         EXPECT_EQ(combo.text, "Combo1");
@@ -230,7 +234,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.what); });
 
 TEST_F(KnowsYourGame, TheChosenClubCanBeEditedAtOnceAndChangedByHand) {
+    // A division ticked by hand before gives way to the managed club's.
+    front_.setChecked({main_window::kName, "Option3"}, true);
     open(save_);
+    EXPECT_FALSE(front_.control(main_window::kName, "Option3").checked);
+    EXPECT_TRUE(front_.control(main_window::kName, "Option1").checked);
     flow_.click("Command2");  // Super Team, no club picked by hand
     EXPECT_EQ(front_.log.back(), "close SuccessFrm");
     EXPECT_NE(readFile(save_), original_);

@@ -111,6 +111,12 @@ void QtFront::setVisible(ControlRef control, bool visible) {
     }
 }
 
+void QtFront::setChecked(ControlRef control, bool checked) {
+    if (auto* button = qobject_cast<QAbstractButton*>(widget(control))) {
+        button->setChecked(checked);
+    }
+}
+
 void QtFront::setEnabled(ControlRef control, bool enabled) {
     // A menu item is an action of the window, not a widget.
     if (const OpenForm* form = open_.find(control.form); form != nullptr && form->window != nullptr) {

@@ -407,6 +407,12 @@ void Win32Front::setVisible(ControlRef ref, bool visible) {
     }
 }
 
+void Win32Front::setChecked(ControlRef ref, bool checked) {
+    if (Item* it = item(ref); it != nullptr && it->hwnd != nullptr) {
+        SendMessageW(it->hwnd, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+    }
+}
+
 void Win32Front::setEnabled(ControlRef ref, bool enabled) {
     if (OpenForm* form = forms_.find(ref.form); form != nullptr && form->menu != nullptr) {
         // A menu item.

@@ -127,6 +127,8 @@ public:
     virtual void setText(ControlRef control, std::string_view text) = 0;
     virtual void setToolTip(ControlRef control, std::string_view text) = 0;
     virtual void setVisible(ControlRef control, bool visible) = 0;
+    // An option button's tick, as the user's click would set it.
+    virtual void setChecked(ControlRef control, bool checked) = 0;
     // A control, or an item of the form's menus.
     virtual void setEnabled(ControlRef control, bool enabled) = 0;
     virtual void setColours(ControlRef control, Colour background, Colour text) = 0;

@@ -38,6 +38,7 @@ public:
     void setText(ControlRef control, std::string_view text) override;
     void setToolTip(ControlRef control, std::string_view text) override;
     void setVisible(ControlRef control, bool visible) override;
+    void setChecked(ControlRef control, bool checked) override;
     void setEnabled(ControlRef control, bool enabled) override;
     void setColours(ControlRef control, Colour background, Colour text) override;
     void setTextColour(ControlRef control, Colour text) override;
