@@ -4,6 +4,7 @@
 
 #include <cwchar>
 
+#include "ui/win32/system_library.h"
 #include "ui/win32/text.h"
 
 namespace talvane::ui::win32 {
@@ -44,7 +45,9 @@ std::optional<std::filesystem::path> askOpenFileName(HWND owner, const FileReque
     dialog.nMaxFile = static_cast<DWORD>(file.size());
     dialog.lpstrInitialDir = folder.c_str();
     dialog.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
-    if (!GetOpenFileNameW(&dialog)) {
+    using OpenFileName = BOOL(WINAPI*)(LPOPENFILENAMEW);
+    static const OpenFileName openFileName = systemFunction<OpenFileName>(L"comdlg32.dll", "GetOpenFileNameW");
+    if (openFileName == nullptr || !openFileName(&dialog)) {
         return std::nullopt;
     }
     file.resize(wcslen(file.c_str()));

@@ -15,8 +15,8 @@ void drawBitmap(HDC target, HBITMAP bitmap, const RECT& to, bool scale) {
     if (info.bmBitsPixel == 32 && scale) {
         const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
         SetStretchBltMode(target, HALFTONE);
-        AlphaBlend(target, to.left, to.top, to.right - to.left, to.bottom - to.top, source, 0, 0, info.bmWidth,
-                   info.bmHeight, blend);
+        GdiAlphaBlend(target, to.left, to.top, to.right - to.left, to.bottom - to.top, source, 0, 0, info.bmWidth,
+                      info.bmHeight, blend);
     } else {
         const int width = std::min<int>(info.bmWidth, to.right - to.left);
         const int height = std::min<int>(info.bmHeight, to.bottom - to.top);
