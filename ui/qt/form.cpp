@@ -397,8 +397,11 @@ FormWindow::FormWindow(const Form& form, FormFlow& flow)
         }
     }
     // The client area keeps its size; the window is exactly the menu bar and
-    // the client area.
+    // the client area. The size is settled now, so that the window is made
+    // at it: a window manager that places a new window by its own rule
+    // places it by its real size, not by the toolkit's default one.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+    layout()->activate();
     new Centring(*this);
 }
 
