@@ -24,10 +24,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/club_catalogue.h"
@@ -101,10 +104,12 @@ public:
         if (writes.empty()) {
             return;
         }
+        // One write of the sample's bytes from the first to the last
+        // position: the time between two runs stays short.
+        const auto [low, high] = std::ranges::minmax(writes, {}, &ByteWrite::position);
         const int fd = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC);
-        for (const ByteWrite& w : writes) {
-            (void)!::pwrite(fd, &bytes_[w.position - 1], 1, static_cast<off_t>(w.position - 1));
-        }
+        (void)!::pwrite(fd, &bytes_[low.position - 1], high.position - low.position + 1,
+                        static_cast<off_t>(low.position - 1));
         ::close(fd);
     }
 
@@ -153,47 +158,117 @@ void timeEdit(benchmark::State& state, Edit edit, const EditOptions& options) {
     }
 }
 
-void timeFloor(benchmark::State& state, Edit edit) {
-    const SampleFile& file = sample();
-    const std::vector<Window> windows = windowsOf(edit, file.club());
-    std::vector<std::uint8_t> buffer(64 * 1024);
-
-    // The edit's writes, from a dry run, laid into the bytes between its
-    // first and last position.
-    EditOptions dry;
-    dry.mode = AccessMode::DryRun;
-    const Result<EditOutcome> planned = runEdit(edit, dry);
-    if (!planned || planned->writes.empty()) {
-        state.SkipWithError("the edit plans no writes on the sample");
-        return;
-    }
-    const std::vector<ByteWrite>& writes = planned->writes;
-    FilePosition first = writes.front().position;
-    FilePosition last = first;
-    for (const ByteWrite& w : writes) {
-        first = std::min(first, w.position);
-        last = std::max(last, w.position);
-    }
-    std::vector<std::uint8_t> span(file.bytes().begin() + (first - 1), file.bytes().begin() + last);
-    for (const ByteWrite& w : writes) {
-        span[w.position - first] = w.newValue;
-    }
-
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        const int fd = ::open(file.path().c_str(), O_RDWR | O_CLOEXEC);
-        for (const Window& w : windows) {
-            const std::size_t count = w.end - w.start + 1;
-            benchmark::DoNotOptimize(::pread(fd, buffer.data(), count, static_cast<off_t>(w.start - 1)));
+// The floor of one edit: its windows read, its bytes written as one write,
+// a flush, on a file opened and closed around them.
+class FloorRun {
+public:
+    explicit FloorRun(Edit edit) : windows_(windowsOf(edit, sample().club())), buffer_(64 * 1024) {
+        // The edit's writes, from a dry run, laid into the bytes between its
+        // first and last position.
+        EditOptions dry;
+        dry.mode = AccessMode::DryRun;
+        const Result<EditOutcome> planned = runEdit(edit, dry);
+        if (!planned || planned->writes.empty()) {
+            return;
         }
-        benchmark::DoNotOptimize(::pwrite(fd, span.data(), span.size(), static_cast<off_t>(first - 1)));
+        writes_ = planned->writes;
+        const auto [low, high] = std::ranges::minmax(writes_, {}, &ByteWrite::position);
+        first_ = low.position;
+        const std::vector<std::uint8_t>& bytes = sample().bytes();
+        span_.assign(bytes.begin() + (first_ - 1), bytes.begin() + high.position);
+        for (const ByteWrite& w : writes_) {
+            span_[w.position - first_] = w.newValue;
+        }
+    }
+
+    [[nodiscard]] bool planned() const { return !writes_.empty(); }
+
+    // Seconds that one floor took; the sample is put back afterwards.
+    double once() {
+        const auto start = std::chrono::steady_clock::now();
+        const int fd = ::open(sample().path().c_str(), O_RDWR | O_CLOEXEC);
+        for (const Window& w : windows_) {
+            const std::size_t count = w.end - w.start + 1;
+            benchmark::DoNotOptimize(::pread(fd, buffer_.data(), count, static_cast<off_t>(w.start - 1)));
+        }
+        benchmark::DoNotOptimize(::pwrite(fd, span_.data(), span_.size(), static_cast<off_t>(first_ - 1)));
         benchmark::DoNotOptimize(::fdatasync(fd));
         ::close(fd);
         const auto took = std::chrono::steady_clock::now() - start;
-        state.SetIterationTime(std::chrono::duration<double>(took).count());
         benchmark::ClobberMemory();
-        file.restore(writes);
+        sample().restore(writes_);
+        return std::chrono::duration<double>(took).count();
     }
+
+private:
+    std::vector<Window> windows_;
+    std::vector<std::uint8_t> buffer_;
+    std::vector<ByteWrite> writes_;
+    FilePosition first_ = 0;
+    std::vector<std::uint8_t> span_;
+};
+
+void timeFloor(benchmark::State& state, Edit edit) {
+    FloorRun floor(edit);
+    if (!floor.planned()) {
+        state.SkipWithError("the edit plans no writes on the sample");
+        return;
+    }
+    for (auto _ : state) {
+        state.SetIterationTime(floor.once());
+    }
+}
+
+// Seconds that one edit took, or nothing when it did not patch the sample;
+// the sample is put back afterwards.
+std::optional<double> editOnce(Edit edit) {
+    const auto start = std::chrono::steady_clock::now();
+    const Result<EditOutcome> outcome = runEdit(edit, {});
+    const auto took = std::chrono::steady_clock::now() - start;
+    if (!outcome || !outcome->patched()) {
+        return std::nullopt;
+    }
+    sample().restore(outcome->writes);
+    return std::chrono::duration<double>(took).count();
+}
+
+double median(std::vector<double> values) {
+    std::ranges::sort(values);
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+// Each edit and its floor in turn, one of each a round (which goes first
+// alternates), so that a machine or a disk whose speed drifts during the run
+// weighs on both alike; the medians and their ratio.
+void inTurn(int rounds) {
+    std::printf("\n%d rounds, each edit and its floor in turn:\n%-8s %11s %11s %12s\n", rounds, "edit", "edit", "floor",
+                "edit/floor");
+    for (Edit edit : {Edit::Manager, Edit::Cash, Edit::Team}) {
+        FloorRun floor(edit);
+        std::vector<double> edits;
+        std::vector<double> floors;
+        for (int round = 0; round < rounds && floor.planned(); ++round) {
+            if (round % 2 == 1) {
+                floors.push_back(floor.once());
+            }
+            const std::optional<double> took = editOnce(edit);
+            if (!took) {
+                break;
+            }
+            edits.push_back(*took);
+            if (round % 2 == 0) {
+                floors.push_back(floor.once());
+            }
+        }
+        if (edits.size() != static_cast<std::size_t>(rounds)) {
+            std::printf("%-8s the edit did not patch the sample\n", editName(edit));
+            continue;
+        }
+        const double e = median(edits);
+        const double f = median(floors);
+        std::printf("%-8s %9.1fus %9.1fus %11.2fx\n", editName(edit), e * 1e6, f * 1e6, e / f);
+    }
+    std::fflush(stdout);
 }
 
 // Keeps each benchmark's time per run, and prints the ratios at the end.
@@ -242,6 +317,26 @@ private:
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
+    // --in-turn=N: the rounds of edits and floors taken in turn after the
+    // timings (0: none).
+    int rounds = 1000;
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg.starts_with("--in-turn=")) {
+            const std::string value(arg.substr(10));
+            char* end = nullptr;
+            const long n = std::strtol(value.c_str(), &end, 10);
+            if (value.empty() || *end != '\0' || n < 0 || n > 1'000'000) {
+                std::fprintf(stderr, "--in-turn takes a number of rounds from 0 to 1000000\n");
+                return 1;
+            }
+            rounds = static_cast<int>(n);
+        } else {
+            argv[kept++] = argv[i];
+        }
+    }
+    argc = kept;
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
@@ -268,5 +363,8 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    if (rounds > 0) {
+        inTurn(rounds);
+    }
     return 0;
 }

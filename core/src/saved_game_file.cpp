@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -140,7 +141,8 @@ bool SavedGameFile::fill(std::uint64_t offset) {
     // Planned bytes read as planned: only those in the stretch are looked at,
     // so a fill costs its own length, however many writes are planned (a
     // revert of a long listing fills once for each scattered position).
-    const auto first = planned_.lower_bound(static_cast<FilePosition>(offset + 1));
+    const auto first = std::ranges::lower_bound(planned_, static_cast<FilePosition>(offset + 1), {},
+                                                &std::pair<FilePosition, std::uint8_t>::first);
     for (auto at = first; at != planned_.end() && std::uint64_t{at->first} <= offset + size; ++at) {
         cache_[static_cast<std::size_t>(std::uint64_t{at->first} - 1 - offset)] = at->second;
     }
@@ -170,9 +172,10 @@ void SavedGameFile::skipBytesOtherThan(std::uint8_t value, FilePosition before) 
     if (before == 0 || std::uint64_t{before} - 1 < cacheOffset_ || from >= stop) {
         return;
     }
-    const auto first = cache_.begin() + static_cast<std::ptrdiff_t>(from);
-    const auto last = cache_.begin() + static_cast<std::ptrdiff_t>(stop);
-    next_ += static_cast<std::uint64_t>(std::find(first, last, value) - first);
+    // memchr: the walks pass over tens of kilobytes between two hits.
+    const std::uint8_t* first = cache_.data() + from;
+    const void* hit = std::memchr(first, value, static_cast<std::size_t>(stop - from));
+    next_ += hit == nullptr ? stop - from : static_cast<std::uint64_t>(static_cast<const std::uint8_t*>(hit) - first);
 }
 
 void SavedGameFile::writeByteAt(FilePosition p, std::uint8_t v) {
@@ -194,31 +197,57 @@ void SavedGameFile::writeByteAt(FilePosition p, std::uint8_t v) {
     }
     std::uint8_t& cached = cache_[static_cast<std::size_t>(offset - cacheOffset_)];
     writes_.push_back({p, cached, v});
-    planned_[p] = v;
+    plan(p, v);
     cached = v;
 }
 
+void SavedGameFile::plan(FilePosition p, std::uint8_t v) {
+    if (planned_.empty() || planned_.back().first < p) {
+        planned_.emplace_back(p, v);
+        return;
+    }
+    const auto at = std::ranges::lower_bound(planned_, p, {}, &std::pair<FilePosition, std::uint8_t>::first);
+    if (at != planned_.end() && at->first == p) {
+        at->second = v;
+    } else {
+        planned_.insert(at, {p, v});
+    }
+}
+
 Result<void> SavedGameFile::writeRuns() {
-    std::vector<std::uint8_t> run;
-    std::size_t i = committed_;
-    while (i < writes_.size()) {
-        // A run: planned writes that follow one another in the file.
-        const FilePosition first = writes_[i].position;
-        run.clear();
-        run.push_back(writes_[i].newValue);
-        std::size_t j = i + 1;
-        while (j < writes_.size() && writes_[j].position == first + run.size()) {
-            run.push_back(writes_[j].newValue);
-            ++j;
+    // Runs: planned writes that follow one another in the file, each made
+    // as one write, in the order planned.
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(writes_.size() - committed_);
+    std::vector<std::pair<std::uint64_t, std::size_t>> starts;  // offset, first of bytes
+    for (std::size_t i = committed_; i < writes_.size(); ++i) {
+        const ByteWrite& w = writes_[i];
+        const bool follows = i > committed_ && w.position == writes_[i - 1].position + 1;
+        if (!follows) {
+            starts.emplace_back(std::uint64_t{w.position} - 1, bytes.size());
         }
-        if (i > committed_ && detail::pauseBetweenCommittedRuns) {
-            detail::pauseBetweenCommittedRuns();
+        bytes.push_back(w.newValue);
+    }
+    std::vector<WriteRun> runs;
+    runs.reserve(starts.size());
+    for (std::size_t k = 0; k < starts.size(); ++k) {
+        const std::size_t end = k + 1 < starts.size() ? starts[k + 1].second : bytes.size();
+        runs.push_back({starts[k].first, std::span(bytes).subspan(starts[k].second, end - starts[k].second)});
+    }
+    Result<void> written;
+    if (detail::pauseBetweenCommittedRuns) {
+        for (std::size_t k = 0; k < runs.size() && written; ++k) {
+            if (k > 0) {
+                detail::pauseBetweenCommittedRuns();
+            }
+            written = backend_->write(runs[k].offset, runs[k].bytes);
         }
-        if (Result<void> written = backend_->write(std::uint64_t{first} - 1, run); !written) {
-            // Part of the run, or earlier runs, may have reached the file.
-            return failureOf(std::move(written).failure(), true);
-        }
-        i = j;
+    } else {
+        written = backend_->writeAll(runs);
+    }
+    if (!written) {
+        // Part of the runs may have reached the file.
+        return failureOf(std::move(written).failure(), true);
     }
     return {};
 }

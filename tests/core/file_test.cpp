@@ -83,6 +83,45 @@ TEST(SavedGameFile, PlannedWritesReachTheFileOnlyAtCommit) {
     EXPECT_EQ(readFile(dir / "game.001"), (Bytes{0, 1, 2, 3, 232, 3, 6, 7}));
 }
 
+// Many runs in one commit (more than the system takes in one call), planned
+// out of the file's order, with positions planned twice in runs of their
+// own: the file ends as planned, the last value of each position winning,
+// and every byte between the runs as it was.
+TEST(SavedGameFile, ManyScatteredRunsEndAsPlanned) {
+    TempDir dir;
+    Bytes before(50'000);
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        before[i] = static_cast<std::uint8_t>(i * 13 % 251);
+    }
+    writeFile(dir / "game.001", before);
+    Bytes expected = before;
+    {
+        auto file = openOrFail(dir / "game.001");
+        const auto plan = [&](FilePosition p, std::uint8_t v) {
+            file.writeByteAt(p, v);
+            expected[p - 1] = v;
+        };
+        // 300 runs of three bytes, 100 bytes apart, from the end backwards.
+        for (FilePosition start = 29'901; start >= 1; start -= 100) {
+            for (FilePosition p = start; p < start + 3; ++p) {
+                plan(p, static_cast<std::uint8_t>(p % 7));
+            }
+            if (start <= 100) {
+                break;
+            }
+        }
+        // Some of them again, with other values, then a last byte alone.
+        for (FilePosition start = 101; start <= 20'101; start += 1'000) {
+            plan(start + 1, 200);
+        }
+        plan(50'000, 1);
+        const Result<void> committed = file.commit();
+        ASSERT_TRUE(committed) << describe(committed.failure());
+        ASSERT_TRUE(file.close());
+    }
+    EXPECT_TRUE(readFile(dir / "game.001") == expected);
+}
+
 TEST(SavedGameFile, UncommittedWritesAreDropped) {
     TempDir dir;
     writeFile(dir / "game.001", {1, 2, 3});

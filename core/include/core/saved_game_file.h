@@ -7,12 +7,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/result.h"
@@ -75,6 +75,12 @@ struct FileOwner {
     std::uint32_t group = 0;
 };
 
+// Bytes to be written at a 0-based offset of a file.
+struct WriteRun {
+    std::uint64_t offset = 0;
+    std::span<const std::uint8_t> bytes;
+};
+
 // The raw file beneath a SavedGameFile. The system one (openSystemFile) goes
 // straight to the operating system; tests put failing ones in its place.
 // Failures name only the reason: SavedGameFile fills in the path and whether
@@ -93,6 +99,18 @@ public:
     // Writes the bytes at the 0-based offset, in one system call where the
     // system takes them all at once.
     virtual Result<void> write(std::uint64_t offset, std::span<const std::uint8_t> bytes) = 0;
+    // Writes each run in turn; a failure ends it, and runs before it (or,
+    // where the system takes several at once, some after it) may have
+    // reached the file. The system file hands the runs to the system in as
+    // few calls as it can; this one makes one write for each.
+    virtual Result<void> writeAll(std::span<const WriteRun> runs) {
+        for (const WriteRun& run : runs) {
+            if (Result<void> written = write(run.offset, run.bytes); !written) {
+                return written;
+            }
+        }
+        return {};
+    }
     // Has the system put every byte written so far on the disk.
     virtual Result<void> flush() = 0;
     // Closes the file; closing a closed file does nothing.
@@ -250,6 +268,7 @@ private:
     std::optional<std::uint8_t> readByteFromFile();
     void fail(FileFailure failure);
     [[nodiscard]] FileFailure failureOf(FileFailure failure, bool partlyWritten) const;
+    void plan(FilePosition p, std::uint8_t v);
     Result<void> writeRuns();
     // Reads every planned position back from the file: a byte that differs
     // from the value last planned for it was changed by another program.
@@ -272,9 +291,11 @@ private:
     std::uint64_t cacheOffset_ = 0;
 
     std::vector<ByteWrite> writes_;
-    // The value last planned for each position of writes_: what a read of
-    // the cache finds there, looked up for the filled stretch alone.
-    std::map<FilePosition, std::uint8_t> planned_;
+    // The value last planned for each position of writes_, in the order of
+    // the file: what a read of the cache finds there, looked up for the
+    // filled stretch alone. The edits plan their writes in that order, so a
+    // new position is almost always appended.
+    std::vector<std::pair<FilePosition, std::uint8_t>> planned_;
     // How many of writes_ commit has made.
     std::size_t committed_ = 0;
     std::optional<FileFailure> failure_;
