@@ -154,10 +154,6 @@ OpenForm& Win32Front::create(FormFlow& flow, HWND owner) {
         SetWindowPos(form.hwnd, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top + missing,
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
-    // A dialog without an icon of its own shows none in its caption.
-    const bool icon = spec.icon == PictureId::AppIcon;
-    SendMessageW(form.hwnd, WM_SETICON, ICON_BIG, icon ? reinterpret_cast<LPARAM>(bigIcon_) : 0);
-    SendMessageW(form.hwnd, WM_SETICON, ICON_SMALL, icon ? reinterpret_cast<LPARAM>(smallIcon_) : 0);
 
     form.items.resize(spec.controls.size());
     bool firstOption = true;
@@ -173,8 +169,14 @@ OpenForm& Win32Front::create(FormFlow& flow, HWND owner) {
             SetWindowPos(it.hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         }
     }
-    composeBackground(form);
     return form;
+}
+
+void Win32Front::setIcons(const OpenForm& form) const {
+    // A dialog without an icon of its own shows none in its caption.
+    const bool icon = form.spec->icon == PictureId::AppIcon;
+    SendMessageW(form.hwnd, WM_SETICON, ICON_BIG, icon ? reinterpret_cast<LPARAM>(bigIcon_) : 0);
+    SendMessageW(form.hwnd, WM_SETICON, ICON_SMALL, icon ? reinterpret_cast<LPARAM>(smallIcon_) : 0);
 }
 
 void Win32Front::createControl(OpenForm& form, Item& it, bool& firstOption) {

@@ -40,7 +40,25 @@ void copyBitmap(HDC target, HBITMAP bitmap, const RECT& to, POINT origin) {
     DeleteDC(source);
 }
 
-void composeBackground(OpenForm& form) {
+void backgroundChanged(OpenForm& form) {
+    if (form.background != nullptr) {
+        DeleteObject(form.background);
+        DeleteObject(form.backgroundBrush);
+        form.background = nullptr;
+        form.backgroundBrush = nullptr;
+    }
+    InvalidateRect(form.hwnd, nullptr, TRUE);
+    for (const Item& it : form.items) {
+        if (it.spec->kind == ControlKind::Picture && it.hwnd != nullptr) {
+            InvalidateRect(it.hwnd, nullptr, FALSE);
+        }
+    }
+}
+
+HBITMAP composedBackground(OpenForm& form) {
+    if (form.background != nullptr) {
+        return form.background;
+    }
     RECT client;
     GetClientRect(form.hwnd, &client);
     HDC screen = GetDC(form.hwnd);
@@ -62,29 +80,15 @@ void composeBackground(OpenForm& form) {
     }
     SelectObject(dc, old);
     DeleteDC(dc);
-
-    if (form.background != nullptr) {
-        DeleteObject(form.background);
-        DeleteObject(form.backgroundBrush);
-    }
     form.background = composed;
     form.backgroundBrush = CreatePatternBrush(composed);
-    for (const Item& it : form.items) {
-        if (it.spec->kind == ControlKind::Picture && it.hwnd != nullptr) {
-            SetWindowLongPtrW(it.hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(composed));
-        }
-    }
-    InvalidateRect(form.hwnd, nullptr, TRUE);
+    return composed;
 }
 
-bool eraseBackground(const OpenForm& form, HDC dc) {
-    if (form.background == nullptr) {
-        return false;
-    }
+void eraseBackground(OpenForm& form, HDC dc) {
     RECT client;
     GetClientRect(form.hwnd, &client);
-    copyBitmap(dc, form.background, client, POINT{0, 0});
-    return true;
+    copyBitmap(dc, composedBackground(form), client, POINT{0, 0});
 }
 
 std::optional<HBRUSH> controlBrush(OpenForm& form, UINT message, HDC dc, HWND child) {
@@ -107,6 +111,7 @@ std::optional<HBRUSH> controlBrush(OpenForm& form, UINT message, HDC dc, HWND ch
         GetWindowRect(it->hwnd, &at);
         MapWindowPoints(nullptr, form.hwnd, reinterpret_cast<POINT*>(&at), 2);
         SetBrushOrgEx(dc, -at.left, -at.top, nullptr);
+        composedBackground(form);
         return form.backgroundBrush;
     }
     return std::nullopt;

@@ -27,12 +27,14 @@ LRESULT CALLBACK pictureProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     if (message == WM_PAINT) {
         PAINTSTRUCT paint;
         HDC dc = BeginPaint(hwnd, &paint);
-        if (auto* composed = reinterpret_cast<HBITMAP>(GetWindowLongPtrW(hwnd, GWLP_USERDATA))) {
+        // The part of the form's composed background that it covers.
+        HWND parent = GetParent(hwnd);
+        if (auto* form = reinterpret_cast<OpenForm*>(GetWindowLongPtrW(parent, 0))) {
             RECT client;
             GetClientRect(hwnd, &client);
             POINT origin{0, 0};
-            MapWindowPoints(hwnd, GetParent(hwnd), &origin, 1);
-            copyBitmap(dc, composed, client, origin);
+            MapWindowPoints(hwnd, parent, &origin, 1);
+            copyBitmap(dc, composedBackground(*form), client, origin);
         }
         EndPaint(hwnd, &paint);
         return 0;

@@ -133,6 +133,9 @@ HWND Win32Front::openMainWindow(FormFlow& flow, int show) {
     flow.load();
     centre(form);
     ShowWindow(form.hwnd, show);
+    // Once shown: the system's work on the icons does not hold the window
+    // back.
+    setIcons(form);
     UpdateWindow(form.hwnd);
     return form.hwnd;
 }
@@ -179,6 +182,7 @@ void Win32Front::showModal(FormFlow& flow) {
         EnableWindow(owner, FALSE);
     }
     ShowWindow(hwnd, SW_SHOW);
+    setIcons(form);
     SetForegroundWindow(hwnd);
     UpdateWindow(hwnd);
     // The first control that takes the keyboard has it.
@@ -267,11 +271,7 @@ LRESULT CALLBACK Win32Front::formProc(HWND hwnd, UINT message, WPARAM wParam, LP
 LRESULT Win32Front::handle(OpenForm& form, UINT message, WPARAM wParam, LPARAM lParam) {
     HWND hwnd = form.hwnd;
     switch (message) {
-        case WM_ERASEBKGND:
-            if (eraseBackground(form, reinterpret_cast<HDC>(wParam))) {
-                return 1;
-            }
-            break;
+        case WM_ERASEBKGND: eraseBackground(form, reinterpret_cast<HDC>(wParam)); return 1;
         case WM_CTLCOLORSTATIC:
         case WM_CTLCOLORBTN:
         case WM_CTLCOLOREDIT:
@@ -463,7 +463,7 @@ void Win32Front::setTextColour(ControlRef ref, Colour text) {
 void Win32Front::setFormColour(std::string_view name, Colour background) {
     if (OpenForm* form = forms_.find(name)) {
         form->colour = background;
-        composeBackground(*form);
+        backgroundChanged(*form);
     }
 }
 
@@ -552,7 +552,7 @@ bool Win32Front::loadPicture(ControlRef ref, std::string_view windowsPath) {
         DeleteObject(it->picture);
     }
     it->picture = picture;
-    composeBackground(*form);
+    backgroundChanged(*form);
     return true;
 }
 

@@ -72,7 +72,8 @@ struct OpenForm {
     HACCEL accelerators = nullptr;
     std::optional<Colour> colour;
     // The form's background and pictures, as one picture of the client area;
-    // transparent labels paint from it.
+    // transparent labels paint from it. Made when it is first painted, and
+    // again after a change of colour or picture (see paint.h).
     HBITMAP background = nullptr;
     HBRUSH backgroundBrush = nullptr;
     bool closing = false;

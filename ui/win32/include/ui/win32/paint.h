@@ -18,12 +18,15 @@ COLORREF rgb(Colour colour);
 // Copies the part of the bitmap from origin on into the rectangle.
 void copyBitmap(HDC target, HBITMAP bitmap, const RECT& to, POINT origin);
 
-// Draws the form's colour and pictures into a new composed background and
-// has the form and its pictures paint from it.
-void composeBackground(OpenForm& form);
-// Paints the form's client area from its composed background; false when it
-// has none yet.
-bool eraseBackground(const OpenForm& form, HDC dc);
+// Drops the form's composed background after a change of its colour or
+// pictures, and has the form painted again: the next paint composes it anew.
+// Composing waits for the first paint, so that a window shows sooner.
+void backgroundChanged(OpenForm& form);
+// The form's composed background: its colour and every picture drawn into
+// one bitmap of the client area, made now if it is not yet.
+HBITMAP composedBackground(OpenForm& form);
+// Paints the form's client area from its composed background.
+void eraseBackground(OpenForm& form, HDC dc);
 // The brush and colours a control of the form is drawn with (answering the
 // WM_CTLCOLOR... message); none to leave it to Windows.
 std::optional<HBRUSH> controlBrush(OpenForm& form, UINT message, HDC dc, HWND child);

@@ -63,6 +63,9 @@ private:
     void createControl(OpenForm& form, Item& item, bool& firstOption);
     void createMenus(OpenForm& form);
     void centre(OpenForm& form) const;
+    // Gives the form the program's icon (the main window, About) or none,
+    // once it is shown.
+    void setIcons(const OpenForm& form) const;
     void destroy(OpenForm& form);
 
     // The form on top: the last open form that is not closing.
