@@ -76,6 +76,9 @@ void ResultDialogsTest::resultDialogsLookAsDrawn() {
     QCOMPARE(success.windowTitle(), QStringLiteral("Talvane"));
     QCOMPARE(success.size(), QSize(183, 87));
     QCOMPARE(child<QLabel>(success, "Image1")->geometry(), QRect(8, 8, 32, 32));
+    // The picture is read when the dialog is first drawn.
+    QVERIFY(child<QLabel>(success, "Image1")->pixmap(Qt::ReturnByValue).isNull());
+    (void)success.grab();
     QCOMPARE(child<QLabel>(success, "Image1")->pixmap(Qt::ReturnByValue).size(), QSize(32, 32));
     QCOMPARE(child<QLabel>(success, "Label1")->text(), QStringLiteral("File edit is successful."));
     QCOMPARE(child<QLabel>(success, "Label1")->pos(), QPoint(48, 16));

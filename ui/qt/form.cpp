@@ -120,7 +120,7 @@ QWidget* makeControl(QWidget* client, const Control& control, FormFlow& flow) {
         case ControlKind::Picture: {
             QLabel* box = makePictureBox(client, name, geometry);
             if (isOwnPicture(control.picture)) {
-                showPicture(*box, control.picture);
+                showPictureWhenPainted(*box, control.picture);
             }
             widget = box;
             break;

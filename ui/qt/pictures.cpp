@@ -1,6 +1,7 @@
 #include "ui/qt/pictures.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QLabel>
 #include <algorithm>
 #include <iterator>
@@ -68,6 +69,36 @@ QPixmap renderPicture(PictureId picture, QSize size, qreal devicePixelRatio) {
 void showPicture(QLabel& label, PictureId picture) {
     label.setPixmap(renderPicture(picture, label.size(), label.devicePixelRatioF()));
     label.setScaledContents(false);
+}
+
+namespace {
+
+// Gives a label its picture just before it is first painted.
+class PictureOnFirstPaint final : public QObject {
+public:
+    PictureOnFirstPaint(QLabel& label, PictureId picture) : QObject(&label), label_(label), picture_(picture) {
+        label.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &label_ && event->type() == QEvent::Paint) {
+            label_.removeEventFilter(this);
+            showPicture(label_, picture_);
+            deleteLater();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QLabel& label_;
+    PictureId picture_;
+};
+
+}  // namespace
+
+void showPictureWhenPainted(QLabel& label, PictureId picture) {
+    new PictureOnFirstPaint(label, picture);  // owned by the label
 }
 
 QIcon appIcon() {

@@ -18,6 +18,9 @@ QPixmap renderPicture(PictureId picture, QSize size, qreal devicePixelRatio = 1.
 
 // Shows the picture in a label that is exactly the label's current size.
 void showPicture(QLabel& label, PictureId picture);
+// The same from the label's first paint on: the picture is read when the
+// label is first drawn, so that a window shows sooner.
+void showPictureWhenPainted(QLabel& label, PictureId picture);
 
 // The application icon in the sizes a window system asks for.
 QIcon appIcon();
