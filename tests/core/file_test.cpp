@@ -25,6 +25,15 @@ SavedGameFile openOrFail(const std::filesystem::path& path, AccessMode mode = Ac
     return std::move(opened).value();
 }
 
+// A file whose bytes differ from their neighbours: byte i is i * step % 251.
+Bytes patterned(std::size_t length, std::size_t step) {
+    Bytes bytes(length);
+    for (std::size_t i = 0; i < length; ++i) {
+        bytes[i] = static_cast<std::uint8_t>(i * step % 251);
+    }
+    return bytes;
+}
+
 TEST(SavedGameFile, ReadsByOneBasedPositions) {
     TempDir dir;
     writeFile(dir / "game.001", {10, 20, 30, 40});
@@ -89,10 +98,7 @@ TEST(SavedGameFile, PlannedWritesReachTheFileOnlyAtCommit) {
 // and every byte between the runs as it was.
 TEST(SavedGameFile, ManyScatteredRunsEndAsPlanned) {
     TempDir dir;
-    Bytes before(50'000);
-    for (std::size_t i = 0; i < before.size(); ++i) {
-        before[i] = static_cast<std::uint8_t>(i * 13 % 251);
-    }
+    const Bytes before = patterned(50'000, 13);
     writeFile(dir / "game.001", before);
     Bytes expected = before;
     {
@@ -134,10 +140,7 @@ TEST(SavedGameFile, UncommittedWritesAreDropped) {
 
 TEST(SavedGameFile, ReadsAcrossCacheChunksOfALargeFile) {
     TempDir dir;
-    Bytes bytes(100'000);
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        bytes[i] = static_cast<std::uint8_t>(i * 7 % 251);
-    }
+    const Bytes bytes = patterned(100'000, 7);
     writeFile(dir / "game.001", bytes);
     auto file = openOrFail(dir / "game.001");
     for (FilePosition p : {1U, 16'384U, 16'385U, 99'999U, 100'000U, 40'000U, 2U}) {

@@ -23,8 +23,9 @@ struct FileFailure {
 // One-line description that names the file and the reason.
 std::string describe(const FileFailure& failure);
 
-// A value of T, or the FileFailure that prevented it. Built implicitly from
-// either, so that a function returns whichever it has:
+// A value of T, or the failure that prevented it: a FileFailure unless
+// another type is named (the command line's CliFailure, say). Built
+// implicitly from either, so that a function returns whichever it has:
 //
 //     Result<SavedGameFile> opened = SavedGameFile::open(path);
 //     if (!opened) {
@@ -34,13 +35,13 @@ std::string describe(const FileFailure& failure);
 //
 // Asking a failed Result for its value (or a good one for its failure) is a
 // fault of the caller; it throws std::bad_variant_access.
-template <typename T>
+template <typename T, typename Failure = FileFailure>
 class [[nodiscard]] Result {
 public:
     using ValueType = T;
 
-    Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}                // NOLINT: implicit by design
-    Result(FileFailure failure) : state_(std::in_place_index<1>, std::move(failure)) {}  // NOLINT
+    Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}            // NOLINT: implicit by design
+    Result(Failure failure) : state_(std::in_place_index<1>, std::move(failure)) {}  // NOLINT
 
     [[nodiscard]] bool ok() const noexcept { return state_.index() == 0; }
     explicit operator bool() const noexcept { return ok(); }
@@ -53,31 +54,31 @@ public:
     T* operator->() { return &value(); }
     const T* operator->() const { return &value(); }
 
-    [[nodiscard]] const FileFailure& failure() const& { return std::get<1>(state_); }
-    [[nodiscard]] FileFailure&& failure() && { return std::get<1>(std::move(state_)); }
+    [[nodiscard]] const Failure& failure() const& { return std::get<1>(state_); }
+    [[nodiscard]] Failure&& failure() && { return std::get<1>(std::move(state_)); }
 
 private:
-    std::variant<T, FileFailure> state_;
+    std::variant<T, Failure> state_;
 };
 
-// Success with nothing to hand back, or a FileFailure. A default-made one is
-// a success, so `return {};` reports success.
-template <>
-class [[nodiscard]] Result<void> {
+// Success with nothing to hand back, or a failure. A default-made one is a
+// success, so `return {};` reports success.
+template <typename Failure>
+class [[nodiscard]] Result<void, Failure> {
 public:
     using ValueType = void;
 
     Result() = default;
-    Result(FileFailure failure) : failure_(std::move(failure)) {}  // NOLINT: implicit by design
+    Result(Failure failure) : failure_(std::move(failure)) {}  // NOLINT: implicit by design
 
     [[nodiscard]] bool ok() const noexcept { return !failure_.has_value(); }
     explicit operator bool() const noexcept { return ok(); }
 
-    [[nodiscard]] const FileFailure& failure() const& { return failure_.value(); }
-    [[nodiscard]] FileFailure&& failure() && { return std::move(failure_).value(); }
+    [[nodiscard]] const Failure& failure() const& { return failure_.value(); }
+    [[nodiscard]] Failure&& failure() && { return std::move(failure_).value(); }
 
 private:
-    std::optional<FileFailure> failure_;
+    std::optional<Failure> failure_;
 };
 
 }  // namespace talvane
