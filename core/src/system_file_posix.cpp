@@ -121,9 +121,12 @@ public:
                 }
                 for (long e = 0; e < got; ++e) {
                     const io_event& done = events[static_cast<std::size_t>(e)];
-                    if (done.data < runs.size() && done.res >= 0 &&
-                        static_cast<std::uint64_t>(done.res) == runs[done.data].bytes.size()) {
-                        whole[done.data] = true;
+                    if (done.data >= runs.size() || done.res < 0) {
+                        continue;
+                    }
+                    const auto run = static_cast<std::size_t>(done.data);
+                    if (static_cast<std::uint64_t>(done.res) == runs[run].bytes.size()) {
+                        whole[run] = true;
                     }
                 }
                 collected += got;
