@@ -112,6 +112,7 @@ UINT virtualKey(std::string_view shortcut, BYTE& flags) {
 OpenForm& Win32Front::create(FormFlow& flow, HWND owner) {
     auto open = std::make_unique<OpenForm>();
     open->front = this;
+    open->instance = instance_;
     open->flow = &flow;
     open->spec = &flow.form();
     open->name = flow.form().name;
@@ -172,9 +173,15 @@ OpenForm& Win32Front::create(FormFlow& flow, HWND owner) {
     return form;
 }
 
-void Win32Front::setIcons(const OpenForm& form) const {
+void Win32Front::setIcons(const OpenForm& form) {
     // A dialog without an icon of its own shows none in its caption.
     const bool icon = form.spec->icon == PictureId::AppIcon;
+    if (icon && bigIcon_ == nullptr) {
+        bigIcon_ = static_cast<HICON>(LoadImageW(instance_, L"IDI_ICON1", IMAGE_ICON, GetSystemMetrics(SM_CXICON),
+                                                 GetSystemMetrics(SM_CYICON), 0));
+        smallIcon_ = static_cast<HICON>(LoadImageW(instance_, L"IDI_ICON1", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                                   GetSystemMetrics(SM_CYSMICON), 0));
+    }
     SendMessageW(form.hwnd, WM_SETICON, ICON_BIG, icon ? reinterpret_cast<LPARAM>(bigIcon_) : 0);
     SendMessageW(form.hwnd, WM_SETICON, ICON_SMALL, icon ? reinterpret_cast<LPARAM>(smallIcon_) : 0);
 }
@@ -212,9 +219,6 @@ void Win32Front::createControl(OpenForm& form, Item& it, bool& firstOption) {
     }
     if (spec.kind == ControlKind::Label && spec.fit == LabelFit::ToText) {
         fitToText(it.hwnd, font(spec.font), text);
-    }
-    if (spec.kind == ControlKind::Picture) {
-        it.picture = loadOwnPicture(instance_, spec.picture);
     }
     if (it.background) {
         it.brush = CreateSolidBrush(rgb(*it.background));

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "ui/win32/pictures.h"
+
 namespace talvane::ui::win32 {
 namespace {
 
@@ -72,8 +74,13 @@ HBITMAP composedBackground(OpenForm& form) {
     if (form.colour) {
         DeleteObject(fill);
     }
-    // Pictures in the forms' order: the background first.
-    for (const Item& it : form.items) {
+    // Pictures in the forms' order: the background first. The embedded ones
+    // are read now, the first time they are drawn.
+    for (Item& it : form.items) {
+        if (it.spec->kind == ControlKind::Picture && !it.pictureRead) {
+            it.picture = loadOwnPicture(form.instance, it.spec->picture);
+            it.pictureRead = true;
+        }
         if (it.spec->kind == ControlKind::Picture && it.picture != nullptr) {
             drawBitmap(dc, it.picture, it.at, it.spec->picture != PictureId::Background);
         }

@@ -42,11 +42,6 @@ Win32Front::Win32Front(HINSTANCE instance) : instance_(instance ? instance : Get
         dpi_ = 96;
     }
 
-    bigIcon_ = static_cast<HICON>(
-        LoadImageW(instance_, L"IDI_ICON1", IMAGE_ICON, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
-    smallIcon_ = static_cast<HICON>(LoadImageW(instance_, L"IDI_ICON1", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
-                                               GetSystemMetrics(SM_CYSMICON), 0));
-
     WNDCLASSEXW form{};
     form.cbSize = sizeof form;
     form.style = CS_DBLCLKS;
@@ -552,6 +547,7 @@ bool Win32Front::loadPicture(ControlRef ref, std::string_view windowsPath) {
         DeleteObject(it->picture);
     }
     it->picture = picture;
+    it->pictureRead = true;
     backgroundChanged(*form);
     return true;
 }

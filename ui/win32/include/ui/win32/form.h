@@ -38,11 +38,15 @@ struct Item {
     std::optional<Colour> foreground;
     HBRUSH brush = nullptr;     // background, when it has one of its own
     HBITMAP picture = nullptr;  // pictures
+    // Whether the picture has been read: an embedded one is read when the
+    // form's background is first composed.
+    bool pictureRead = false;
     HWND toolTip = nullptr;
 };
 
 struct OpenForm {
     Win32Front* front = nullptr;
+    HINSTANCE instance = nullptr;  // where its embedded pictures are
     FormFlow* flow = nullptr;
     const Form* spec = nullptr;
     std::string_view name;

@@ -64,8 +64,8 @@ private:
     void createMenus(OpenForm& form);
     void centre(OpenForm& form) const;
     // Gives the form the program's icon (the main window, About) or none,
-    // once it is shown.
-    void setIcons(const OpenForm& form) const;
+    // once it is shown; the icon is read the first time it is given.
+    void setIcons(const OpenForm& form);
     void destroy(OpenForm& form);
 
     // The form on top: the last open form that is not closing.
