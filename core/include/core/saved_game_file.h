@@ -209,7 +209,8 @@ public:
     [[nodiscard]] bool atEnd() const { return failure_.has_value() || next_ > length_; }
 
     // Makes every planned write not made yet, in the order planned, one
-    // system call per run of adjacent bytes, then has the system put them on
+    // write per run of adjacent bytes (all handed over at once where the
+    // backend can, see FileBackend::writeAll), then has the system put them on
     // the disk, then checks that the file's length is still the length it
     // was opened with and reads every written position back (one read for
     // each stretch of nearby positions) to find it holds what was written. Every signal that would end the program
