@@ -14,6 +14,7 @@
 #if defined(__linux__)
 #include <linux/aio_abi.h>
 #include <sys/syscall.h>
+#include <sys/sysmacros.h>
 #endif
 
 #include <algorithm>
@@ -44,6 +45,55 @@ FileFailure because(std::string reason) {
 
 FileIdentity identityOf(const struct stat& info) {
     return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
+// What the program needs to know of a saved game it edits, and no more: its
+// type and permissions, length, identity and owner, never its times. On Linux
+// a file whose change time has been read gets a new, finer time from its next
+// write, and on some file systems (ext4 without a journal) the flush that ends
+// the edit then writes the file's own record to the disk as well as the bytes
+// edited: one more wait on the disk for every edit, for a time nobody read.
+struct FileFacts {
+    mode_t mode = 0;
+    std::uint64_t length = 0;
+    FileIdentity identity;
+    FileOwner owner;
+};
+
+FileFacts factsOf(const struct stat& info) {
+    return {info.st_mode, static_cast<std::uint64_t>(info.st_size), identityOf(info),
+            FileOwner{static_cast<std::uint32_t>(info.st_uid), static_cast<std::uint32_t>(info.st_gid)}};
+}
+
+// The facts of the file at a path (at an open file with fd and an empty path);
+// 0, or the error number.
+int readFacts(int fd, const char* path, FileFacts& facts) {
+#if defined(__linux__) && defined(STATX_INO)
+    struct statx extended {};
+    const unsigned int wanted = STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_INO | STATX_UID | STATX_GID;
+    const int flags = (*path == '\0' ? AT_EMPTY_PATH : 0) | AT_STATX_SYNC_AS_STAT;
+    const int answered = ::statx(fd, path, flags, wanted, &extended);
+    if (answered == 0 && (extended.stx_mask & wanted) == wanted) {
+        facts.mode = static_cast<mode_t>(extended.stx_mode);
+        facts.length = extended.stx_size;
+        facts.identity = {static_cast<std::uint64_t>(makedev(extended.stx_dev_major, extended.stx_dev_minor)),
+                          extended.stx_ino};
+        facts.owner = FileOwner{extended.stx_uid, extended.stx_gid};
+        return 0;
+    }
+    // A kernel or an emulator without statx, a sandbox that forbids it, or a
+    // file system that left out some of the facts: the plain call below
+    // answers instead.
+    if (answered != 0 && errno != ENOSYS && errno != EPERM) {
+        return errno;
+    }
+#endif
+    struct stat info {};
+    if ((*path == '\0' ? ::fstat(fd, &info) : ::stat(path, &info)) != 0) {
+        return errno;
+    }
+    facts = factsOf(info);
+    return 0;
 }
 
 // What a refused type of file is called.
@@ -247,11 +297,11 @@ public:
     }
 
     Result<std::uint64_t> currentLength() override {
-        struct stat info {};
-        if (::fstat(fd_, &info) != 0) {
-            return because("cannot be examined: " + errorText(errno));
+        FileFacts facts;
+        if (const int code = readFacts(fd_, "", facts); code != 0) {
+            return because("cannot be examined: " + errorText(code));
         }
-        return static_cast<std::uint64_t>(info.st_size);
+        return facts.length;
     }
 
     [[nodiscard]] std::optional<std::uint32_t> permissions() const override {
@@ -321,13 +371,13 @@ Result<std::unique_ptr<FileBackend>> openSystemFile(const std::filesystem::path&
                        errorText(code));
     }
     // What was opened is what counts, whatever the path leads to by now.
-    struct stat info {};
+    FileFacts info;
     std::string refusal;
-    if (::fstat(fd, &info) != 0) {
-        refusal = "cannot be examined: " + errorText(errno);
-    } else if (!S_ISREG(info.st_mode)) {
-        refusal = refusedType(info.st_mode);
-    } else if (static_cast<std::uint64_t>(info.st_size) > kMaxSavedGameLength) {
+    if (const int code = readFacts(fd, "", info); code != 0) {
+        refusal = "cannot be examined: " + errorText(code);
+    } else if (!S_ISREG(info.mode)) {
+        refusal = refusedType(info.mode);
+    } else if (info.length > kMaxSavedGameLength) {
         refusal = "is too large for this program: 4 GiB or more";
     } else if (mode == AccessMode::ReadWrite && !lockForEdit(fd)) {
         refusal =
@@ -340,8 +390,7 @@ Result<std::unique_ptr<FileBackend>> openSystemFile(const std::filesystem::path&
         return because(std::move(refusal));
     }
     return std::unique_ptr<FileBackend>(std::make_unique<DescriptorFile>(
-        fd, static_cast<std::uint64_t>(info.st_size), identityOf(info), static_cast<std::uint32_t>(info.st_mode & 0777),
-        FileOwner{static_cast<std::uint32_t>(info.st_uid), static_cast<std::uint32_t>(info.st_gid)}));
+        fd, info.length, info.identity, static_cast<std::uint32_t>(info.mode & 0777), info.owner));
 }
 
 namespace detail {
@@ -596,14 +645,17 @@ Result<void> createNewFile(const std::filesystem::path& path, std::span<const st
 }
 
 Result<std::optional<FileIdentity>> identityAt(const std::filesystem::path& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) {
-        if (errno == ENOENT || errno == ENOTDIR) {
+    if (path.empty()) {
+        return std::optional<FileIdentity>();  // names no file (an empty path would mean the open file)
+    }
+    FileFacts facts;
+    if (const int code = readFacts(AT_FDCWD, path.c_str(), facts); code != 0) {
+        if (code == ENOENT || code == ENOTDIR) {
             return std::optional<FileIdentity>();
         }
-        return because("cannot be examined: " + errorText(errno));
+        return because("cannot be examined: " + errorText(code));
     }
-    return std::optional<FileIdentity>(identityOf(info));
+    return std::optional<FileIdentity>(facts.identity);
 }
 
 }  // namespace detail
