@@ -14,7 +14,16 @@
 // system the flush costs nothing and the ratios show the program's own work;
 // on a disk every run of edit, byte_per_read and floor alike waits for one
 // flush, which then dominates all three.
-//   talvane-bench [--benchmark_... options]
+//
+// On a disk the sample is written, flushed, dropped from the page cache and
+// read back, so that it sits in the cache as a saved game the game wrote
+// some time before does. --sample-as-written leaves it as its one 2.5 MB
+// write left it instead: a kernel that keeps files in large pieces of memory
+// (folios) then holds it in pieces of up to 2 MB, and on some file systems
+// (ext4 on Linux 6.18 here) every write, however small, walks each block of
+// the piece it falls in, so an edit of many small writes pays that walk once
+// a write where the floor's one write pays it once.
+//   talvane-bench [--in-turn=N] [--sample-as-written] [--benchmark_... options]
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -72,6 +81,10 @@ std::vector<Window> windowsOf(Edit edit, const ClubEntry& club) {
     return {};
 }
 
+// Whether the sample is read back from the disk before the timings (see the
+// top of this file); set once, from the command line, before the first use.
+bool sampleReadBack = true;
+
 // The sample saved game, in a folder of its own, read once so that it sits in
 // the page cache.
 class SampleFile {
@@ -85,6 +98,10 @@ public:
         const int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         if (fd < 0 || ::pwrite(fd, bytes_.data(), bytes_.size(), 0) != static_cast<ssize_t>(bytes_.size())) {
             std::fprintf(stderr, "cannot write %s\n", path_.c_str());
+            std::exit(1);
+        }
+        if (sampleReadBack && (::fdatasync(fd) != 0 || ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED) != 0)) {
+            std::fprintf(stderr, "cannot drop %s from the page cache\n", path_.c_str());
             std::exit(1);
         }
         std::vector<std::uint8_t> warm(bytes_.size());
@@ -278,9 +295,12 @@ public:
 
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
+        // One run a benchmark, or with repetitions their median.
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                seconds_[run.benchmark_name()] =
+            const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if ((single || median) && !run.error_occurred) {
+                seconds_[run.run_name.str()] =
                     run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
             }
         }
@@ -332,6 +352,8 @@ int main(int argc, char** argv) {
                 return 1;
             }
             rounds = static_cast<int>(n);
+        } else if (arg == "--sample-as-written") {
+            sampleReadBack = false;
         } else {
             argv[kept++] = argv[i];
         }
