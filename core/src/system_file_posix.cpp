@@ -53,21 +53,21 @@ FileIdentity identityOf(const struct stat& info) {
 // write, and on some file systems (ext4 without a journal) the flush that ends
 // the edit then writes the file's own record to the disk as well as the bytes
 // edited: one more wait on the disk for every edit, for a time nobody read.
-struct FileFacts {
+struct SavedGameFacts {
     mode_t mode = 0;
     std::uint64_t length = 0;
     FileIdentity identity;
     FileOwner owner;
 };
 
-FileFacts factsOf(const struct stat& info) {
+SavedGameFacts savedGameFactsOf(const struct stat& info) {
     return {info.st_mode, static_cast<std::uint64_t>(info.st_size), identityOf(info),
             FileOwner{static_cast<std::uint32_t>(info.st_uid), static_cast<std::uint32_t>(info.st_gid)}};
 }
 
 // The facts of the file at a path (at an open file with fd and an empty path);
 // 0, or the error number.
-int readFacts(int fd, const char* path, FileFacts& facts) {
+int readFacts(int fd, const char* path, SavedGameFacts& facts) {
 #if defined(__linux__) && defined(STATX_INO)
     struct statx extended {};
     const unsigned int wanted = STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_INO | STATX_UID | STATX_GID;
@@ -92,7 +92,7 @@ int readFacts(int fd, const char* path, FileFacts& facts) {
     if ((*path == '\0' ? ::fstat(fd, &info) : ::stat(path, &info)) != 0) {
         return errno;
     }
-    facts = factsOf(info);
+    facts = savedGameFactsOf(info);
     return 0;
 }
 
@@ -297,7 +297,7 @@ public:
     }
 
     Result<std::uint64_t> currentLength() override {
-        FileFacts facts;
+        SavedGameFacts facts;
         if (const int code = readFacts(fd_, "", facts); code != 0) {
             return because("cannot be examined: " + errorText(code));
         }
@@ -371,7 +371,7 @@ Result<std::unique_ptr<FileBackend>> openSystemFile(const std::filesystem::path&
                        errorText(code));
     }
     // What was opened is what counts, whatever the path leads to by now.
-    FileFacts info;
+    SavedGameFacts info;
     std::string refusal;
     if (const int code = readFacts(fd, "", info); code != 0) {
         refusal = "cannot be examined: " + errorText(code);
@@ -648,7 +648,7 @@ Result<std::optional<FileIdentity>> identityAt(const std::filesystem::path& path
     if (path.empty()) {
         return std::optional<FileIdentity>();  // names no file (an empty path would mean the open file)
     }
-    FileFacts facts;
+    SavedGameFacts facts;
     if (const int code = readFacts(AT_FDCWD, path.c_str(), facts); code != 0) {
         if (code == ENOENT || code == ENOTDIR) {
             return std::optional<FileIdentity>();
