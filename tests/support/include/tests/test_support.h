@@ -84,4 +84,24 @@ using EditCall = std::function<Result<EditOutcome>(const std::filesystem::path& 
 
 EditRun runEdit(const SaveImage& image, const EditCall& edit);
 
+// A program standing for the game: a copy of a program that only waits,
+// made at program and started with folder as its current folder. It is
+// ended (and waited for) when this goes.
+class RunningProgram {
+public:
+    RunningProgram(const std::filesystem::path& program, const std::filesystem::path& folder);
+    RunningProgram(const RunningProgram&) = delete;
+    RunningProgram& operator=(const RunningProgram&) = delete;
+    ~RunningProgram();
+
+    // Its process, once it runs the program; 0 when it could not be started.
+    [[nodiscard]] std::uint64_t id() const { return id_; }
+
+private:
+    std::uint64_t id_ = 0;
+#ifdef _WIN32
+    void* process_ = nullptr;
+#endif
+};
+
 }  // namespace talvane::testing
