@@ -64,8 +64,24 @@ const OptionSpec kBackup{"--backup",
 const OptionSpec kYes{"--yes", {}, ValueKind::Text, "answer Yes to the reminder without asking"};
 const OptionSpec kClub{"--club", "CLUB", ValueKind::Club, "the club the sample is made for (default \"Arsenal\")"};
 const OptionSpec kInspectJson{"--json", {}, ValueKind::Text, "print the same as one JSON object"};
-const OptionSpec kForce{
-    "--force", {}, ValueKind::Text, "revert even a file that is not in the state the listing names"};
+const OptionSpec kForce{"--force",
+                        {},
+                        ValueKind::Text,
+                        "revert even while the game is running from the saved game's folder, and even a file that is "
+                        "not in the state the listing names",
+                        false,
+                        nullptr,
+                        false,
+                        "revert even while the game runs, or a file not as the listing left it"};
+const OptionSpec kForceRunning{"--force",
+                               {},
+                               ValueKind::Text,
+                               "edit even while the game is running from the saved game's folder (when it saves, it "
+                               "writes over the edit)",
+                               false,
+                               nullptr,
+                               false,
+                               "edit even while the game is running"};
 const OptionSpec kSavesJson{"--json", {}, ValueKind::Text, "print one JSON array with an object for each saved game"};
 
 }  // namespace option
@@ -97,6 +113,13 @@ const std::vector<OptionSpec> kProgramOptions{
     "on the first line of standard error. When no club's manager block is found it writes nothing (exit status " \
     "4); when there are several, it lists them and asks for one (exit status 2)."
 
+// What the edits do while the game runs.
+#define TALVANE_WHILE_THE_GAME_RUNS                                                                               \
+    "Before it reads the saved game it looks for the game running from the saved game's folder (the folder that " \
+    "holds its Tactics folder), natively or under Wine or Proton: the game writes over an edit when it saves. "   \
+    "While the game runs it refuses with exit status 1, naming the game's process, and reads and writes "         \
+    "nothing; --force edits all the same, and --dry-run only warns."
+
 const std::vector<CommandSpec> kCommands{
     {"clubs",
      "list the clubs, of all four divisions or of one",
@@ -111,7 +134,9 @@ const std::vector<CommandSpec> kCommands{
      "Reads the saved game and writes nothing. It names the club (or clubs) whose manager block stands in the "
      "ownership window that \"team\" checks, the manager's rating and the directors' and supporters' confidence "
      "(figures of up to 1023, where 1000 shows as 10 in the game), and, for the managed club, what \"manager\", "
-     "\"cash\" and \"team\" would do: their outcome and how many bytes (and player records) they would write.\n\n"
+     "\"cash\" and \"team\" would do: their outcome and how many bytes (and player records) they would write. It "
+     "also says when the game is running from the saved game's folder (\"the game is running\"), as an edit made "
+     "then would be written over.\n\n"
      "A file in which no club's manager block is found is said so, with exit status 3.\n\n"
      "The JSON is always valid UTF-8: a file name that is not UTF-8 has its stray bytes replaced by U+FFFD in "
      "\"file\" and is given exactly, in hexadecimal, in \"fileNameBytes\". A file that cannot be opened gives an "
@@ -129,8 +154,9 @@ const std::vector<CommandSpec> kCommands{
      "the Tactics folder is looked for up to five levels deep, passing over Windows' own folders. Each DIR is "
      "searched too, with its subfolders six levels deep. When nothing is found, it says where it looked.\n\n"
      "Each saved game is listed with its path, size, time of last change (UTC), the club its manager runs, "
-     "whether \"cash\" would still find the money (a first-time saved game), and the launcher and prefix it was "
-     "found in. Only the bytes that tell this are "
+     "whether \"cash\" would still find the money (a first-time saved game), the launcher and prefix it was "
+     "found in, and whether the game is running from its folder (\"the game is running\"). Only the bytes that "
+     "tell this are "
      "read, nothing is written, links that lead out of a Wine prefix (or out of DIR) are not followed, and "
      "folders that cannot be read are passed over.",
      {{"DIR", ValueKind::File, true, true}},
@@ -139,9 +165,9 @@ const std::vector<CommandSpec> kCommands{
     {"manager",
      "set the manager's rating and the directors' and supporters' confidence to the top",
      "Sets the manager's rating and the directors' and supporters' confidence to 1000 each, which the game "
-     "shows as 10. It works whichever club the manager runs.",
+     "shows as 10. It works whichever club the manager runs.\n\n" TALVANE_WHILE_THE_GAME_RUNS,
      {{"SAVE", ValueKind::File}},
-     {&option::kDryRun, &option::kList, &option::kBackup},
+     {&option::kDryRun, &option::kList, &option::kBackup, &option::kForceRunning},
      runManager,
      true},
     {"cash",
@@ -151,17 +177,18 @@ const std::vector<CommandSpec> kCommands{
      "\n\n"
      "Before it searches for the money (and after it has found the club when CLUB is not given), it shows the "
      "game's reminder on standard error and reads the answer, one line, from standard input: y or yes goes on, "
-     "anything else (or no answer) stops with nothing changed.",
+     "anything else (or no answer) stops with nothing changed.\n\n" TALVANE_WHILE_THE_GAME_RUNS,
      {{"SAVE", ValueKind::File}, {"CLUB", ValueKind::Club, true}},
-     {&option::kDryRun, &option::kList, &option::kBackup, &option::kYes},
+     {&option::kDryRun, &option::kList, &option::kBackup, &option::kYes, &option::kForceRunning},
      runCash,
      true},
     {"team",
      "turn every player of the club you manage (or of CLUB) into a super player",
      "Checks that the saved game's manager runs CLUB, then rewrites the stats of every player record of CLUB. "
-     "The first line of output gives the number of player records patched.\n\n" TALVANE_WITHOUT_CLUB,
+     "The first line of output gives the number of player records patched.\n\n" TALVANE_WITHOUT_CLUB
+     "\n\n" TALVANE_WHILE_THE_GAME_RUNS,
      {{"SAVE", ValueKind::File}, {"CLUB", ValueKind::Club, true}},
-     {&option::kDryRun, &option::kList, &option::kBackup},
+     {&option::kDryRun, &option::kList, &option::kBackup, &option::kForceRunning},
      runTeam,
      true},
     {"revert",
@@ -174,7 +201,10 @@ const std::vector<CommandSpec> kCommands{
      "(\"Patched\", its messages) and blank lines. A listing cut short or added to, or any other line, is a usage "
      "error that names the line, and nothing is written. LISTING must be a regular file (a FIFO, a device or a "
      "folder is a read error). A listing that names the saved game as its edit left it (its length and "
-     "CRC-32) is applied only to a file in that state, unless --force is given.",
+     "CRC-32) is applied only to a file in that state, unless --force is given.\n\n"
+     "Like the edits, it first looks for the game running from the saved game's folder, and while it runs refuses "
+     "with exit status 1, writing nothing, unless --force is given: --force both reverts while the game runs and "
+     "reverts a file that is not in the listing's state.",
      {{"SAVE", ValueKind::File}, {"LISTING", ValueKind::File}},
      {&option::kForce},
      runRevert,
@@ -188,6 +218,7 @@ const std::vector<CommandSpec> kCommands{
      runSample,
      true},
 #undef TALVANE_WITHOUT_CLUB
+#undef TALVANE_WHILE_THE_GAME_RUNS
     {"help",
      "print the help of the program or of one command",
      "Prints the help of COMMAND, or of the program when no command is given.",

@@ -24,6 +24,7 @@
 #include "core/inspect.h"
 #include "core/manager_ratings_edit.h"
 #include "core/messages.h"
+#include "core/running_game.h"
 #include "core/sample_save.h"
 #include "core/standard_streams.h"
 #include "core/super_team_edit.h"
@@ -325,15 +326,48 @@ std::optional<std::string> refusedStreams(const std::string& save, bool list, bo
     return std::nullopt;
 }
 
+std::string runningGameText(const RunningGame& game) {
+    return "the game is running (process " + std::to_string(game.process) + ", " + shown(game.program) + ")";
+}
+
+CliResult<bool> refuseWhileTheGameRuns(const std::string& save, bool force, bool dryRun, Context& context,
+                                       std::string_view forceAlso) {
+    const std::optional<RunningGame> running = RunningGameLook::forSavedGame(pathFromUtf8(save));
+    if (!running) {
+        return true;
+    }
+    const std::string text = runningGameText(*running);
+    if (dryRun) {
+        context.err << "talvane-cli: warning: " << text << ": when it saves, it writes over an edit made now\n";
+        return true;
+    }
+    if (force) {
+        context.err << "talvane-cli: " << text << "; going on all the same, as --force asks\n";
+        return true;
+    }
+    std::string message = text + ": close it first, or give --force";
+    if (!forceAlso.empty()) {
+        message += " (which also ";
+        message += forceAlso;
+        message += ")";
+    }
+    return failure(kExitFileError, std::move(message) + "; nothing was written");
+}
+
 namespace {
 
 // Refuses an edit whose standard streams would spoil the saved game, its
-// copies or its listing. A file-size limit met on standard output after the
-// edit loses only its messages (said on standard error), rather than ending
-// the program.
-CliResult<bool> refuseBeforeEditing(const Invocation& args) {
+// copies or its listing, and one made while the game runs. A file-size limit
+// met on standard output after the edit loses only its messages (said on
+// standard error), rather than ending the program.
+CliResult<bool> refuseBeforeEditing(const Invocation& args, Context& context) {
     if (const auto refused = refusedStreams(args.positional[0], listing(args), args.value(option::kList).has_value())) {
         return failure(kExitFileError, *refused);
+    }
+    if (CliResult<bool> running = refuseWhileTheGameRuns(args.positional[0], args.has(option::kForceRunning),
+                                                         args.has(option::kDryRun), context);
+        !running) {
+        return running;
     }
 #ifdef SIGXFSZ
     std::signal(SIGXFSZ, SIG_IGN);
@@ -344,7 +378,7 @@ CliResult<bool> refuseBeforeEditing(const Invocation& args) {
 }  // namespace
 
 Handled runManager(const Invocation& args, Context& context) {
-    if (const CliResult<bool> allowed = refuseBeforeEditing(args); !allowed) {
+    if (const CliResult<bool> allowed = refuseBeforeEditing(args, context); !allowed) {
         return allowed.failure();
     }
     NoProgress progress;
@@ -356,7 +390,7 @@ Handled runManager(const Invocation& args, Context& context) {
 
 Handled runCash(const Invocation& args, Context& context) {
     const bool dryRun = args.has(option::kDryRun);
-    if (const CliResult<bool> allowed = refuseBeforeEditing(args); !allowed) {
+    if (const CliResult<bool> allowed = refuseBeforeEditing(args, context); !allowed) {
         return allowed.failure();
     }
     // The club first, so that the reminder is asked only of an edit that can
@@ -375,7 +409,7 @@ Handled runCash(const Invocation& args, Context& context) {
 }
 
 Handled runTeam(const Invocation& args, Context& context) {
-    if (const CliResult<bool> allowed = refuseBeforeEditing(args); !allowed) {
+    if (const CliResult<bool> allowed = refuseBeforeEditing(args, context); !allowed) {
         return allowed.failure();
     }
     const CliResult<ClubEntry> club = clubToEdit(args, context);

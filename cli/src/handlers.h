@@ -37,4 +37,12 @@ inline constexpr std::string_view kAlreadyEdited = "Already edited, nothing chan
 // when the edit may go on.
 std::optional<std::string> refusedStreams(const std::string& save, bool list, bool listToFile);
 
+// What a command that would write save does when the game is running from
+// save's game folder (it would write over the edit when it saves): refused
+// with status 1 before anything is read, unless forced (then said, and the
+// command goes on) or a dry run (only warned of). forceAlso tells what else
+// --force does for this command, for the refusal's hint.
+CliResult<bool> refuseWhileTheGameRuns(const std::string& save, bool force, bool dryRun, Context& context,
+                                       std::string_view forceAlso = {});
+
 }  // namespace talvane::cli

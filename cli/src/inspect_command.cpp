@@ -9,6 +9,7 @@
 #include "core/club_catalogue.h"
 #include "core/edit_outcome.h"
 #include "core/inspect.h"
+#include "core/running_game.h"
 #include "handlers.h"
 #include "json.h"
 
@@ -67,9 +68,16 @@ std::string fileMember(std::string_view file) {
     return jsonFileName(file, "fileNameBytes", ",\n  ");
 }
 
-void printInspectionJson(std::string_view file, const Inspection& inspection, std::ostream& out) {
+void printInspectionJson(std::string_view file, const Inspection& inspection, const std::optional<RunningGame>& running,
+                         std::ostream& out) {
     out << "{\n  \"file\": " << fileMember(file) << ",\n  \"length\": " << inspection.length
-        << ",\n  \"managedClubs\": [";
+        << ",\n  \"gameRunning\": ";
+    if (running) {
+        out << "{\"process\": " << running->process << ", \"program\": " << jsonString(running->program) << '}';
+    } else {
+        out << "null";
+    }
+    out << ",\n  \"managedClubs\": [";
     for (std::size_t i = 0; i < inspection.managed.size(); ++i) {
         const ManagedClub& managed = inspection.managed[i];
         out << (i == 0 ? "\n" : ",\n") << "    {" << jsonClubMembers(managed.club)
@@ -94,8 +102,13 @@ void printInspectionJson(std::string_view file, const Inspection& inspection, st
     out << "\n}\n";
 }
 
-void printInspectionText(std::string_view file, const Inspection& inspection, std::ostream& out) {
+void printInspectionText(std::string_view file, const Inspection& inspection, const std::optional<RunningGame>& running,
+                         std::ostream& out) {
     out << "Saved game: " << shown(file) << " (" << inspection.length << " bytes)\n";
+    if (running) {
+        out << "Note: the game is running (process " << running->process << ", " << shown(running->program)
+            << "): close it before editing, as it writes over an edit when it saves\n";
+    }
     for (const ManagedClub& managed : inspection.managed) {
         out << "Managed club: " << managed.club.name << " (" << divisionName(managed.club.division) << ", team number "
             << unsigned{managed.club.teamNumber} << ")\n";
@@ -133,15 +146,16 @@ Handled runInspect(const Invocation& args, Context& context) {
         return kExitFileError;
     }
     const Inspection& inspection = *inspected;
+    const std::optional<RunningGame> running = RunningGameLook::forSavedGame(pathFromUtf8(file));
     if (json) {
-        printInspectionJson(file, inspection, context.out);
+        printInspectionJson(file, inspection, running, context.out);
     }
     if (inspection.managed.empty()) {
         context.err << "talvane-cli: \"" << shown(file) << "\": " << kNoManagerBlock << '\n';
         return kExitNotFound;
     }
     if (!json) {
-        printInspectionText(file, inspection, context.out);
+        printInspectionText(file, inspection, running, context.out);
     }
     return kExitSuccess;
 }
