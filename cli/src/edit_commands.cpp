@@ -59,13 +59,8 @@ ExitStatus exitStatusOf(EditOutcome::Kind kind) {
     return kExitFileError;
 }
 
-// The first line of an edit's output: "Patched", "Patched 16", "NotFound" ...
 void printOutcomeLine(std::ostream& out, EditOutcome::Kind kind, bool countRecords, std::uint32_t records) {
-    out << outcomeName(kind);
-    if (countRecords && kind == EditOutcome::Kind::Patched) {
-        out << ' ' << records;
-    }
-    out << '\n';
+    out << outcomeLine(kind, false, countRecords, records) << '\n';
 }
 
 // Prints the outcome as the contract of this command line gives it and
@@ -80,7 +75,7 @@ Handled report(const Result<EditOutcome>& result, std::string_view notFoundText,
     const EditOutcome& outcome = *result;
     if (outcome.changesNothing()) {
         // Run a second time, say: a listing of it would undo nothing.
-        out << kAlreadyEdited << '\n';
+        out << outcomeLine(outcome.kind, true, countRecords, 0) << '\n';
         if (dryRun) {
             out << "Dry run: nothing was written.\n";
         }
@@ -324,6 +319,18 @@ std::optional<std::string> refusedStreams(const std::string& save, bool list, bo
         }
     }
     return std::nullopt;
+}
+
+std::string outcomeLine(EditOutcome::Kind kind, bool alreadyEdited, bool countRecords, std::uint32_t records) {
+    if (alreadyEdited) {
+        return std::string(kAlreadyEdited);
+    }
+    std::string line(outcomeName(kind));
+    if (countRecords && kind == EditOutcome::Kind::Patched) {
+        line += ' ';
+        line += std::to_string(records);
+    }
+    return line;
 }
 
 std::string runningGameText(const RunningGame& game) {

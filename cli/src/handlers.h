@@ -13,6 +13,7 @@
 #include "cli/arguments.h"
 #include "cli/cli.h"
 #include "cli/failure.h"
+#include "core/edit_outcome.h"
 
 namespace talvane::cli {
 
@@ -30,6 +31,12 @@ using Handled = CliResult<ExitStatus>;
 // What an edit prints, instead of its outcome, when the saved game holds
 // every value it writes already.
 inline constexpr std::string_view kAlreadyEdited = "Already edited, nothing changed";
+
+// The first line an edit (or its dry run) prints of its outcome, which inspect
+// gives for each edit too: "Patched", "Patched 16" (with countRecords, the
+// player records), "NotFound" ..., or kAlreadyEdited for an edit whose every
+// byte holds its value already (EditOutcome::changesNothing).
+std::string outcomeLine(EditOutcome::Kind kind, bool alreadyEdited, bool countRecords, std::uint32_t records);
 
 // Why the standard streams forbid an edit of save (or a revert): standard
 // output or error is the saved game itself or one of its backup copies, or

@@ -35,9 +35,16 @@ std::string outOfTen(unsigned figure) {
 
 constexpr std::string_view kNoManagerBlock = "no manager block found; is this a saved game?";
 
+// What the edit's dry run would say first.
+std::string saysFirst(const EditPreview& preview, bool records) {
+    return outcomeLine(preview.kind, preview.alreadyEdited, records, preview.patchedRecords);
+}
+
 std::string previewJson(const EditPreview& preview, bool records) {
     std::string json =
-        "{\"outcome\": " + jsonString(outcomeName(preview.kind)) + ", \"bytes\": " + std::to_string(preview.bytes);
+        "{\"outcome\": " +
+        jsonString(preview.alreadyEdited ? std::string_view("AlreadyEdited") : outcomeName(preview.kind)) +
+        ", \"says\": " + jsonString(saysFirst(preview, records)) + ", \"bytes\": " + std::to_string(preview.bytes);
     if (records) {
         json += ", \"playerRecords\": " + std::to_string(preview.patchedRecords);
     }
@@ -45,16 +52,16 @@ std::string previewJson(const EditPreview& preview, bool records) {
 }
 
 std::string previewText(const EditPreview& preview, bool records) {
-    std::string text(outcomeName(preview.kind));
+    std::string text = saysFirst(preview, records);
+    if (preview.alreadyEdited) {
+        return text;
+    }
     if (preview.kind != EditOutcome::Kind::Patched) {
         return text + ": nothing would be written";
     }
     if (records) {
-        const std::string count = std::to_string(preview.patchedRecords);
-        text += ' ';
-        text += count;
         text += ": ";
-        text += count;
+        text += std::to_string(preview.patchedRecords);
         text += " player records,";
     } else {
         text += ":";

@@ -711,6 +711,42 @@ TEST(CommandLineInspect, SaysWhichClubIsManagedAndWhatEachEditWouldDo) {
     EXPECT_EQ(testing::readFile(dir / name), image.bytes());
 }
 
+// For each edit, inspect says first what that edit's dry run says first: on a
+// fresh saved game, once Edit Manager and Super Team have been made, and once
+// Unlimited Cash has.
+TEST(CommandLineInspect, SaysWhatEachEditsDryRunSays) {
+    TempDir dir;
+    const std::string save = pathToUtf8(dir / "GAME1.001");
+    ASSERT_EQ(runCli({"sample", save}).status, 0);
+    const std::vector<std::vector<std::string>> editsBefore{{}, {"manager", "team"}, {"cash"}};
+    for (const std::vector<std::string>& edits : editsBefore) {
+        for (const std::string& edit : edits) {
+            const std::vector<std::string> args =
+                edit == "cash" ? std::vector<std::string>{edit, "--yes", save} : std::vector<std::string>{edit, save};
+            ASSERT_EQ(runCli(args).status, 0) << edit;
+        }
+        const Result text = runCli({"inspect", save});
+        const Json json = Json::parse(runCli({"inspect", "--json", save}).out);
+        const Json& club = json["managedClubs"][0];
+        const std::vector<std::pair<std::string, const Json*>> previews{
+            {"manager", &json["manager"]}, {"cash", &club["cash"]}, {"team", &club["team"]}};
+        for (const auto& [edit, preview] : previews) {
+            const std::string label = edit + (edit == "manager" ? "" : " Arsenal");
+            const std::string said = runCli({edit, "--dry-run", save}).firstLine();
+            EXPECT_EQ((*preview)["says"].text(), said) << label << " after " << edits.size() << " edits";
+            EXPECT_NE(text.out.find("\n  " + label + ": " + said), std::string::npos) << text.out;
+        }
+    }
+    // What Edit Manager and Super Team say once made, in full.
+    const Result text = runCli({"inspect", save});
+    EXPECT_NE(text.out.find("\n  manager: Already edited, nothing changed\n"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("\n  team Arsenal: Already edited, nothing changed\n"), std::string::npos) << text.out;
+    const Json json = Json::parse(runCli({"inspect", "--json", save}).out);
+    EXPECT_EQ(json["manager"]["outcome"].text(), "AlreadyEdited");
+    EXPECT_EQ(json["manager"]["bytes"].number(), 0);
+    EXPECT_EQ(json["managedClubs"][0]["team"]["playerRecords"].number(), 0);
+}
+
 TEST(CommandLineInspect, AFileWithNoManagerBlockIsSaidToBeNoSavedGame) {
     TempDir dir;
     const Bytes sample = SampleSave::build(*ClubCatalogue::findClub("Arsenal"));
