@@ -19,8 +19,8 @@ constexpr int kPathLines = 2;
 
 }  // namespace
 
-MainWindowFlow::MainWindowFlow(Front& front, SavedGameSource& savedGames)
-    : FormFlow(kForm), front_(front), savedGames_(savedGames) {}
+MainWindowFlow::MainWindowFlow(Front& front, SavedGameSource& savedGames, RunningGameSource& running)
+    : FormFlow(kForm), front_(front), savedGames_(savedGames), running_(running) {}
 
 void MainWindowFlow::load() {
     state_.background = front_.loadPicture(kImage1, kBackgroundPicture);
@@ -141,7 +141,7 @@ void MainWindowFlow::showUndo() {
 }
 
 void MainWindowFlow::undoLastEdit() {
-    if (journal_.empty() || !state_.savedGame) {
+    if (journal_.empty() || !state_.savedGame || !checkGameNotRunning()) {
         return;
     }
     const Result<EditJournal::Undo> undone = journal_.undoLast();
@@ -204,6 +204,10 @@ bool MainWindowFlow::checkClubChosen() {
     return false;
 }
 
+bool MainWindowFlow::checkGameNotRunning() {
+    return mayEditWhileTheGameRuns(front_, running_, *state_.savedGame);
+}
+
 void MainWindowFlow::unlimitedCash() {
     if (!checkFileChosen() || !checkClubChosen()) {
         return;
@@ -213,6 +217,9 @@ void MainWindowFlow::unlimitedCash() {
     if (!club) {
         // Refused before the saved game is opened.
         front_.showMessage(unknownClubMessage(clubText));
+        return;
+    }
+    if (!checkGameNotRunning()) {
         return;
     }
     const auto confirm = [this] {
@@ -239,7 +246,7 @@ void MainWindowFlow::unlimitedCash() {
 }
 
 void MainWindowFlow::superTeam() {
-    if (!checkFileChosen() || !checkClubChosen()) {
+    if (!checkFileChosen() || !checkClubChosen() || !checkGameNotRunning()) {
         return;
     }
     PlayersFrmFlow dialog(front_, *state_.savedGame, state_.clubText, &journal_);
@@ -248,7 +255,7 @@ void MainWindowFlow::superTeam() {
 }
 
 void MainWindowFlow::editManager() {
-    if (!checkFileChosen()) {
+    if (!checkFileChosen() || !checkGameNotRunning()) {
         return;
     }
     ManagerFrmFlow dialog(front_, *state_.savedGame, &journal_);

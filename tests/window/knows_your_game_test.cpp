@@ -17,6 +17,7 @@
 #include "ui/edit_dialogs.h"
 #include "ui/main_window.h"
 #include "ui/result_dialogs.h"
+#include "ui/running_game_check.h"
 #include "ui/text_fit.h"
 #include "ui/window_texts.h"
 
@@ -356,6 +357,98 @@ TEST_F(KnowsYourGame, OpeningASavedGameForgetsTheEditsToUndo) {
     EXPECT_FALSE(undoEnabled());
     flow_.click("mnuFileUndo");
     EXPECT_EQ(readFile(save_), edited);
+}
+
+// The game running from the saved game's folder: asked about before each
+// edit's reminder or dialog, and before an undo; No writes nothing.
+
+class FakeRunningGames final : public RunningGameSource {
+public:
+    std::optional<RunningGame> find(const fs::path& savedGame) override {
+        asked.push_back(savedGame);
+        return running;
+    }
+    std::optional<RunningGame> running;
+    std::vector<fs::path> asked;
+};
+
+class WhileTheGameRuns : public KnowsYourGame {
+protected:
+    void SetUp() override {
+        KnowsYourGame::SetUp();
+        front_.openMain(running_flow_);
+        front_.files.emplace_back(save_);
+        running_flow_.openSavedGame();
+        front_.messages.clear();
+        front_.log.clear();
+    }
+    const Message caution_ = Message::caution(window_texts::kGameRunningTitle, window_texts::kGameRunningText);
+    FakeRunningGames running_;
+    MainWindowFlow running_flow_{front_, games_, running_};
+};
+
+TEST_F(WhileTheGameRuns, EachEditAsksFirstAndNoWritesNothing) {
+    running_.running = RunningGame{4242, "C:\\GAMES\\DUG.EXE"};
+    for (const char* button : {"Command1", "Command2", "Command3"}) {
+        front_.messages.clear();
+        front_.log.clear();
+        front_.answers = {false};
+        running_.asked.clear();
+        running_flow_.click(button);
+        ASSERT_EQ(front_.messages.size(), 1U) << button;
+        EXPECT_EQ(front_.messages[0], caution_) << button;
+        // Neither the reminder nor the edit's dialog came.
+        EXPECT_EQ(front_.log, std::vector<std::string>{"message Dugstone '97 is running"}) << button;
+        EXPECT_EQ(running_.asked, std::vector<fs::path>{save_}) << button;
+        EXPECT_EQ(readFile(save_), original_) << button;
+    }
+    // Yes edits all the same: the question first, then the edit as ever.
+    front_.messages.clear();
+    front_.answers = {true};
+    running_flow_.click("Command3");
+    ASSERT_FALSE(front_.messages.empty());
+    EXPECT_EQ(front_.messages[0], caution_);
+    EXPECT_NE(readFile(save_), original_);
+    EXPECT_EQ(running_flow_.editsToUndo(), 1U);
+}
+
+TEST_F(WhileTheGameRuns, UndoAsksFirstAndNoKeepsTheEdit) {
+    running_flow_.click("Command3");
+    const Bytes edited = readFile(save_);
+    ASSERT_NE(edited, original_);
+    running_.running = RunningGame{4242, "/games/dug"};
+    front_.messages.clear();
+    front_.answers = {false};
+    running_flow_.click("mnuFileUndo");
+    EXPECT_EQ(front_.messages, std::vector<Message>{caution_});
+    EXPECT_EQ(readFile(save_), edited);
+    EXPECT_EQ(running_flow_.editsToUndo(), 1U);
+
+    front_.messages.clear();
+    front_.answers = {true};
+    running_flow_.click("mnuFileUndo");
+    EXPECT_EQ(
+        front_.messages,
+        (std::vector<Message>{caution_, Message::information(window_texts::kUndoTitle, window_texts::kUndoneText)}));
+    EXPECT_EQ(readFile(save_), original_);
+}
+
+TEST_F(WhileTheGameRuns, NothingIsAskedWhenTheGameIsNotRunningNorBeforeTheWindowsOwnChecks) {
+    running_flow_.click("Command3");
+    EXPECT_TRUE(front_.messages.empty());
+    EXPECT_NE(readFile(save_), original_);
+    EXPECT_EQ(running_.asked.size(), 1U);
+
+    // Without a saved game, the window's own message comes and no look.
+    running_.running = RunningGame{4242, "/games/dug"};
+    running_.asked.clear();
+    front_.messages.clear();
+    MainWindowFlow fresh{front_, games_, running_};
+    front_.openMain(fresh);
+    fresh.click("Command3");
+    ASSERT_EQ(front_.messages.size(), 1U);
+    EXPECT_EQ(front_.messages[0].title, window_texts::kFileOpenErrorTitle);
+    EXPECT_TRUE(running_.asked.empty());
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "ui/edit_journal.h"
 #include "ui/forms.h"
 #include "ui/front.h"
+#include "ui/running_game_check.h"
 #include "ui/saved_game_menu.h"
 
 namespace talvane::ui {
@@ -200,8 +201,10 @@ struct MainWindowState {
 
 class MainWindowFlow final : public FormFlow {
 public:
-    // savedGames: what the File menu offers.
-    explicit MainWindowFlow(Front& front, SavedGameSource& savedGames = thisComputersSavedGames());
+    // savedGames: what the File menu offers; running: whether the game is
+    // running from a saved game's folder.
+    explicit MainWindowFlow(Front& front, SavedGameSource& savedGames = thisComputersSavedGames(),
+                            RunningGameSource& running = thisComputersRunningGames());
 
     void load() override;
     void click(std::string_view control) override;
@@ -231,6 +234,9 @@ private:
     // The checks before an edit, in their order; false after a message.
     bool checkFileChosen();
     bool checkClubChosen();
+    // Last, before the edit's reminder or dialog: false when the game runs
+    // from the saved game's folder and the player would not edit all the same.
+    bool checkGameNotRunning();
     void showSavedGame();
     // Chooses the club the saved game's manager runs, when there is one.
     void chooseManagedClub();
@@ -238,6 +244,7 @@ private:
 
     Front& front_;
     SavedGameSource& savedGames_;
+    RunningGameSource& running_;
     MainWindowState state_;
     EditJournal journal_;
     // What the menu lists now, in its order.

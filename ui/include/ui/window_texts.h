@@ -19,6 +19,12 @@ inline constexpr std::string_view kEditErrorText = "Please select the team you w
 inline constexpr std::string_view kUnknownClubTitle = "Edit Error";
 inline constexpr std::string_view kFileErrorTitle = "File Error";
 
+// Asked before an edit (or an undo) of a saved game while the game runs
+// from its folder; No is the default.
+inline constexpr std::string_view kGameRunningTitle = "Dugstone '97 is running";
+inline constexpr std::string_view kGameRunningText =
+    "Close the game before editing: when it saves, it writes over the edit.\rEdit anyway?";
+
 inline constexpr std::string_view kUndoTitle = "Undo Last Edit";
 inline constexpr std::string_view kUndoneText = "The last edit is undone: the saved game holds what it held before.";
 inline constexpr std::string_view kChangedSinceText =
