@@ -2,8 +2,9 @@
 // program file (its image path).
 #ifdef _WIN32
 
-#include <tlhelp32.h>
 #include <windows.h>
+// After windows.h, whose types it uses.
+#include <tlhelp32.h>
 
 #include <array>
 

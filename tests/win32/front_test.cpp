@@ -249,6 +249,8 @@ struct SeenBox {
     std::wstring text;
     std::wstring icon;  // "exclamation", "information" or ""
     std::vector<int> buttons;
+    // The button that Return presses; 0 for none.
+    int defaultButton = 0;
 };
 
 struct BoxWalk {
@@ -259,6 +261,9 @@ struct BoxWalk {
 
 BOOL CALLBACK readBoxPart(HWND child, LPARAM data) {
     auto& w = *reinterpret_cast<BoxWalk*>(data);
+    if (className(child) == L"Button" && (GetWindowLongW(child, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
+        w.seen->defaultButton = GetDlgCtrlID(child);
+    }
     if (className(child) != L"Static") {
         return TRUE;
     }
@@ -298,6 +303,11 @@ void expectBox(const SeenBox& seen, const Message& message) {
     if (message.kind == Message::Kind::YesNo) {
         EXPECT_EQ(seen.icon, L"information");
         EXPECT_EQ(seen.buttons, (std::vector<int>{IDYES, IDNO}));
+        EXPECT_EQ(seen.defaultButton, IDYES);
+    } else if (message.kind == Message::Kind::Caution) {
+        EXPECT_EQ(seen.icon, L"exclamation");
+        EXPECT_EQ(seen.buttons, (std::vector<int>{IDYES, IDNO}));
+        EXPECT_EQ(seen.defaultButton, IDNO);
     } else if (message.kind == Message::Kind::Information) {
         EXPECT_EQ(seen.icon, L"information");
         EXPECT_EQ(seen.buttons, std::vector<int>{IDOK});
@@ -788,6 +798,35 @@ TEST_F(MainWindowTest, TheFileMenuListsSavedGamesAsItOpensAndUndoPutsBackAnEdit)
         EXPECT_TRUE(user.done());
     }
     EXPECT_EQ(readFile(sample.path), sample.before);
+}
+
+// The game, started from the saved game's folder: Edit Manager first asks,
+// with No the default, and No writes nothing.
+TEST_F(MainWindowTest, WhileTheGameRunsAnEditAsksFirstWithNoTheDefault) {
+    TempDir dir;
+    const std::filesystem::path save = dir / "Dugstone 97" / "Tactics" / "GAME1.001";
+    std::filesystem::create_directories(save.parent_path());
+    ASSERT_TRUE(SampleSave::write(save, *ClubCatalogue::findClub("Arsenal")).ok());
+    const Bytes before = readFile(save);
+    const talvane::testing::RunningProgram game(dir / "Dugstone 97" / "DUG.EXE", dir.path());
+    ASSERT_NE(game.id(), 0U);
+    openSavedGame(save);
+    {
+        User user([] {
+            const Message question = Message::caution(window_texts::kGameRunningTitle, window_texts::kGameRunningText);
+            HWND box = waitForWindow(L"#32770", widen(question.title));
+            if (box == nullptr) {
+                return;
+            }
+            const SeenBox seen = readBox(box);
+            expectBox(seen, question);
+            press(box, seen.defaultButton);
+        });
+        click("Command3");
+        user.finish();
+        EXPECT_TRUE(user.done());
+    }
+    EXPECT_EQ(readFile(save), before);
 }
 
 TEST_F(MainWindowTest, SuperTeamRunsFromItsDialogAndLeavesTheBarAtTheCount) {
