@@ -37,7 +37,7 @@ constexpr const char* kWait = "--wait";
 // The waiting copies, ended when this goes.
 class Waiters {
 public:
-    Waiters(const char* self, int count) {
+    explicit Waiters(int count) {
 #ifdef _WIN32
         std::wstring program(32768, L'\0');
         program.resize(GetModuleFileNameW(nullptr, program.data(), static_cast<DWORD>(program.size())));
@@ -46,7 +46,7 @@ public:
             STARTUPINFOW startup{};
             startup.cb = sizeof(startup);
             PROCESS_INFORMATION started{};
-            if (CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+            if (CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr,
                                nullptr, &startup, &started) == 0) {
                 std::fprintf(stderr, "could start only %d processes\n", i);
                 break;
@@ -55,7 +55,6 @@ public:
             processes_.push_back(started.hProcess);
         }
 #else
-        (void)self;
         std::string path = std::filesystem::canonical("/proc/self/exe").string();
         std::string wait = kWait;
         char* const arguments[] = {path.data(), wait.data(), nullptr};
@@ -114,7 +113,7 @@ int main(int argc, char** argv) {
     fs::create_directories(game / "Tactics");
     const fs::path save = game / "Tactics" / "GAME1.001";
 
-    const Waiters waiters(argv[0], processes);
+    const Waiters waiters(processes);
     // Every copy started: each shows its program by now.
     std::this_thread::sleep_for(std::chrono::seconds(1));
     std::vector<double> times;

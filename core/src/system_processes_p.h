@@ -38,11 +38,13 @@ public:
 };
 
 // Calls visit for each running process of the table but its self and
-// parent, until visit returns true. Processes that cannot be listed are
+// parent (for a parent of 0, the one that started self), until visit
+// returns true. Processes that cannot be listed are
 // passed over.
 void forEachProcess(const ProcessTable& table, const std::function<bool(RunningProcess&)>& visit);
 
-// This process and the one that started it.
+// This process and the one that started it (0 on Windows, where
+// forEachProcess finds it in the same snapshot as the processes it visits).
 std::uint64_t thisProcessId();
 std::uint64_t parentProcessId();
 

@@ -1,12 +1,16 @@
-// The running processes on Windows: a snapshot of them, and each one's
-// program file (its image path).
+// The running processes on Windows: one snapshot of the system's process
+// list (each process and the one that started it), and each one's program
+// file (its image path).
 #ifdef _WIN32
 
 #include <windows.h>
 // After windows.h, whose types it uses.
-#include <tlhelp32.h>
+#include <winternl.h>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
+#include <vector>
 
 #include "system_processes_p.h"
 
@@ -40,34 +44,80 @@ private:
     DWORD id_;
 };
 
-// Calls visit for each process of a snapshot until it returns true.
-template <typename Visit>
-void forEachInSnapshot(Visit&& visit) {
-    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE) {
-        return;
+struct ListedProcess {
+    DWORD id = 0;
+    DWORD parent = 0;
+};
+
+DWORD idOf(HANDLE handle) {
+    return static_cast<DWORD>(reinterpret_cast<ULONG_PTR>(handle));
+}
+
+// Every process, as one snapshot of the system's process list
+// (NtQuerySystemInformation): the Tool Help snapshot is made from the same
+// list, but asks for it several times over, each time with a larger buffer,
+// which under Wine costs as much as the list itself each time.
+std::vector<ListedProcess> listedProcesses() {
+    using QuerySystem = NTSTATUS(WINAPI*)(SYSTEM_INFORMATION_CLASS, PVOID, ULONG, PULONG);
+    static const auto query = reinterpret_cast<QuerySystem>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQuerySystemInformation")));
+    constexpr NTSTATUS kLengthMismatch = static_cast<NTSTATUS>(0xC0000004L);
+    // The size the list took last time, and room to grow.
+    static std::atomic<ULONG> expected{512 * 1024};
+    std::vector<ListedProcess> listed;
+    if (query == nullptr) {
+        return listed;
     }
-    PROCESSENTRY32W entry{};
-    entry.dwSize = sizeof(entry);
-    for (BOOL more = Process32FirstW(snapshot, &entry); more != FALSE; more = Process32NextW(snapshot, &entry)) {
-        if (visit(entry)) {
-            break;
+    for (int tries = 0; tries < 4; ++tries) {
+        const ULONG size = expected.load();
+        // Aligned as the list's entries are.
+        std::vector<ULONGLONG> buffer(size / sizeof(ULONGLONG) + 1);
+        const auto bytes = static_cast<ULONG>(buffer.size() * sizeof(ULONGLONG));
+        ULONG needed = 0;
+        const NTSTATUS status = query(SystemProcessInformation, buffer.data(), bytes, &needed);
+        if (status == kLengthMismatch) {
+            expected = std::max(needed, bytes) + bytes / 2;
+            continue;
         }
+        if (status < 0) {
+            return listed;
+        }
+        const auto* start = reinterpret_cast<const unsigned char*>(buffer.data());
+        const ULONG filled = needed == 0 || needed > bytes ? bytes : needed;
+        for (ULONG offset = 0; offset + sizeof(SYSTEM_PROCESS_INFORMATION) <= filled;) {
+            const auto* entry = reinterpret_cast<const SYSTEM_PROCESS_INFORMATION*>(start + offset);
+            listed.push_back({idOf(entry->UniqueProcessId), idOf(entry->InheritedFromUniqueProcessId)});
+            if (entry->NextEntryOffset == 0) {
+                break;
+            }
+            offset += entry->NextEntryOffset;
+        }
+        return listed;
     }
-    CloseHandle(snapshot);
+    return listed;
 }
 
 }  // namespace
 
 void forEachProcess(const ProcessTable& table, const std::function<bool(RunningProcess&)>& visit) {
-    forEachInSnapshot([&](const PROCESSENTRY32W& entry) {
-        // The system's idle process has no program.
-        if (entry.th32ProcessID == 0 || entry.th32ProcessID == table.self || entry.th32ProcessID == table.parent) {
-            return false;
+    const std::vector<ListedProcess> listed = listedProcesses();
+    // The one that started this program, as the list has it.
+    DWORD parent = static_cast<DWORD>(table.parent);
+    for (const ListedProcess& process : listed) {
+        if (process.id == table.self && parent == 0) {
+            parent = process.parent;
         }
-        SnapshotProcess process(entry.th32ProcessID);
-        return visit(process);
-    });
+    }
+    for (const ListedProcess& process : listed) {
+        // The system's idle process has no program.
+        if (process.id == 0 || process.id == table.self || process.id == parent) {
+            continue;
+        }
+        SnapshotProcess running(process.id);
+        if (visit(running)) {
+            return;
+        }
+    }
 }
 
 std::uint64_t thisProcessId() {
@@ -75,16 +125,8 @@ std::uint64_t thisProcessId() {
 }
 
 std::uint64_t parentProcessId() {
-    const DWORD self = GetCurrentProcessId();
-    std::uint64_t parent = 0;
-    forEachInSnapshot([&](const PROCESSENTRY32W& entry) {
-        if (entry.th32ProcessID != self) {
-            return false;
-        }
-        parent = entry.th32ParentProcessID;
-        return true;
-    });
-    return parent;
+    // Found in the same snapshot as the processes looked at.
+    return 0;
 }
 
 }  // namespace talvane::detail

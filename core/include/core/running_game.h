@@ -24,7 +24,8 @@ struct RunningGame {
 struct ProcessTable {
     // Linux: the folder that lists the processes (/proc). Unused elsewhere.
     std::filesystem::path folder;
-    // This program, and the one that started it (the shell, say).
+    // This program, and the one that started it (the shell, say); on
+    // Windows a parent of 0 is the one the system's process list names.
     std::uint64_t self = 0;
     std::uint64_t parent = 0;
 
