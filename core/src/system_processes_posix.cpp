@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "system_calls_p.h"
 #include "system_processes_p.h"
 
 namespace talvane::detail {
@@ -28,7 +29,8 @@ constexpr std::size_t kMostRead = 256 * 1024;
 // Where a link of the process's folder leads; none when it cannot be read.
 std::optional<std::filesystem::path> linkAt(int folder, const std::string& name) {
     std::array<char, 4096> target{};
-    const ssize_t length = ::readlinkat(folder, name.c_str(), target.data(), target.size());
+    const ssize_t length = systemCall(SystemCall::ReadProcess,
+                                      [&] { return ::readlinkat(folder, name.c_str(), target.data(), target.size()); });
     if (length <= 0 || static_cast<std::size_t>(length) >= target.size()) {
         return std::nullopt;
     }
@@ -48,7 +50,8 @@ std::optional<std::filesystem::path> linkAt(int folder, const std::string& name)
 std::optional<std::string> fileAt(int folder, const std::string& name) {
     int fd = -1;
     do {
-        fd = ::openat(folder, name.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+        fd = systemCall(SystemCall::ReadProcess,
+                        [&] { return ::openat(folder, name.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK); });
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         return std::nullopt;
@@ -56,7 +59,7 @@ std::optional<std::string> fileAt(int folder, const std::string& name) {
     std::string text;
     std::array<char, 4096> chunk{};
     while (text.size() < kMostRead) {
-        const ssize_t got = ::read(fd, chunk.data(), chunk.size());
+        const ssize_t got = systemCall(SystemCall::ReadProcess, [&] { return ::read(fd, chunk.data(), chunk.size()); });
         if (got < 0 && errno == EINTR) {
             continue;
         }
@@ -119,7 +122,7 @@ public:
 
     std::optional<std::filesystem::path> userHome() override {
         struct stat info {};
-        if (::fstatat(table_, name_.c_str(), &info, 0) != 0) {
+        if (systemCall(SystemCall::ReadProcess, [&] { return ::fstatat(table_, name_.c_str(), &info, 0); }) != 0) {
             return std::nullopt;
         }
         passwd entry{};
@@ -145,7 +148,8 @@ private:
 
 void forEachProcess(const ProcessTable& table, const std::function<bool(RunningProcess&)>& visit) {
 #if defined(__linux__)
-    const int folder = ::open(table.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int folder = systemCall(SystemCall::ListProcesses,
+                                  [&] { return ::open(table.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
     if (folder < 0) {
         return;
     }

@@ -25,6 +25,8 @@
 #include "common/text.h"
 #include "core/sample_save.h"
 #include "core/saved_game_finder.h"
+#include "core/system_calls.h"
+#include "core/testing/failing_system_call.h"
 #include "tests/test_support.h"
 
 #ifdef _WIN32
@@ -1226,6 +1228,14 @@ TEST_F(CommandLineWhileTheGameRuns, InspectAndSavesSayTheGameIsRunning) {
     const Result savesJson = runCli({"saves", "--json", pathToUtf8(game_)});
     EXPECT_EQ(Json::parse(savesJson.out)[0]["gameRunning"]["process"].number(), static_cast<double>(running_->id()));
 
+#ifdef __linux__
+    // A look that cannot list the processes finds no game, and fails nothing.
+    {
+        const testing::FailingSystemCall failing(SystemCall::ListProcesses, EMFILE);
+        EXPECT_EQ(runCli({"inspect", save_}).out.find("the game is running"), std::string::npos);
+        EXPECT_EQ(runCli({"manager", save_}).status, 0);
+    }
+#endif
     // Once the game has ended, nothing is said.
     running_.reset();
     EXPECT_EQ(runCli({"inspect", save_}).out.find("the game is running"), std::string::npos);

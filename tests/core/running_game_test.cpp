@@ -3,6 +3,7 @@
 // with a real program started from a game's folder.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -11,6 +12,8 @@
 
 #include "core/running_game.h"
 #include "core/saved_game_file.h"
+#include "core/system_calls.h"
+#include "core/testing/failing_system_call.h"
 #include "tests/test_support.h"
 
 namespace talvane {
@@ -184,6 +187,17 @@ TEST_F(ProcessTableLook, FindsTheGameAmongOthersAndNeverFailsOnATableItCannotRea
     ASSERT_TRUE(found);
     EXPECT_EQ(found->process, 33u);
     EXPECT_FALSE(RunningGameLook::inGameFolder(game_, ProcessTable{dir_ / "no-such-table", 1, 2}));
+}
+
+TEST_F(ProcessTableLook, ACallThatFailsIsPassedOverAndFindsNothing) {
+    const FakeProcess game{40, game_ / "DUG.EXE", game_, {{"DUG.EXE"}}, {}};
+    ASSERT_TRUE(look({game}));
+    for (const auto& [call, error] :
+         {std::pair{SystemCall::ListProcesses, EMFILE}, std::pair{SystemCall::ListProcesses, EACCES},
+          std::pair{SystemCall::ReadProcess, EACCES}, std::pair{SystemCall::ReadProcess, ESRCH}}) {
+        const talvane::testing::FailingSystemCall failing(call, error);
+        EXPECT_FALSE(look({game})) << static_cast<int>(call) << " failing with " << error;
+    }
 }
 
 #endif
