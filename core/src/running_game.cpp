@@ -7,6 +7,10 @@
 #include <system_error>
 #include <vector>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include "core/saved_game_file.h"
 #include "system_processes_p.h"
 
@@ -169,7 +173,8 @@ std::optional<std::string> wineProgramName(detail::RunningProcess& process) {
 }
 
 // The process, when it is the game running from gameFolder.
-std::optional<RunningGame> asGame(detail::RunningProcess& process, const fs::path& gameFolder) {
+std::optional<RunningGame> asGame(detail::RunningProcess& process, const fs::path& gameFolder,
+                                  const std::optional<fs::path>& storedFrom) {
 #ifdef _WIN32
     constexpr bool kCaseless = true;
 #else
@@ -179,8 +184,10 @@ std::optional<RunningGame> asGame(detail::RunningProcess& process, const fs::pat
     if (!program) {
         return std::nullopt;
     }
-    if (liesIn(*program, gameFolder, kCaseless) && *program != gameFolder) {
-        return RunningGame{process.id(), pathToUtf8(*program)};
+    for (const fs::path* folder : {&gameFolder, storedFrom ? &*storedFrom : nullptr}) {
+        if (folder != nullptr && liesIn(*program, *folder, kCaseless) && *program != *folder) {
+            return RunningGame{process.id(), pathToUtf8(*program)};
+        }
     }
     if (!isWineLoader(*program)) {
         return std::nullopt;
@@ -199,6 +206,47 @@ std::optional<RunningGame> asGame(detail::RunningProcess& process, const fs::pat
         return game;
     }
     return std::nullopt;
+}
+
+// Windows: for a game folder in the user's VirtualStore folder, the folder
+// whose saved games Windows keeps there (%LOCALAPPDATA%\VirtualStore\X stands
+// for X on the system drive), where the game's program lies; none
+// elsewhere.
+std::optional<fs::path> virtualStoreOriginal(const fs::path& folder) {
+#ifdef _WIN32
+    const auto variable = [](const wchar_t* name) -> std::optional<std::wstring> {
+        std::wstring value(32768, L'\0');
+        const DWORD length = GetEnvironmentVariableW(name, value.data(), static_cast<DWORD>(value.size()));
+        if (length == 0 || length >= value.size()) {
+            return std::nullopt;
+        }
+        value.resize(length);
+        return value;
+    };
+    const std::optional<std::wstring> local = variable(L"LOCALAPPDATA");
+    const std::optional<std::wstring> drive = variable(L"SystemDrive");
+    if (!local || !drive) {
+        return std::nullopt;
+    }
+    const fs::path store = (fs::path(*local) / L"VirtualStore").lexically_normal();
+    if (!liesIn(folder, store, true)) {
+        return std::nullopt;
+    }
+    fs::path original = fs::path(*drive + L"\\");
+    auto name = folder.begin();
+    for (const fs::path& part : store) {
+        if (!part.empty() && name != folder.end()) {
+            ++name;
+        }
+    }
+    for (; name != folder.end(); ++name) {
+        original /= *name;
+    }
+    return original;
+#else
+    (void)folder;
+    return std::nullopt;
+#endif
 }
 
 }  // namespace
@@ -238,9 +286,10 @@ std::optional<RunningGame> RunningGameLook::inGameFolder(const fs::path& gameFol
 #else
     const fs::path folder = resolved(gameFolder);
 #endif
+    const std::optional<fs::path> storedFrom = virtualStoreOriginal(folder);
     std::optional<RunningGame> found;
     detail::forEachProcess(table, [&](detail::RunningProcess& process) {
-        found = asGame(process, folder);
+        found = asGame(process, folder, storedFrom);
         return found.has_value();
     });
     return found;

@@ -3,6 +3,10 @@
 // with a real program started from a game's folder.
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -224,6 +228,35 @@ TEST(RunningGameLookHere, CountsAProgramStartedFromTheGamesFolder) {
     // A saved game kept in no game's folder has no game to look for.
     EXPECT_FALSE(RunningGameLook::forSavedGame(dir / "GAME1.001"));
 }
+
+#ifdef _WIN32
+// Windows keeps an old game's saved games in the user's VirtualStore folder,
+// while the game's program stays in Program Files.
+TEST(RunningGameLookHere, CountsTheGameInProgramFilesForItsSavedGamesInTheVirtualStore) {
+    TempDir dir;
+    const fs::path inside = fs::path("Program Files") / "Quarrow" / "Dugstone 97";
+    const fs::path save = dir / "local" / "VirtualStore" / inside / "Tactics" / "GAME1.001";
+    fs::create_directories(save.parent_path());
+    const auto set = [](const wchar_t* name, const fs::path& value) -> std::optional<std::wstring> {
+        std::wstring before(32768, L'\0');
+        const DWORD length = GetEnvironmentVariableW(name, before.data(), static_cast<DWORD>(before.size()));
+        SetEnvironmentVariableW(name, value.c_str());
+        return length == 0 ? std::nullopt : std::optional(before.substr(0, length));
+    };
+    const auto local = set(L"LOCALAPPDATA", dir / "local");
+    // The system drive, as Windows names it ("C:"): here a folder of the test.
+    const auto drive = set(L"SystemDrive", dir / "system");
+    {
+        RunningProgram running(dir / "system" / inside / "DUG.EXE", dir.path());
+        ASSERT_NE(running.id(), 0u);
+        const std::optional<RunningGame> found = RunningGameLook::forSavedGame(save);
+        ASSERT_TRUE(found);
+        EXPECT_EQ(found->process, running.id());
+    }
+    SetEnvironmentVariableW(L"LOCALAPPDATA", local ? local->c_str() : nullptr);
+    SetEnvironmentVariableW(L"SystemDrive", drive ? drive->c_str() : nullptr);
+}
+#endif
 
 }  // namespace
 }  // namespace talvane

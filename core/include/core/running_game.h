@@ -39,7 +39,10 @@ struct RunningGameLook {
     static std::optional<std::filesystem::path> gameFolderOf(const std::filesystem::path& savedGame);
 
     // A running process of the game whose folder is gameFolder, or none:
-    // - a process whose program file lies in the game's folder;
+    // - a process whose program file lies in the game's folder (on Windows,
+    //   for a game folder in the user's VirtualStore, in the folder it
+    //   stands for: %LOCALAPPDATA%\VirtualStore\Program Files\... for
+    //   C:\Program Files\...);
     // - a process of Wine (its program file is wine, wine64, wine-preloader
     //   or wine64-preloader) whose current folder lies in the game's folder,
     //   or whose command line names a program there: a Windows path, mapped
