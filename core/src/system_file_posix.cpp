@@ -26,6 +26,8 @@
 #include <system_error>
 #include <vector>
 
+#include "finder_system_p.h"
+#include "system_calls_p.h"
 #include "system_file_p.h"
 
 // Saved games up to kMaxSavedGameLength, on 32-bit systems too: the build
@@ -48,37 +50,48 @@ FileIdentity identityOf(const struct stat& info) {
 }
 
 // What the program needs to know of a saved game it edits, and no more: its
-// type and permissions, length, identity and owner, never its times. On Linux
-// a file whose change time has been read gets a new, finer time from its next
-// write, and on some file systems (ext4 without a journal) the flush that ends
-// the edit then writes the file's own record to the disk as well as the bytes
+// type and permissions, length, identity and owner, never its times (unless
+// asked for: the search for saved games orders them by time). On Linux a file
+// whose change time has been read gets a new, finer time from its next write,
+// and on some file systems (ext4 without a journal) the flush that ends the
+// edit then writes the file's own record to the disk as well as the bytes
 // edited: one more wait on the disk for every edit, for a time nobody read.
 struct SavedGameFacts {
     mode_t mode = 0;
     std::uint64_t length = 0;
     FileIdentity identity;
     FileOwner owner;
+    // Whole seconds; read only when asked for.
+    std::int64_t modified = 0;
 };
 
 SavedGameFacts savedGameFactsOf(const struct stat& info) {
     return {info.st_mode, static_cast<std::uint64_t>(info.st_size), identityOf(info),
-            FileOwner{static_cast<std::uint32_t>(info.st_uid), static_cast<std::uint32_t>(info.st_gid)}};
+            FileOwner{static_cast<std::uint32_t>(info.st_uid), static_cast<std::uint32_t>(info.st_gid)},
+            static_cast<std::int64_t>(info.st_mtime)};
 }
 
-// The facts of the file at a path (at an open file with fd and an empty path);
-// 0, or the error number.
-int readFacts(int fd, const char* path, SavedGameFacts& facts) {
+enum class Times : bool { Unread, Modified };
+
+// The facts of the file at a path (at an open file with fd and an empty path;
+// a link is followed); 0, or the error number.
+int readFacts(int fd, const char* path, SavedGameFacts& facts, Times times = Times::Unread) {
 #if defined(__linux__) && defined(STATX_INO)
+    // statx gives 64-bit times to 32-bit programs too, whose time_t ends in
+    // 2038.
     struct statx extended {};
-    const unsigned int wanted = STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_INO | STATX_UID | STATX_GID;
+    const unsigned int wanted = STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_INO | STATX_UID | STATX_GID |
+                                (times == Times::Modified ? STATX_MTIME : 0u);
     const int flags = (*path == '\0' ? AT_EMPTY_PATH : 0) | AT_STATX_SYNC_AS_STAT;
-    const int answered = ::statx(fd, path, flags, wanted, &extended);
+    const int answered =
+        detail::systemCall(SystemCall::Statx, [&] { return ::statx(fd, path, flags, wanted, &extended); });
     if (answered == 0 && (extended.stx_mask & wanted) == wanted) {
         facts.mode = static_cast<mode_t>(extended.stx_mode);
         facts.length = extended.stx_size;
         facts.identity = {static_cast<std::uint64_t>(makedev(extended.stx_dev_major, extended.stx_dev_minor)),
                           extended.stx_ino};
         facts.owner = FileOwner{extended.stx_uid, extended.stx_gid};
+        facts.modified = extended.stx_mtime.tv_sec;
         return 0;
     }
     // A kernel or an emulator without statx, a sandbox that forbids it, or a
@@ -87,6 +100,8 @@ int readFacts(int fd, const char* path, SavedGameFacts& facts) {
     if (answered != 0 && errno != ENOSYS && errno != EPERM) {
         return errno;
     }
+#else
+    (void)times;
 #endif
     struct stat info {};
     if ((*path == '\0' ? ::fstat(fd, &info) : ::stat(path, &info)) != 0) {
@@ -642,6 +657,34 @@ Result<void> createNewFile(const std::filesystem::path& path, std::span<const st
         failure.partlyWritten = true;
     }
     return failure;
+}
+
+std::optional<FileFacts> fileFacts(const std::filesystem::path& path) {
+    SavedGameFacts read;
+    if (readFacts(AT_FDCWD, path.c_str(), read, Times::Modified) != 0) {
+        return std::nullopt;
+    }
+    FileFacts facts;
+    facts.size = read.length;
+    facts.modified = std::chrono::sys_seconds(std::chrono::seconds(read.modified));
+    facts.identity = read.identity;
+    return facts;
+}
+
+std::vector<std::filesystem::path> fixedDrives() {
+    return {};
+}
+
+std::optional<std::filesystem::path> wineDosPath(const std::string&) {
+    return std::nullopt;
+}
+
+bool isReparsePoint(const std::filesystem::path&) {
+    return false;
+}
+
+bool leadsOutside(const std::filesystem::path&, const std::filesystem::path&) {
+    return false;
 }
 
 Result<std::optional<FileIdentity>> identityAt(const std::filesystem::path& path) {
