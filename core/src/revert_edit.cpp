@@ -80,9 +80,9 @@ Result<RevertOutcome> RevertEdit::run(const std::filesystem::path& path, std::sp
             }
         }
         if (current == entry.original) {
-            // Never changed by the edit, not reached by an edit cut short, or
-            // put back since: writing it would change nothing.
-            ++outcome.alreadyHeld;
+            // Not reached by an edit cut short, put back since, or never
+            // changed by the edit: writing it would change nothing.
+            outcome.alreadyHeld += entry.original != entry.edited ? 1U : 0U;
         } else if (current == entry.edited) {
             toWrite.push_back(&entry);
         } else {

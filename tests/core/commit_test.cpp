@@ -98,7 +98,7 @@ TEST_F(Sample, RevertPutsBackWhatEachEditWrote) {
         EXPECT_TRUE(reverted->reverted());
         EXPECT_TRUE(readFile(path) == original);
         // Each byte the edit changed back, in the order of the file; those
-        // it wrote over with the same value hold it already.
+        // it wrote over with the same value are left as they are.
         std::vector<ByteWrite> back;
         for (const ByteWrite& w : done->writes) {
             if (w.newValue != w.oldValue) {
@@ -107,7 +107,7 @@ TEST_F(Sample, RevertPutsBackWhatEachEditWrote) {
         }
         std::ranges::sort(back, {}, &ByteWrite::position);
         EXPECT_EQ(reverted->writes, back);
-        EXPECT_EQ(reverted->alreadyHeld, done->writes.size() - back.size());
+        EXPECT_EQ(reverted->alreadyHeld, 0U);
         EXPECT_EQ(listed->writes, reverted->writes);
     }
 }

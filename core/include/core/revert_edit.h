@@ -40,8 +40,10 @@ struct RevertOutcome {
     // already (an edit that changed nothing, or one undone since): nothing
     // was written.
     bool changesNothing = false;
-    // The listed positions (each counted once) that held their value from
-    // before the edit already, and so were left as they were.
+    // The listed positions (each counted once) that the edit changed, by the
+    // listing, but that held their value from before the edit already (not
+    // reached by an edit cut short, or put back since), and so were left as
+    // they were.
     std::size_t alreadyHeld = 0;
     // Every byte written back (in a dry run: that would be), in order: from
     // the value the edit wrote to the value it found.
