@@ -456,10 +456,10 @@ TEST_F(CommandLine, RevertRefusesTheListingOfAnotherFileName) {
         EXPECT_EQ(r.err.find("--force") != std::string::npos, c.forceWrites) << r.err;
         EXPECT_EQ(readFile(other), c.content);
     }
+    // Renamed since: --force reverts it.
+    testing::writeFile(other, patched);
     const Result forced = runCli({"revert", "--force", pathToUtf8(other), "-"}, edited.out);
     EXPECT_EQ(forced.status, 0) << forced.err;
-    testing::writeFile(other, patched);
-    EXPECT_EQ(runCli({"revert", "--force", pathToUtf8(other), "-"}, edited.out).status, 0);
     EXPECT_EQ(readFile(other), pristine_);
     EXPECT_EQ(current(), patched);
 }
