@@ -65,7 +65,7 @@ const OptionSpec kYes{"--yes", {}, ValueKind::Text, "answer Yes to the reminder 
 const OptionSpec kClub{"--club", "CLUB", ValueKind::Club, "the club the sample is made for (default \"Arsenal\")"};
 const OptionSpec kInspectJson{"--json", {}, ValueKind::Text, "print the same as one JSON object"};
 const OptionSpec kForce{
-    "--force", {}, ValueKind::Text, "revert even a file that is not in the state the listing names"};
+    "--force", {}, ValueKind::Text, "revert even a file of another name or state than the listing names"};
 const OptionSpec kSavesJson{"--json", {}, ValueKind::Text, "print one JSON array with an object for each saved game"};
 
 }  // namespace option
@@ -167,14 +167,19 @@ const std::vector<CommandSpec> kCommands{
     {"revert",
      "undo an edit from its listing",
      "Reads LISTING, the standard output of an edit run with --list (a file, or - for standard input), and "
-     "writes each listed old value back, only if every listed position still holds the listed new value. "
-     "Otherwise it writes nothing and names the first position that differs.\n\n"
+     "writes each listed old value back, only if every listed position still holds the listed new value or "
+     "already holds its old value (an edit cut short wrote only some); it says how many bytes it changed and "
+     "how many held their old value already. Otherwise it writes nothing and names the first position that "
+     "holds neither.\n\n"
      "The listing is read strictly and must be whole: its \"write POSITION VALUE (was OLD)\" lines end with the "
-     "closing line \"Writes listed: N\", N being their number. Besides these it may hold only the edit's own lines "
-     "(\"Patched\", its messages) and blank lines. A listing cut short or added to, or any other line, is a usage "
+     "closing line \"Writes listed: N\", N being their number (followed in a listing of version 2 by the "
+     "CRC-32 of its lines). Besides these it may hold only the edit's own lines "
+     "(\"Patched\", its messages) and blank lines. A listing cut short or added to, one whose lines do not match "
+     "its CRC-32, one marked void (its edit was refused after it was written), or any other line, is a usage "
      "error that names the line, and nothing is written. LISTING must be a regular file (a FIFO, a device or a "
-     "folder is a read error). A listing that names the saved game as its edit left it (its length and "
-     "CRC-32) is applied only to a file in that state, unless --force is given.",
+     "folder is a read error). A listing that names its saved game (its file name, without the folder, and its "
+     "length and CRC-32 as the edit left it) is applied only to a file of that name in that state, unless "
+     "--force is given.",
      {{"SAVE", ValueKind::File}, {"LISTING", ValueKind::File}},
      {&option::kForce},
      runRevert,
