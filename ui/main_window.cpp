@@ -75,13 +75,14 @@ void MainWindowFlow::listSavedGames() {
     const std::vector<MenuEntry> entries = saved_game_menu::entries(found, savedGames_);
     listed_.clear();
     for (std::size_t i = 0; i < found.size() && i < saved_game_menu::kMostShown; ++i) {
-        listed_.push_back(found[i].path);
+        // One that cannot be read is never opened.
+        listed_.push_back(found[i].unreadable ? std::filesystem::path() : found[i].path);
     }
     front_.setMenuList(kSavedGames, entries);
 }
 
 void MainWindowFlow::savedGameChosen(std::size_t index) {
-    if (index < listed_.size()) {
+    if (index < listed_.size() && !listed_[index].empty()) {
         const std::filesystem::path chosen = listed_[index];
         openPath(chosen);
     }

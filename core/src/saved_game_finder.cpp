@@ -12,6 +12,7 @@
 #include "core/launcher_configs.h"
 #include "core/unlimited_cash_edit.h"
 #include "finder_system_p.h"
+#include "system_file_p.h"
 
 namespace talvane {
 namespace {
@@ -525,6 +526,15 @@ std::vector<SearchFolder> tacticsIn(const std::vector<Place>& places) {
     return folders;
 }
 
+// True when the file at path begins as an edit's listing does.
+bool beginsAsListing(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string head(32, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(in.gcount()));
+    return isEditListing(head);
+}
+
 struct Candidate {
     fs::path path;
     const SearchFolder* folder;
@@ -547,8 +557,8 @@ void collect(const fs::path& folder, const SearchFolder& from, int depth, std::s
             }
             continue;
         }
-        if (!matchesFilePattern(pathToUtf8(entry.path().filename()), kSavedGamePattern) ||
-            !entry.is_regular_file(ignored) || !leadsInside(entry.path(), link, from.root)) {
+        if (!isSavedGameName(pathToUtf8(entry.path().filename())) || !entry.is_regular_file(ignored) ||
+            !leadsInside(entry.path(), link, from.root) || beginsAsListing(entry.path())) {
             continue;
         }
         const auto facts = detail::fileFacts(entry.path());
@@ -613,6 +623,30 @@ bool matchesFilePattern(std::string_view fileName, std::string_view pattern) {
         ++p;
     }
     return p == pattern.size();
+}
+
+bool isSavedGameName(std::string_view fileName) {
+    if (!matchesFilePattern(fileName, kSavedGamePattern) || fileName.starts_with(detail::kTemporaryCopyPrefix)) {
+        return false;
+    }
+    // A backup: the saved game's name and .bak, or .bak. and its number.
+    std::string name(fileName);
+    std::ranges::transform(name, name.begin(),
+                           [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
+    if (name.ends_with(".bak")) {
+        return false;
+    }
+    const std::size_t bak = name.rfind(".bak.");
+    const std::string_view number = std::string_view(name).substr(bak == std::string::npos ? 0 : bak + 5);
+    return bak == std::string::npos || number.empty() ||
+           !std::ranges::all_of(number, [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool isEditListing(std::string_view head) {
+    // An edit's listing begins with the edit's outcome ("Patched", "Patched
+    // 16"), or, when made before listings had one, its first write line.
+    return head.starts_with("Patched\n") || head.starts_with("Patched ") || head.starts_with("Patched\r") ||
+           head.starts_with("write ");
 }
 
 FinderEnvironment FinderEnvironment::ofThisProcess() {

@@ -31,6 +31,18 @@ inline constexpr std::string_view kSavedGamePattern = "*.00*";
 // dialog.
 bool matchesFilePattern(std::string_view fileName, std::string_view pattern);
 
+// True when a file of this name may be a saved game: it matches the file
+// dialog's pattern and is none of the files this program makes beside a
+// saved game, a backup (SAVE.bak, SAVE.bak.N) or a copy still being made
+// (talvane-copy-...). The search, and so the command line's saves, the File
+// menu and the file dialog's start folder, lists only such files, and of
+// those none that is an edit's listing (see isEditListing).
+bool isSavedGameName(std::string_view fileName);
+
+// True when a file's first bytes are those of an edit's listing (the text
+// that --list writes), which no saved game begins with.
+bool isEditListing(std::string_view head);
+
 // What the search knows of the user's system. Made from this process by
 // ofThisProcess; tests make their own, with a home folder of their own.
 struct FinderEnvironment {
