@@ -24,6 +24,7 @@ Handled runCash(const Invocation& args, Context& context);
 Handled runTeam(const Invocation& args, Context& context);
 Handled runRevert(const Invocation& args, Context& context);
 Handled runSample(const Invocation& args, Context& context);
+Handled runBackup(const Invocation& args, Context& context);
 Handled runHelp(const Invocation& args, Context& context);
 Handled printProgramHelp(const Invocation& args, Context& context);
 Handled printVersion(const Invocation& args, Context& context);
@@ -178,6 +179,16 @@ const std::vector<CommandSpec> kCommands{
      {{"SAVE", ValueKind::File}, {"LISTING", ValueKind::File}},
      {&option::kForce},
      runRevert,
+     true},
+    {"backup",
+     "copy the saved game beside itself, and edit nothing",
+     "Copies SAVE to SAVE.bak beside it, or to SAVE.bak.1, SAVE.bak.2 ... when that exists: never over a file. "
+     "The copy is written whole under a temporary name, put on the disk and only then named, so a .bak file is "
+     "always a whole copy. The saved game itself is only read. It is the copy that --backup makes before an "
+     "edit's first write.",
+     {{"SAVE", ValueKind::File}},
+     {},
+     runBackup,
      true},
     {"sample",
      "write a new synthetic saved game to try the edits on",
