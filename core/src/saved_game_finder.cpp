@@ -153,8 +153,16 @@ public:
 
     std::vector<Prefix> prefixes;
     std::vector<GameFolder> gameFolders;
+    // Every place looked in for them, found or not, in order.
+    std::vector<LauncherPlace> consulted;
 
 private:
+    void note(const fs::path& path, const std::string& launcher) {
+        if (std::ranges::none_of(consulted,
+                                 [&](const LauncherPlace& p) { return p.path == path && p.launcher == launcher; })) {
+            consulted.push_back({launcher, path});
+        }
+    }
     fs::path xdgFolder(std::string_view name, fs::path fallback) const {
         // A relative value is invalid and is ignored, as the XDG rules say.
         const auto value = environment_.variable(name);
@@ -184,6 +192,7 @@ private:
     }
 
     bool addPrefix(const fs::path& path, const std::string& launcher) {
+        note(path, launcher);
         const auto prefix = prefixAt(path);
         const auto canonical = prefix ? canonicalOf(*prefix) : std::nullopt;
         if (!canonical) {
@@ -196,6 +205,7 @@ private:
     }
 
     void addPrefixesIn(const fs::path& folder, const std::string& launcher) {
+        note(folder / "*", launcher);
         for (const fs::path& candidate : subfolders(folder)) {
             addPrefix(candidate, launcher);
         }
@@ -209,18 +219,27 @@ private:
     }
 
     void addGameFolder(const fs::path& path, const std::string& launcher) {
+        note(path, launcher);
         const auto canonical = canonicalOf(path);
         if (canonical && isFolder(*canonical) && seenGameFolders_.insert(*canonical).second) {
             gameFolders.push_back({*canonical, launcher});
         }
     }
 
-    std::vector<std::string> yamlIn(const fs::path& file, const std::vector<std::string_view>& keys) const {
+    std::vector<std::string> yamlIn(const fs::path& file, const std::vector<std::string_view>& keys,
+                                    const std::string& launcher, bool noted = true) {
+        if (noted) {
+            note(file, launcher);
+        }
         const auto text = readConfig(file);
         return text ? launchers::yamlValues(*text, keys) : std::vector<std::string>();
     }
 
-    std::vector<std::string> jsonIn(const fs::path& file, std::string_view key) const {
+    std::vector<std::string> jsonIn(const fs::path& file, std::string_view key, const std::string& launcher,
+                                    bool noted = true) {
+        if (noted) {
+            note(file, launcher);
+        }
         const auto text = readConfig(file);
         return text ? launchers::jsonStringValues(*text, key) : std::vector<std::string>();
     }
@@ -236,14 +255,15 @@ private:
             {flatpak / "data" / "lutris", "Lutris (Flatpak)"},
         };
         for (const auto& [root, launcher] : roots) {
+            note(root / "games" / "*.yml", launcher);
             for (const fs::path& game : filesEndingWith(root / "games", ".yml")) {
-                for (const std::string& prefix : yamlIn(game, {"prefix"})) {
+                for (const std::string& prefix : yamlIn(game, {"prefix"}, launcher, false)) {
                     if (const auto path = configuredPath(prefix)) {
                         addPrefix(*path, launcher);
                     }
                 }
             }
-            for (const std::string& folder : yamlIn(root / "system.yml", {"game_path"})) {
+            for (const std::string& folder : yamlIn(root / "system.yml", {"game_path"}, launcher)) {
                 if (const auto path = configuredPath(folder)) {
                     addPrefixesIn(*path, launcher);
                 }
@@ -261,7 +281,7 @@ private:
         };
         for (const auto& [root, launcher] : roots) {
             addPrefixesIn(root / "bottles", launcher);
-            for (const std::string& folder : yamlIn(root / "data.yml", {"custom_bottles_path"})) {
+            for (const std::string& folder : yamlIn(root / "data.yml", {"custom_bottles_path"}, launcher)) {
                 if (const auto path = configuredPath(folder)) {
                     addPrefixesIn(*path, launcher);
                 }
@@ -291,6 +311,7 @@ private:
             std::vector<fs::path> folders{root};
             for (const fs::path& list :
                  {root / "steamapps" / "libraryfolders.vdf", root / "config" / "libraryfolders.vdf"}) {
+                note(list, launcher);
                 if (const auto text = readConfig(list)) {
                     for (const std::string& folder : launchers::steamLibraryFolders(*text)) {
                         if (const auto path = configuredPath(folder)) {
@@ -319,26 +340,27 @@ private:
             {home / ".var" / "app" / "com.heroicgameslauncher.hgl" / "config" / "heroic", "Heroic (Flatpak)"},
         };
         for (const auto& [root, launcher] : roots) {
+            note(root / "GamesConfig" / "*.json", launcher);
             for (const fs::path& game : filesEndingWith(root / "GamesConfig", ".json")) {
-                for (const std::string& prefix : jsonIn(game, "winePrefix")) {
+                for (const std::string& prefix : jsonIn(game, "winePrefix", launcher, false)) {
                     if (const auto path = configuredPath(prefix)) {
                         addPrefix(*path, launcher);
                     }
                 }
             }
-            for (const std::string& prefix : jsonIn(root / "config.json", "winePrefix")) {
+            for (const std::string& prefix : jsonIn(root / "config.json", "winePrefix", launcher)) {
                 if (const auto path = configuredPath(prefix)) {
                     addPrefixOrFolder(*path, launcher);
                 }
             }
-            for (const std::string& folder : jsonIn(root / "config.json", "defaultInstallPath")) {
+            for (const std::string& folder : jsonIn(root / "config.json", "defaultInstallPath", launcher)) {
                 if (const auto path = configuredPath(folder)) {
                     addGameFolder(*path, launcher);
                 }
             }
             for (const fs::path& installed :
                  {root / "gog_store" / "installed.json", root / "legendaryConfig" / "legendary" / "installed.json"}) {
-                for (const std::string& folder : jsonIn(installed, "install_path")) {
+                for (const std::string& folder : jsonIn(installed, "install_path", launcher)) {
                     if (const auto path = configuredPath(folder)) {
                         addGameFolder(*path, launcher);
                     }
@@ -398,10 +420,14 @@ struct Place {
     fs::path root;
 };
 
-std::vector<Place> placesOf(const FinderEnvironment& environment) {
+// The places to walk; consulted, when given, gets where they were looked for.
+std::vector<Place> placesOf(const FinderEnvironment& environment, std::vector<LauncherPlace>* consulted = nullptr) {
     std::vector<Place> places;
     std::set<fs::path> seen;
     const auto add = [&](SearchPlace place, const std::optional<fs::path>& root) {
+        if (consulted != nullptr && place.prefix.empty() && environment.windows) {
+            consulted->push_back({place.launcher, place.folder});
+        }
         const auto canonical = canonicalOf(place.folder);
         if (!canonical || !root || !isFolder(*canonical) || !seen.insert(*canonical).second) {
             return;
@@ -450,6 +476,9 @@ std::vector<Place> placesOf(const FinderEnvironment& environment) {
     }
     Launchers launchers(environment);
     launchers.findAll();
+    if (consulted != nullptr) {
+        *consulted = launchers.consulted;
+    }
     const auto home = environment.home.empty() ? std::nullopt : canonicalOf(environment.home);
     for (const auto& prefix : launchers.prefixes) {
         for (const fs::path& drive : drivesOf(prefix.path, home)) {
@@ -706,7 +735,7 @@ SavedGameSearch SavedGameFinder::find(const FinderEnvironment& environment, std:
     SavedGameSearch search;
     std::vector<SearchFolder> folders;
     if (withDefaults) {
-        const std::vector<Place> places = placesOf(environment);
+        const std::vector<Place> places = placesOf(environment, &search.consulted);
         for (const Place& place : places) {
             search.looked.push_back(place.shown);
         }

@@ -1104,10 +1104,13 @@ TEST(CommandLineSaves, ListsTheSavedGamesAsTextAndAsJson) {
     std::filesystem::remove(tactics / "GAME1.001");
     EXPECT_EQ(cli::listSavedGames(environment, {}, true, empty, where), 0);
     EXPECT_EQ(empty.str(), "[]\n");
-    EXPECT_EQ(where.str(),
-              "talvane-cli: no saved games found; looked for the game's Tactics folder in:\n  Wine prefix " +
-                  pathToUtf8(dir / "home" / ".wine") +
-                  " (drives drive_c)\nTo look in a folder of your own: talvane-cli saves DIR\n");
+    EXPECT_EQ(where.str().find("talvane-cli: no saved games found; looked for the game's Tactics folder in:\n  Wine "
+                               "prefix " +
+                               pathToUtf8(dir / "home" / ".wine") +
+                               " (drives drive_c)\ntalvane-cli: looked for Wine prefixes and game folders, by "
+                               "launcher, in:\n"),
+              0U)
+        << where.str();
 }
 
 }  // namespace

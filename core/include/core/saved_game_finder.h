@@ -87,6 +87,15 @@ struct SearchPlace {
     int depth = 0;
 };
 
+// A place the search looked in for a launcher's Wine prefixes or game
+// folders, whether or not it found any there: a prefix's folder, a folder of
+// prefixes ("FOLDER/*"), a game folder, or a settings file that names them.
+// On Windows the Windows folders and drives it looked in.
+struct LauncherPlace {
+    std::string launcher;
+    std::filesystem::path path;
+};
+
 struct FoundClub {
     ClubEntry club;
     // True when Unlimited Cash would still find the club's money record: a
@@ -115,6 +124,8 @@ struct SavedGameSearch {
     std::vector<FileFailure> problems;
     // Where the default search looked, in order (empty without it).
     std::vector<SearchPlace> looked;
+    // Where it looked for those places, in order (empty without it).
+    std::vector<LauncherPlace> consulted;
 };
 
 struct SavedGameFinder {
