@@ -510,7 +510,12 @@ TEST_F(CommandLine, RefusesBadInputBeforeTouchingTheFile) {
         {{"sample", save_, "--club"}, 2, "--club needs CLUB"},
         {{"frobnicate"}, 2, "unknown command 'frobnicate'\n"},
         {{}, 2, "Usage:"},
-        {{"clubs", "5"}, 2, "DIVISION"},
+        {{"clubs", "5"}, 2, "DIVISION is 1 to 4 or a division's name\nUsage:"},
+        {{"clubs", "premier"},
+         2,
+         "DIVISION is 1 to 4 or a division's name\ntalvane-cli: did you mean \"Premier League\"?\n"},
+        {{"clubs", "Second Divison"}, 2, "did you mean \"Second Division\"?\n"},
+        {{"clubs", "division"}, 2, "did you mean \"First Division\", \"Second Division\" or \"Third Division\"?\n"},
         // Extra arguments are refused, never ignored.
         {{"clubs", "1", "2"}, 2, "unexpected argument '2'"},
         {{"--version", "extra"}, 2, "unexpected argument 'extra'"},
