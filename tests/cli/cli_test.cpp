@@ -905,6 +905,25 @@ TEST(CommandLineHelp, EveryCommandHasItsOwnHelp) {
     EXPECT_NE(unknown.err.find("unknown command 'tema'; did you mean 'team'?"), std::string::npos) << unknown.err;
 }
 
+TEST(CommandLineHelp, SpeaksThePlayersWordsAndLeavesTheTechnicalDetailToTheManualPage) {
+    // Words of the program's inner workings, which the manual page explains.
+    const std::string_view jargon[] = {"search window", "ownership window", "CRC-32", "FIFO",
+                                       "manager block", "record",           "U+FFFD"};
+    std::vector<std::string> helps{runCli({"--help"}).out};
+    for (const cli::CommandSpec& command : cli::commands()) {
+        helps.push_back(runCli({std::string(command.name), "--help"}).out);
+    }
+    for (const std::string& help : helps) {
+        for (const std::string_view word : jargon) {
+            EXPECT_EQ(help.find(word), std::string::npos) << "\"" << word << "\" in\n" << help;
+        }
+    }
+    const std::string manual = runCli({"--print-man"}).out;
+    for (const std::string_view word : {"ownership window", "CRC\\-32", "FIFO"}) {  // roff escapes "-"
+        EXPECT_NE(manual.find(word), std::string::npos) << word;
+    }
+}
+
 TEST(CommandLineHelp, SuggestsTheNearestNames) {
     struct Case {
         std::vector<std::string> args;
