@@ -12,12 +12,7 @@ namespace talvane::ui {
 
 using namespace main_window;
 
-namespace {
-
-// Label2 holds two lines of the path.
-constexpr int kPathLines = 2;
-
-}  // namespace
+namespace {}  // namespace
 
 MainWindowFlow::MainWindowFlow(Front& front, SavedGameSource& savedGames)
     : FormFlow(kForm), front_(front), savedGames_(savedGames) {}
@@ -163,10 +158,14 @@ void MainWindowFlow::undoLastEdit() {
 
 void MainWindowFlow::showSavedGame() {
     const std::string whole = pathText(*state_.savedGame);
+    // As many lines of the path as Label2's box holds whole in the front's
+    // font, so that none reaches the buttons below.
     const Control& label = *kForm.control(kLabel2.control);
-    const FittedText fitted =
-        fitToLines(whole, pixels(label.rect.width), kPathLines,
-                   [this, &label](std::string_view text) { return front_.textWidth(label.font, text); });
+    const int lines = linesThatFit(pixels(label.rect.height),
+                                   [this, &label](int count) { return front_.linesHeight(label.font, count); });
+    const FittedText fitted = fitToLines(whole, pixels(label.rect.width), lines, [this, &label](std::string_view text) {
+        return front_.textWidth(label.font, text);
+    });
     front_.setText(kLabel2, fitted.text);
     front_.setToolTip(kLabel2, fitted.elided ? whole : std::string());
     front_.setVisible(kLabel1, true);
