@@ -163,6 +163,7 @@ private:
             consulted.push_back({launcher, path});
         }
     }
+
     fs::path xdgFolder(std::string_view name, fs::path fallback) const {
         // A relative value is invalid and is ignored, as the XDG rules say.
         const auto value = environment_.variable(name);
@@ -425,7 +426,7 @@ std::vector<Place> placesOf(const FinderEnvironment& environment, std::vector<La
     std::vector<Place> places;
     std::set<fs::path> seen;
     const auto add = [&](SearchPlace place, const std::optional<fs::path>& root) {
-        if (consulted != nullptr && place.prefix.empty() && environment.windows) {
+        if (consulted != nullptr && environment.windows) {
             consulted->push_back({place.launcher, place.folder});
         }
         const auto canonical = canonicalOf(place.folder);
