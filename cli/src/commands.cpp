@@ -192,14 +192,16 @@ const std::vector<CommandSpec> kCommands{
      "length and CRC-32 after the edit."},
     {"backup",
      "copy the saved game beside itself, and edit nothing",
-     "Copies SAVE to SAVE.bak beside it, or to SAVE.bak.1, SAVE.bak.2 ... when that exists: never over a file. "
-     "The copy is written whole under a temporary name, put on the disk and only then named, so a .bak file is "
-     "always a whole copy. The saved game itself is only read. It is the copy that --backup makes before an "
-     "edit's first write.",
+     "Copies SAVE to SAVE.bak beside it, or to SAVE.bak.1, SAVE.bak.2 ... when that exists: never over a file, "
+     "and a .bak file is always a whole copy. The saved game itself is only read. It is the copy that --backup "
+     "makes before an edit's first write.",
      {{"SAVE", ValueKind::File}},
      {},
      runBackup,
-     true},
+     true,
+     "The copy is written under a temporary name beside the saved game (talvane-copy-...), put on the disk and "
+     "only then given the first free name; it keeps the saved game's permission bits and, when run as root, its "
+     "owner. A copy that cannot be made whole is removed again."},
     {"sample",
      "write a new synthetic saved game to try the edits on",
      "Writes a new file SAVE, a synthetic saved game on which every edit works for CLUB. An existing file is "
