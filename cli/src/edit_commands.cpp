@@ -1,6 +1,6 @@
-// The commands that edit a saved game (manager, cash, team) and the one that
-// writes a sample: their options, the reminder, and the outcome as the
-// command line reports it.
+// The commands that edit a saved game (manager, cash, team), the one that
+// backs it up and the one that writes a sample: their options, the reminder,
+// and the outcome as the command line reports it.
 #include <algorithm>
 #include <csignal>
 #include <cstdint>
@@ -418,6 +418,23 @@ Handled runTeam(const Invocation& args, Context& context) {
         SuperTeamEdit::run(pathFromUtf8(args.positional[0]), *club, records, editOptions(args, context, &records));
     return report(outcome, {}, args.has(option::kDryRun), listing(args), args.value(option::kList).has_value(), true,
                   context);
+}
+
+Handled runBackup(const Invocation& args, Context& context) {
+    // Opened for reading only: the copy is of what was opened, with its
+    // permission bits and owner.
+    Result<SavedGameFile> file = SavedGameFile::open(pathFromUtf8(args.positional[0]), AccessMode::DryRun);
+    if (!file) {
+        return failure(kExitFileError, shown(describe(file.failure())));
+    }
+    std::filesystem::path copy;
+    const Result<void> copied =
+        BackupCopy::beforeCommit([&copy](const std::filesystem::path& made) { copy = made; })(*file);
+    if (!copied) {
+        return failure(kExitFileError, shown(describe(copied.failure())));
+    }
+    context.out << "Backed up the saved game to \"" << shown(pathToUtf8(copy)) << "\"\n";
+    return kExitSuccess;
 }
 
 Handled runSample(const Invocation& args, Context& context) {

@@ -611,7 +611,12 @@ TEST_F(CommandLine, RefusesBadInputBeforeTouchingTheFile) {
         {{"sample", save_, "--club"}, 2, "--club needs CLUB"},
         {{"frobnicate"}, 2, "unknown command 'frobnicate'\n"},
         {{}, 2, "Usage:"},
-        {{"clubs", "5"}, 2, "DIVISION"},
+        {{"clubs", "5"}, 2, "DIVISION is 1 to 4 or a division's name\nUsage:"},
+        {{"clubs", "premier"},
+         2,
+         "DIVISION is 1 to 4 or a division's name\ntalvane-cli: did you mean \"Premier League\"?\n"},
+        {{"clubs", "Second Divison"}, 2, "did you mean \"Second Division\"?\n"},
+        {{"clubs", "division"}, 2, "did you mean \"First Division\", \"Second Division\" or \"Third Division\"?\n"},
         // Extra arguments are refused, never ignored.
         {{"clubs", "1", "2"}, 2, "unexpected argument '2'"},
         {{"--version", "extra"}, 2, "unexpected argument 'extra'"},
@@ -1001,6 +1006,25 @@ TEST(CommandLineHelp, EveryCommandHasItsOwnHelp) {
     EXPECT_NE(unknown.err.find("unknown command 'tema'; did you mean 'team'?"), std::string::npos) << unknown.err;
 }
 
+TEST(CommandLineHelp, SpeaksThePlayersWordsAndLeavesTheTechnicalDetailToTheManualPage) {
+    // Words of the program's inner workings, which the manual page explains.
+    const std::string_view jargon[] = {"search window", "ownership window", "CRC-32", "FIFO",
+                                       "manager block", "record",           "U+FFFD"};
+    std::vector<std::string> helps{runCli({"--help"}).out};
+    for (const cli::CommandSpec& command : cli::commands()) {
+        helps.push_back(runCli({std::string(command.name), "--help"}).out);
+    }
+    for (const std::string& help : helps) {
+        for (const std::string_view word : jargon) {
+            EXPECT_EQ(help.find(word), std::string::npos) << "\"" << word << "\" in\n" << help;
+        }
+    }
+    const std::string manual = runCli({"--print-man"}).out;
+    for (const std::string_view word : {"ownership window", "CRC\\-32", "FIFO"}) {  // roff escapes "-"
+        EXPECT_NE(manual.find(word), std::string::npos) << word;
+    }
+}
+
 TEST(CommandLineHelp, SuggestsTheNearestNames) {
     struct Case {
         std::vector<std::string> args;
@@ -1205,10 +1229,13 @@ TEST(CommandLineSaves, ListsTheSavedGamesAsTextAndAsJson) {
     std::filesystem::remove(tactics / "GAME1.001");
     EXPECT_EQ(cli::listSavedGames(environment, {}, true, empty, where), 0);
     EXPECT_EQ(empty.str(), "[]\n");
-    EXPECT_EQ(where.str(),
-              "talvane-cli: no saved games found; looked for the game's Tactics folder in:\n  Wine prefix " +
-                  pathToUtf8(dir / "home" / ".wine") +
-                  " (drives drive_c)\nTo look in a folder of your own: talvane-cli saves DIR\n");
+    EXPECT_EQ(where.str().find("talvane-cli: no saved games found; looked for the game's Tactics folder in:\n  Wine "
+                               "prefix " +
+                               pathToUtf8(dir / "home" / ".wine") +
+                               " (drives drive_c)\ntalvane-cli: looked for Wine prefixes and game folders, by "
+                               "launcher, in:\n"),
+              0U)
+        << where.str();
 }
 
 }  // namespace

@@ -160,6 +160,24 @@ TEST_F(KnowsYourGame, NoneFoundIsOneDisabledItemThatOpensNothing) {
     EXPECT_FALSE(flow_.state().savedGame);
 }
 
+TEST_F(KnowsYourGame, ASavedGameThatCannotBeReadHasANoteAndIsNeverOpened) {
+    games_.games = {found(dir_ / "GAME2.002", {}, minutesBeforeNoon(0)),
+                    found(save_, {"Arsenal"}, minutesBeforeNoon(5))};
+    games_.games[0].unreadable = "cannot be opened: Permission denied";
+    flow_.menuOpening("mnuFile");
+    ASSERT_EQ(front_.menuList.size(), 2U);
+    EXPECT_EQ(front_.menuList[0],
+              (MenuEntry{"&1 GAME2.002 - 14 Dec 2026 12:00 (cannot be read)",
+                         pathToUtf8(dir_ / "GAME2.002") + ": cannot be opened: Permission denied", false}));
+    EXPECT_TRUE(front_.menuList[1].enabled);
+
+    // Chosen all the same (a front that lets a disabled item through).
+    flow_.click("mnuFileSaved1");
+    EXPECT_FALSE(flow_.state().savedGame);
+    flow_.click("mnuFileSaved2");
+    EXPECT_EQ(flow_.state().savedGame, save_);
+}
+
 TEST_F(KnowsYourGame, ChoosingAListedGameOpensItAsTheDialogWould) {
     const fs::path second = dir_ / "GAME2.002";
     writeFile(second, SampleSave::build(clubNamed("Barnet")));
