@@ -115,10 +115,10 @@ const std::vector<OptionSpec> kProgramOptions{
     "status 4); when it names several, it lists them and asks for one (exit status 2)."
 
 // What the edits do while the game runs.
-#define TALVANE_WHILE_THE_GAME_RUNS                                                                              \
-    "Before it reads the saved game it checks whether the game is running from the saved game's folder (the "    \
-    "folder that holds its Tactics folder), natively or under Wine or Proton: when the game saves, it writes "    \
-    "over the edit. While the game runs it refuses with exit status 1, naming the game's process, and changes "   \
+#define TALVANE_WHILE_THE_GAME_RUNS                                                                             \
+    "Before it reads the saved game it checks whether the game is running from the saved game's folder (the "   \
+    "folder that holds its Tactics folder), natively or under Wine or Proton: when the game saves, it writes "  \
+    "over the edit. While the game runs it refuses with exit status 1, naming the game's process, and changes " \
     "nothing; --force edits all the same, and --dry-run only warns."
 
 const std::vector<CommandSpec> kCommands{
@@ -159,7 +159,8 @@ const std::vector<CommandSpec> kCommands{
      "searched too, with its subfolders six levels deep. When nothing is found, it says where it looked.\n\n"
      "Each saved game is listed with its path, size, time of last change (UTC), the club its manager runs, "
      "whether \"cash\" would still find the money (a first-time saved game), the launcher and prefix it was "
-     "found in, and whether the game is running from its folder (\"the game is running\"). Backups (SAVE.bak, SAVE.bak.1 ...) are not listed. Only the bytes that tell this are read, and "
+     "found in, and whether the game is running from its folder (\"the game is running\"). Backups (SAVE.bak, "
+     "SAVE.bak.1 ...) are not listed. Only the bytes that tell this are read, and "
      "nothing is written.",
      {{"DIR", ValueKind::File, true, true}},
      {&option::kSavesJson},
@@ -191,8 +192,7 @@ const std::vector<CommandSpec> kCommands{
     {"team",
      "turn every player of the club you manage (or of CLUB) into a super player",
      "Checks that the saved game's manager runs CLUB, then gives every player of CLUB super stats. The first "
-     "line of output gives the number of players changed.\n\n" TALVANE_WITHOUT_CLUB
-     "\n\n" TALVANE_WHILE_THE_GAME_RUNS,
+     "line of output gives the number of players changed.\n\n" TALVANE_WITHOUT_CLUB "\n\n" TALVANE_WHILE_THE_GAME_RUNS,
      {{"SAVE", ValueKind::File}, {"CLUB", ValueKind::Club, true}},
      {&option::kDryRun, &option::kList, &option::kBackup, &option::kForceRunning},
      runTeam,
