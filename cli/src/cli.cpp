@@ -73,6 +73,9 @@ int run(std::span<const std::string> args, std::istream& in, std::ostream& out, 
     }
     const CliResult<Invocation> parsed = parseArguments(args);
     if (!parsed) {
+        // Not even this refusal goes into a saved game named on the command
+        // line (`2>> GAME1.001`).
+        silenceStreamsOnFilesNamed(args);
         say(parsed.failure(), err);
         return parsed.failure().status;
     }

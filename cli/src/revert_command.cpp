@@ -109,7 +109,9 @@ Handled runRevert(const Invocation& args, Context& context) {
     if (listing.savedGame && !args.has(option::kForce)) {
         expected = listing.savedGame->state;
     }
-    const Result<RevertOutcome> reverted = RevertEdit::run(pathFromUtf8(save), listing.writes, {}, expected);
+    EditOptions options;
+    options.opener = openUnlessAStandardStream;
+    const Result<RevertOutcome> reverted = RevertEdit::run(pathFromUtf8(save), listing.writes, options, expected);
     if (!reverted) {
         return failure(kExitFileError, shown(describe(reverted.failure())));
     }
