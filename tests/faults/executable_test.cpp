@@ -855,6 +855,97 @@ TEST(Executable, StandardStreamsThatWouldSpoilTheSavedGameAreRefused) {
     EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"GAME.001", "GAME.001.bak.3", "LINK.001"}));
 }
 
+// --list=FILE never makes a file that looks like a backup copy, nor one
+// beside a device, a FIFO, a folder or the file a standard stream writes
+// into: as root, --list=/dev/stdout would otherwise make /dev/stdout.1.
+TEST(Executable, AListingFileIsNeverNamedLikeABackupNorMadeBesideAStream) {
+    TempDir dir;
+    const fs::path save = dir / "GAME.001";
+    ASSERT_TRUE(SampleSave::write(save, kArsenal));
+    const Bytes sample = readFile(save);
+    const fs::path fifo = dir / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_directory(dir / "folder");
+    const fs::path out = dir / "out.txt";
+    writeFile(out, {});
+    const std::set<std::string> names = namesIn(dir.path());
+    ASSERT_FALSE(fs::exists("/dev/stdout.1"));
+    struct Case {
+        std::string list;
+        bool outIntoFile;
+        int status;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"GAME.001.bak", false, 2, "looks like a backup copy's"},
+        {"undo.BAK.txt", false, 2, "looks like a backup copy's"},
+        {"/dev/stdout", false, 1, "not a regular file"},
+        {"/dev/stdout", true, 1, "leads to the file that standard output writes into"},
+        {out.string(), true, 1, "leads to the file that standard output writes into"},
+        {fifo.string(), false, 1, "not a regular file"},
+        {(dir / "folder").string(), false, 1, "not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list + (c.outIntoFile ? " with standard output into a file" : ""));
+        const std::string list = c.list.starts_with("/") ? c.list : (dir / c.list).string();
+        const std::vector<std::string> args{"team", "--list=" + list, save.string(), "Arsenal"};
+        const Ended ended = c.outIntoFile ? runCliInto(args, out, O_WRONLY | O_APPEND) : runCli(args);
+        EXPECT_EQ(ended.status, c.status) << ended.err;
+        EXPECT_NE(ended.err.find(c.says), std::string::npos) << ended.err;
+        EXPECT_TRUE(readFile(save) == sample);
+        EXPECT_EQ(namesIn(dir.path()), names);
+        EXPECT_EQ(fs::file_size(out), 0U);
+        EXPECT_FALSE(fs::exists("/dev/stdout.1"));
+        // Each case from the same start, after one that failed.
+        writeFile(save, sample);
+        writeFile(out, {});
+        for (const std::string& name : namesIn(dir.path())) {
+            if (names.count(name) == 0) {
+                fs::remove(dir / name);
+            }
+        }
+        fs::remove("/dev/stdout.1");
+    }
+}
+
+// A listing printed into a file (`--list > undo.txt`) is put on the disk
+// before the saved game's first write, as a --list=FILE one is: the system
+// calls, as strace sees them, flush standard output before any write.
+TEST(Executable, AListingPrintedIntoAFileIsOnTheDiskBeforeTheFirstWrite) {
+    if (kEmulator[0] != nullptr || !fs::exists("/usr/bin/strace") ||
+        std::system("/usr/bin/strace -qq -o /dev/null true >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "strace cannot trace programs here";
+    }
+    TempDir dir;
+    const fs::path save = dir / "GAME.001";
+    ASSERT_TRUE(SampleSave::write(save, kArsenal));
+    const fs::path out = dir / "undo.txt";
+    const fs::path trace = dir / "trace.txt";
+    const std::string name = out.string();
+    Child child("/usr/bin/strace",
+                {"-f", "-qq", "-e", "trace=fsync,fdatasync,pwrite64,pwritev,pwritev2,io_submit", "-o", trace.string(),
+                 TALVANE_CLI_PATH, "team", "--list", save.string(), "Arsenal"},
+                "", {}, [&name] {
+                    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+                    ::dup2(fd, 1);
+                    ::close(fd);
+                });
+    const Ended ended = child.wait(60s);
+    ASSERT_EQ(ended.status, 0) << ended.err;
+    const Bytes traced = readFile(trace);
+    const std::string calls(traced.begin(), traced.end());
+    const auto flushed = std::min(calls.find("fsync(1)"), calls.find("fdatasync(1)"));
+    ASSERT_NE(flushed, std::string::npos) << calls;
+    std::size_t written = std::string::npos;
+    for (const char* write : {"pwrite64(", "pwritev(", "pwritev2(", "io_submit("}) {
+        written = std::min(written, calls.find(write));
+    }
+    ASSERT_NE(written, std::string::npos) << calls;
+    EXPECT_LT(flushed, written) << calls;
+    const Bytes listed = readFile(out);
+    EXPECT_EQ(std::string(listed.begin(), listed.end()).rfind("Patched 16\n", 0), 0U);
+}
+
 // A whole edit whose success message meets the file-size limit on standard
 // output is made all the same; the program says that the message was lost
 // and ends with the edit's status, not killed by SIGXFSZ.
