@@ -49,6 +49,11 @@ Handled dispatch(const Invocation& invocation, Context& context) {
         return invocation.programOption->run(invocation, context);
     }
     if (invocation.help) {
+        // Asked of an edit before its guard has run: not into a saved game
+        // named beside --help (`team --help GAME1.001 >> GAME1.001`).
+        if (invocation.command->writes) {
+            silenceStreamsOnFilesNamed(invocation.positional);
+        }
         context.out << commandHelp(*invocation.command);
         return kExitSuccess;
     }

@@ -47,7 +47,9 @@ const OptionSpec kList{"--list",
                        "before the first write, print and flush the outcome and each byte to be written as 'write "
                        "POSITION VALUE (was OLD)', then 'Writes listed: N': the listing that 'talvane-cli revert' "
                        "undoes; if it cannot be written, nothing is edited. --list=FILE writes it to a new file "
-                       "instead (FILE.1, FILE.2 ... when FILE exists), never replacing one",
+                       "instead (FILE.1, FILE.2 ... when FILE exists), never replacing one; a FILE named like a "
+                       "backup copy (*.bak*), or one that is a device, a FIFO, a folder or standard output's own "
+                       "file, is refused",
                        false,
                        nullptr,
                        true,

@@ -834,6 +834,7 @@ TEST(Executable, StandardStreamsThatWouldSpoilTheSavedGameAreRefused) {
         {"revert 2<>SAVE.bak.3", {"revert", save.string(), "-"}, backup, O_RDWR, 2},
         {"team --backup 2>>SAVE.bak.3", {"team", "--backup", save.string(), "Arsenal"}, backup, kAppend, 2},
         {"team --bogus 2<>SAVE (mistyped)", {"team", "--bogus", save.string()}, save, O_RDWR, 2, 2},
+        {"team --help SAVE >>SAVE", {"team", "--help", save.string()}, save, kAppend, 1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -842,7 +843,7 @@ TEST(Executable, StandardStreamsThatWouldSpoilTheSavedGameAreRefused) {
         writeFile(backup, sample);
         const Ended ended = runCliInto(c.args, c.output, c.flags, {}, c.stream);
         EXPECT_EQ(ended.status, c.status) << ended.err;
-        if (c.stream == 1) {
+        if (c.stream == 1 && c.status == 1) {
             EXPECT_NE(ended.err.find("nothing was written"), std::string::npos) << ended.err;
         }
         EXPECT_TRUE(readFile(save) == sample) << "the saved game grew to " << fs::file_size(save) << " bytes";
