@@ -376,8 +376,11 @@ void silenceStreamsOnFilesNamed(std::span<const std::string> args) {
         const std::string_view word = arg.starts_with("--") && arg.find('=') != std::string::npos
                                           ? std::string_view(arg).substr(arg.find('=') + 1)
                                           : std::string_view(arg);
+        if (word.empty()) {
+            continue;
+        }
         const Result<std::optional<FileIdentity>> found = fileIdentityAt(pathFromUtf8(word));
-        if (word.empty() || !found || !found->has_value()) {
+        if (!found || !found->has_value()) {
             continue;
         }
         for (int i = 0; i < 2; ++i) {
