@@ -923,9 +923,12 @@ TEST(Executable, AListingPrintedIntoAFileIsOnTheDiskBeforeTheFirstWrite) {
     const fs::path out = dir / "undo.txt";
     const fs::path trace = dir / "trace.txt";
     const std::string name = out.string();
+    // The leak checker of a sanitized build cannot run under strace.
+    const char* given = std::getenv("ASAN_OPTIONS");
+    const std::string sanitizer = "ASAN_OPTIONS=" + std::string(given != nullptr ? given : "") + ":detect_leaks=0";
     Child child("/usr/bin/strace",
-                {"-f", "-qq", "-e", "trace=fsync,fdatasync,pwrite64,pwritev,pwritev2,io_submit", "-o", trace.string(),
-                 TALVANE_CLI_PATH, "team", "--list", save.string(), "Arsenal"},
+                {"-f", "-qq", "-E", sanitizer, "-e", "trace=fsync,fdatasync,pwrite64,pwritev,pwritev2,io_submit", "-o",
+                 trace.string(), TALVANE_CLI_PATH, "team", "--list", save.string(), "Arsenal"},
                 "", {}, [&name] {
                     const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
                     ::dup2(fd, 1);
