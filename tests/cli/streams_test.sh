@@ -67,9 +67,10 @@ status=0
 cmp -s GAME.001 sample.001 && fail "team >/dev/null: the saved game was not edited"
 fresh
 status=0
-"${cli[@]}" team GAME.001 Arsenal </dev/null >out.txt || status=$?
-[ "$status" -eq 0 ] || fail "team >out.txt: exit $status"
-[ "$(head -n 1 out.txt | tr -d '\r')" = "Patched 16" ] || fail "team >out.txt: wrote '$(head -c 80 out.txt)'"
+"${cli[@]}" team --list GAME.001 Arsenal </dev/null >out.txt 2>>err.txt || status=$?
+[ "$status" -eq 0 ] || fail "team --list >out.txt: exit $status"
+[ "$(head -n 1 out.txt | tr -d '\r')" = "Patched 16" ] || fail "team --list >out.txt: wrote '$(head -c 80 out.txt)'"
+grep -q '^Writes listed: 208' out.txt || fail "team --list >out.txt: no whole listing"
 
 # A link that leads nowhere at .bak: the copy is .bak.1, as everywhere.
 fresh
