@@ -4,9 +4,12 @@
 // handler lives in a file of its own, cli/src/*.cpp.
 #pragma once
 
+#include <filesystem>
 #include <istream>
+#include <memory>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -14,6 +17,7 @@
 #include "cli/cli.h"
 #include "cli/failure.h"
 #include "core/edit_outcome.h"
+#include "core/saved_game_file.h"
 
 namespace talvane::cli {
 
@@ -42,6 +46,9 @@ std::string outcomeLine(EditOutcome::Kind kind, bool alreadyEdited, bool countRe
 // output or error is the saved game itself or one of its backup copies, or
 // list (to standard output, unless listToFile) has nowhere to go. Nothing
 // when the edit may go on.
+// Every stream that may write into one of those files is first silenced
+// (the null device put in its place), so that not even the refusal's message
+// reaches it.
 std::optional<std::string> refusedStreams(const std::string& save, bool list, bool listToFile);
 
 // What a command that would write save does when the game is running from
@@ -51,5 +58,18 @@ std::optional<std::string> refusedStreams(const std::string& save, bool list, bo
 // --force does for this command, for the refusal's hint.
 CliResult<bool> refuseWhileTheGameRuns(const std::string& save, bool force, bool dryRun, Context& context,
                                        std::string_view forceAlso = {});
+
+// Silences every standard stream that may write into a file that one of args
+// names (a word, or the value of --option=VALUE): for a command line that is
+// refused before the edit's own guard has run (mistyped, say), whose saved
+// game is not known yet.
+void silenceStreamsOnFilesNamed(std::span<const std::string> args);
+
+// The saved game opened for an edit or a revert (the opener of its
+// EditOptions), refused, with that stream silenced, when standard output or
+// error writes into the very file that was opened: a file renamed over the
+// saved game after refusedStreams looked is caught here, before the first
+// write.
+Result<std::unique_ptr<FileBackend>> openUnlessAStandardStream(const std::filesystem::path& path, AccessMode mode);
 
 }  // namespace talvane::cli
