@@ -1292,6 +1292,9 @@ protected:
         ASSERT_EQ(runCli({"team", "--list=" + pathToUtf8(dir_ / "undo.txt"), save_}).status, 0);
         edited_ = readFile(pathFromUtf8(save_));
         running_ = std::make_unique<testing::RunningProgram>(game_ / "DUG.EXE", dir_.path());
+        if (running_->cannotRunHere()) {
+            GTEST_SKIP() << "this machine cannot start this build's programs itself (Exec format error)";
+        }
         ASSERT_NE(running_->id(), 0U);
         named_ = "the game is running (process " + std::to_string(running_->id()) + ", " +
                  pathToUtf8(std::filesystem::canonical(game_ / "DUG.EXE")) + ")";

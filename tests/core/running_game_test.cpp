@@ -216,6 +216,9 @@ TEST(RunningGameLookHere, CountsAProgramStartedFromTheGamesFolder) {
     {
         // Another program whose current folder is the saved game's.
         RunningProgram elsewhere(dir / "tools" / "sleeper.exe", save.parent_path());
+        if (elsewhere.cannotRunHere()) {
+            GTEST_SKIP() << "this machine cannot start this build's programs itself (Exec format error)";
+        }
         ASSERT_NE(elsewhere.id(), 0u);
         EXPECT_FALSE(RunningGameLook::forSavedGame(save));
     }

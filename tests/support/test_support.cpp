@@ -128,6 +128,7 @@ RunningProgram::RunningProgram(const std::filesystem::path& program, const std::
     PROCESS_INFORMATION started{};
     if (CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, folder.c_str(),
                        &startup, &started) == 0) {
+        cannotRunHere_ = GetLastError() == ERROR_BAD_EXE_FORMAT;
         return;
     }
     CloseHandle(started.hThread);
@@ -145,16 +146,25 @@ RunningProgram::RunningProgram(const std::filesystem::path& program, const std::
     const int failed = ::posix_spawn(&child, path.c_str(), &actions, nullptr, arguments, environ);
     posix_spawn_file_actions_destroy(&actions);
     if (failed != 0) {
+        cannotRunHere_ = failed == ENOEXEC;
         return;
     }
     id_ = static_cast<std::uint64_t>(child);
     // posix_spawn returns once the child runs the program; this waits for
     // the system to show it so, before anything may signal it.
+    // Under an emulator the start cannot report a program the system
+    // refused to run: the child then ends at once with status 127.
     const std::string exe = "/proc/" + std::to_string(child) + "/exe";
+    const std::filesystem::path real = std::filesystem::canonical(program);
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     std::error_code error;
-    while (std::filesystem::read_symlink(exe, error) != std::filesystem::canonical(program) &&
-           std::chrono::steady_clock::now() < until) {
+    while (std::filesystem::read_symlink(exe, error) != real && std::chrono::steady_clock::now() < until) {
+        int status = 0;
+        if (::waitpid(child, &status, WNOHANG) == child) {
+            cannotRunHere_ = WIFEXITED(status) && WEXITSTATUS(status) == 127;
+            id_ = 0;
+            return;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 #endif

@@ -96,9 +96,14 @@ public:
 
     // Its process, once it runs the program; 0 when it could not be started.
     [[nodiscard]] std::uint64_t id() const { return id_; }
+    // True when the system cannot start this build's programs itself ("Exec
+    // format error": a 32-bit build whose tests run under an emulator on a
+    // machine without 32-bit support); a test that needs one is skipped there.
+    [[nodiscard]] bool cannotRunHere() const { return cannotRunHere_; }
 
 private:
     std::uint64_t id_ = 0;
+    bool cannotRunHere_ = false;
 #ifdef _WIN32
     void* process_ = nullptr;
 #endif
