@@ -1,6 +1,6 @@
 // What the command handlers share: where a command's output goes, and what a
 // handler hands back: the exit status it ended with, or the CliFailure that
-// stopped it. The table (commands.cpp) names each handler; a command's
+// stopped it. The table (command_table.cpp) names each handler; a command's
 // handler lives in a file of its own, cli/src/*.cpp.
 #pragma once
 

@@ -1,6 +1,8 @@
-// The commands of talvane-cli, described once: their arguments, options and
-// help, and what each does. Parsing, running, the help texts, bash completion
-// and the manual page are all made from this table.
+// The commands of talvane-cli, described once in a table (command_table.cpp,
+// a row each, written with the fields' names): their arguments, options and
+// help, and what each does. Parsing, running, the help texts, the
+// suggestions, the completion scripts, the manual page and the reference page
+// are all made from its rows, each by a generator of its own.
 #pragma once
 
 #include <optional>
@@ -25,10 +27,10 @@ using CommandHandler = CliResult<common::ExitStatus> (*)(const Invocation& args,
 enum class ValueKind { Text, File, Club, Division, Command, Shell, Program };
 
 struct OptionSpec {
-    std::string_view name;       // "--dry-run"
-    std::string_view valueName;  // "CLUB" for an option that takes a value, else empty
+    std::string_view name = {};       // "--dry-run"
+    std::string_view valueName = {};  // "CLUB" for an option that takes a value, else empty
     ValueKind value = ValueKind::Text;
-    std::string_view help;
+    std::string_view help = {};
     bool hidden = false;  // parsed, but left out of the help and completion
     // What it does, for an option that stands instead of a command.
     CommandHandler run = nullptr;
@@ -39,7 +41,7 @@ struct OptionSpec {
 };
 
 struct ArgumentSpec {
-    std::string_view name;  // "SAVE"
+    std::string_view name = {};  // "SAVE"
     ValueKind value = ValueKind::Text;
     bool optional = false;
     // Taken any number of times (the last argument only): "[DIR...]".
@@ -47,12 +49,12 @@ struct ArgumentSpec {
 };
 
 struct CommandSpec {
-    std::string_view name;
-    std::string_view summary;      // one line, no full stop
-    std::string_view description;  // paragraphs separated by blank lines
-    std::vector<ArgumentSpec> arguments;
+    std::string_view name = {};
+    std::string_view summary = {};      // one line, no full stop
+    std::string_view description = {};  // paragraphs separated by blank lines
+    std::vector<ArgumentSpec> arguments = {};
     // Its options, each one of the entries below.
-    std::vector<const OptionSpec*> options;
+    std::vector<const OptionSpec*> options = {};
     CommandHandler run = nullptr;
     // A command that writes a file: what it prints tells what it did to the
     // file, and output lost after it ran is said on standard error without
