@@ -65,46 +65,67 @@ void printOutcomeLine(std::ostream& out, EditOutcome::Kind kind, bool countRecor
     out << outcomeLine(kind, false, countRecords, records) << '\n';
 }
 
-// Prints the outcome as the contract of this command line gives it and
-// returns the exit status. With --list, an edit that wrote has printed its
-// outcome line and listing ahead of its writes.
-Handled report(const Result<EditOutcome>& result, std::string_view notFoundText, bool dryRun, bool list,
-               bool listToFile, bool countRecords, Context& context) {
-    std::ostream& out = context.out;
-    if (!result) {
-        return failure(kExitFileError, shown(describe(result.failure())));
+// Where --list puts the listing: nowhere without it, standard output with a
+// bare --list, a new file with --list=FILE.
+enum class ListingTo { Nowhere, StandardOutput, File };
+
+ListingTo listingTo(const Invocation& args) {
+    if (args.value(option::kList).has_value()) {
+        return ListingTo::File;
     }
-    const EditOutcome& outcome = *result;
+    return args.has(option::kList) ? ListingTo::StandardOutput : ListingTo::Nowhere;
+}
+
+// What an edit came to, as the command line tells it.
+struct EditReport {
+    EditOutcome outcome;
+    // The outcome's texts are those of this edit.
+    std::string_view notFoundText = {};
+    // Its outcome line counts the player records patched ("Patched 16").
+    bool countsRecords = false;
+    bool dryRun = false;
+    ListingTo listing = ListingTo::Nowhere;
+};
+
+// Prints the outcome as the contract of this command line gives it and
+// returns the exit status. With --list to standard output, an edit that
+// wrote has printed its outcome line and listing ahead of its writes.
+Handled printReport(const CliResult<EditReport>& result, Context& context) {
+    if (!result) {
+        return result.failure();
+    }
+    const EditReport& report = *result;
+    const EditOutcome& outcome = report.outcome;
+    std::ostream& out = context.out;
     if (outcome.changesNothing()) {
         // Run a second time, say: a listing of it would undo nothing.
-        out << outcomeLine(outcome.kind, true, countRecords, 0) << '\n';
-        if (dryRun) {
+        out << outcomeLine(outcome.kind, true, report.countsRecords, 0) << '\n';
+        if (report.dryRun) {
             out << "Dry run: nothing was written.\n";
         }
         return kExitPatched;
     }
-    // With --list to standard output, an edit that wrote has printed its
-    // outcome line and listing ahead of its writes.
-    const bool listedAhead = list && !listToFile && !dryRun && outcome.patched() && !outcome.writes.empty();
+    const bool toStandardOutput = report.listing == ListingTo::StandardOutput;
+    const bool listedAhead = toStandardOutput && !report.dryRun && outcome.patched() && !outcome.writes.empty();
     if (!listedAhead) {
-        printOutcomeLine(out, outcome.kind, countRecords, outcome.patchedRecords);
-        if (dryRun) {
+        printOutcomeLine(out, outcome.kind, report.countsRecords, outcome.patchedRecords);
+        if (report.dryRun) {
             out << "Dry run: nothing was written.\n";
         }
-        if ((dryRun || (list && !listToFile)) && outcome.patched()) {
+        if ((report.dryRun || toStandardOutput) && outcome.patched()) {
             writeListing(out, outcome.writes);
         }
     }
     switch (outcome.kind) {
         case EditOutcome::Kind::Patched:
-            if (countRecords && outcome.patchedRecords == 0) {
+            if (report.countsRecords && outcome.patchedRecords == 0) {
                 out << "No player was found in the club's squad, so no player was changed.\n";
-            } else if (!dryRun) {
+            } else if (!report.dryRun) {
                 printMessage(out, messages::kSuccess);
                 printMessage(out, messages::kEnjoy);
             }
             break;
-        case EditOutcome::Kind::NotFound: printMessage(out, notFoundText); break;
+        case EditOutcome::Kind::NotFound: printMessage(out, report.notFoundText); break;
         case EditOutcome::Kind::NotManager: printMessage(out, messages::kNotManagerText); break;
         case EditOutcome::Kind::Declined: printMessage(out, messages::kCancelled); break;
         case EditOutcome::Kind::EndOfFile: printMessage(out, messages::kEndOfFileText); break;
@@ -180,11 +201,6 @@ private:
     std::uint32_t value_ = 0;
 };
 
-// Whether --list was given, bare (standard output) or as --list=FILE.
-bool listing(const Invocation& args) {
-    return args.has(option::kList) || args.value(option::kList).has_value();
-}
-
 // The listing ahead of the edit: its outcome line, the version and state
 // lines and the writes, as text.
 std::string listingText(const SavedGameFile& file, const FileState& state, const LastReport* records) {
@@ -209,7 +225,7 @@ EditOptions editOptions(const Invocation& args, Context& context, const LastRepo
             context.err << "talvane-cli: backed up the saved game to \"" << shown(pathToUtf8(made)) << "\"\n";
         });
     }
-    const bool list = listing(args);
+    const bool list = listingTo(args) != ListingTo::Nowhere;
     const std::optional<std::string> listFile = args.value(option::kList);
     if (!copy && !list) {
         return options;
@@ -533,7 +549,8 @@ namespace {
 // standard error), rather than ending the program.
 CliResult<bool> refuseBeforeEditing(const Invocation& args, Context& context) {
     const std::optional<std::string> listFile = args.value(option::kList);
-    if (const auto refused = refusedStreams(args.positional[0], listing(args), listFile.has_value())) {
+    if (const auto refused =
+            refusedStreams(args.positional[0], listingTo(args) != ListingTo::Nowhere, listFile.has_value())) {
         return failure(kExitFileError, *refused);
     }
     if (listFile) {
@@ -552,52 +569,105 @@ CliResult<bool> refuseBeforeEditing(const Invocation& args, Context& context) {
     return true;
 }
 
+// What the shared part of an edit has made ready for the edit itself.
+struct EditRun {
+    std::filesystem::path save;
+    // The club, for an edit of a club.
+    std::optional<ClubEntry> club;
+    // The answer to the reminder.
+    std::function<bool()> confirm;
+    // The player records patched so far.
+    ProgressSink& progress;
+    // The opener that guards the standard streams, --backup's copy and
+    // --list's listing just before the first write, --dry-run.
+    EditOptions options;
+};
+
+// What each edit adds to the shape the three share.
+struct EditShape {
+    // Its text for NotFound.
+    std::string_view notFoundText = {};
+    // It edits a club: CLUB, or else the club the saved game's manager runs.
+    bool editsAClub = false;
+    // It shows the game's reminder before it searches, unless --yes answers
+    // it or it is a dry run, which never writes.
+    bool asksTheReminder = false;
+    // Its outcome line counts the player records it patched.
+    bool countsRecords = false;
+    // The edit itself.
+    Result<EditOutcome> (*run)(const EditRun& run) = nullptr;
+};
+
+// An edit from its command line: the refusals before anything is read (the
+// standard streams, --list's file, the running game), the club, the
+// reminder, then the edit with its options, which opens, locks, backs up and
+// lists before its first write. What it came to is returned for
+// printReport.
+CliResult<EditReport> runEdit(const Invocation& args, Context& context, const EditShape& shape) {
+    if (const CliResult<bool> allowed = refuseBeforeEditing(args, context); !allowed) {
+        return allowed.failure();
+    }
+    const bool dryRun = args.has(option::kDryRun);
+    std::optional<ClubEntry> club;
+    if (shape.editsAClub) {
+        // The club first, so that the reminder is asked only of an edit that
+        // can go on.
+        CliResult<ClubEntry> found = clubToEdit(args, context);
+        if (!found) {
+            return found.failure();
+        }
+        club = *found;
+    }
+    const bool skipReminder = !shape.asksTheReminder || args.has(option::kYes) || dryRun;
+    LastReport records;
+    const Result<EditOutcome> outcome =
+        shape.run(EditRun{.save = pathFromUtf8(args.positional[0]),
+                          .club = club,
+                          .confirm = [&context, skipReminder] { return skipReminder || askReminder(context); },
+                          .progress = records,
+                          .options = editOptions(args, context, shape.countsRecords ? &records : nullptr)});
+    if (!outcome) {
+        return failure(kExitFileError, shown(describe(outcome.failure())));
+    }
+    return EditReport{.outcome = *outcome,
+                      .notFoundText = shape.notFoundText,
+                      .countsRecords = shape.countsRecords,
+                      .dryRun = dryRun,
+                      .listing = listingTo(args)};
+}
+
 }  // namespace
 
 Handled runManager(const Invocation& args, Context& context) {
-    if (const CliResult<bool> allowed = refuseBeforeEditing(args, context); !allowed) {
-        return allowed.failure();
-    }
-    NoProgress progress;
-    const auto outcome =
-        ManagerRatingsEdit::run(pathFromUtf8(args.positional[0]), progress, editOptions(args, context));
-    return report(outcome, messages::kManagerNotFoundText, args.has(option::kDryRun), listing(args),
-                  args.value(option::kList).has_value(), false, context);
+    return printReport(
+        runEdit(
+            args, context,
+            {.notFoundText = messages::kManagerNotFoundText,
+             .run = [](const EditRun& run) { return ManagerRatingsEdit::run(run.save, run.progress, run.options); }}),
+        context);
 }
 
 Handled runCash(const Invocation& args, Context& context) {
-    const bool dryRun = args.has(option::kDryRun);
-    if (const CliResult<bool> allowed = refuseBeforeEditing(args, context); !allowed) {
-        return allowed.failure();
-    }
-    // The club first, so that the reminder is asked only of an edit that can
-    // go on.
-    const CliResult<ClubEntry> club = clubToEdit(args, context);
-    if (!club) {
-        return club.failure();
-    }
-    // A dry run asks nothing: it never writes.
-    const bool skipReminder = args.has(option::kYes) || dryRun;
-    const auto confirm = [&] { return skipReminder || askReminder(context); };
-    const auto outcome =
-        UnlimitedCashEdit::run(pathFromUtf8(args.positional[0]), *club, confirm, editOptions(args, context));
-    return report(outcome, messages::kMoneyNotFoundText, dryRun, listing(args), args.value(option::kList).has_value(),
-                  false, context);
+    return printReport(runEdit(args, context,
+                               {.notFoundText = messages::kMoneyNotFoundText,
+                                .editsAClub = true,
+                                .asksTheReminder = true,
+                                .run =
+                                    [](const EditRun& run) {
+                                        return UnlimitedCashEdit::run(run.save, *run.club, run.confirm, run.options);
+                                    }}),
+                       context);
 }
 
 Handled runTeam(const Invocation& args, Context& context) {
-    if (const CliResult<bool> allowed = refuseBeforeEditing(args, context); !allowed) {
-        return allowed.failure();
-    }
-    const CliResult<ClubEntry> club = clubToEdit(args, context);
-    if (!club) {
-        return club.failure();
-    }
-    LastReport records;
-    const auto outcome =
-        SuperTeamEdit::run(pathFromUtf8(args.positional[0]), *club, records, editOptions(args, context, &records));
-    return report(outcome, {}, args.has(option::kDryRun), listing(args), args.value(option::kList).has_value(), true,
-                  context);
+    return printReport(runEdit(args, context,
+                               {.editsAClub = true,
+                                .countsRecords = true,
+                                .run =
+                                    [](const EditRun& run) {
+                                        return SuperTeamEdit::run(run.save, *run.club, run.progress, run.options);
+                                    }}),
+                       context);
 }
 
 Handled runBackup(const Invocation& args, Context& context) {
