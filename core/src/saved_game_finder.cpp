@@ -567,6 +567,7 @@ FoundSavedGame look(const Candidate& candidate) {
     FoundSavedGame game;
     const fs::path& path = candidate.path;
     game.path = path;
+    game.identity = candidate.facts.identity;
     game.size = candidate.facts.size;
     game.modified = candidate.facts.modified;
     game.launcher = candidate.folder->launcher;

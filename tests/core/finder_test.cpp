@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <map>
 
@@ -10,6 +11,7 @@
 
 #include "core/sample_save.h"
 #include "core/saved_game_finder.h"
+#include "core/testing/failing_system_call.h"
 #include "tests/test_support.h"
 
 namespace talvane {
@@ -200,6 +202,36 @@ TEST_F(FakeHome, SearchesEachDirToABoundedDepthAndOnlyOnce) {
     const SavedGameSearch both = SavedGameFinder::find(environment_, dirs);
     EXPECT_EQ(both.games.size(), expected.size() + 7);
     EXPECT_EQ(std::ranges::count(fileNames(both), "GAME2.001"), 1);
+}
+
+// The search and the file layer name a file by the same identity, and the
+// search finds what it finds whether the system answers its newer question
+// for a file's facts or only the older one.
+TEST_F(FakeHome, NamesEachSavedGameAsTheFileLayerDoesWithOrWithoutStatx) {
+    const SavedGameSearch plain = SavedGameFinder::find(environment_, {});
+    ASSERT_EQ(plain.games.size(), 8U);
+    for (const FoundSavedGame& game : plain.games) {
+        const Result<SavedGameFile> opened = SavedGameFile::open(game.path, AccessMode::DryRun);
+        ASSERT_TRUE(opened) << opened.failure().reason;
+        EXPECT_EQ(game.identity, opened->identity()) << pathToUtf8(game.path);
+    }
+#ifdef __linux__
+    // An old kernel or an emulator without statx, and a sandbox that forbids it.
+    for (const int error : {ENOSYS, EPERM}) {
+        const talvane::testing::FailingSystemCall failing(SystemCall::Statx, error);
+        const SavedGameSearch search = SavedGameFinder::find(environment_, {});
+        ASSERT_EQ(fileNames(search), fileNames(plain)) << "statx failing with " << error;
+        for (std::size_t i = 0; i < search.games.size(); ++i) {
+            EXPECT_EQ(search.games[i].identity, plain.games[i].identity);
+            EXPECT_EQ(search.games[i].modified, plain.games[i].modified);
+            EXPECT_EQ(search.games[i].size, plain.games[i].size);
+            ASSERT_EQ(search.games[i].managed.size(), 1U);
+        }
+        const Result<SavedGameFile> opened = SavedGameFile::open(plain.games[0].path, AccessMode::DryRun);
+        ASSERT_TRUE(opened) << opened.failure().reason;
+        EXPECT_EQ(opened->identity(), plain.games[0].identity);
+    }
+#endif
 }
 
 #ifndef _WIN32

@@ -644,8 +644,9 @@ void MainWindowTest::savedGamesListedWhenTheMenuOpens() {
     const auto noon = std::chrono::sys_days{std::chrono::year{2026} / 12 / 14} + std::chrono::hours{12};
     ui.savedGames.games = {
         FoundSavedGame{
-            toFsPath(save.path()), SampleSave::kLength, noon, {FoundClub{club("Barnet"), true}}, {}, "Wine", {}},
-        FoundSavedGame{"/nowhere/GAME2.002", SampleSave::kLength, noon - std::chrono::hours{30}, {}, {}, "Wine", {}},
+            toFsPath(save.path()), SampleSave::kLength, noon, {FoundClub{club("Barnet"), true}}, {}, "Wine", {}, {}},
+        FoundSavedGame{
+            "/nowhere/GAME2.002", SampleSave::kLength, noon - std::chrono::hours{30}, {}, {}, "Wine", {}, {}},
     };
     QWidget& window = ui.window;
     window.show();

@@ -61,7 +61,7 @@ std::chrono::sys_seconds minutesBeforeNoon(int minutes) {
 }
 
 FoundSavedGame found(const fs::path& path, std::vector<std::string_view> clubs, std::chrono::sys_seconds modified) {
-    FoundSavedGame game{path, SampleSave::kLength, modified, {}, {}, "Wine", {}};
+    FoundSavedGame game{path, SampleSave::kLength, modified, {}, {}, "Wine", {}, {}};
     for (const std::string_view club : clubs) {
         game.managed.push_back(FoundClub{clubNamed(club), false});
     }

@@ -19,6 +19,7 @@
 
 #include "core/club_catalogue.h"
 #include "core/result.h"
+#include "core/saved_game_file.h"
 
 namespace talvane {
 
@@ -94,6 +95,9 @@ struct FoundSavedGame {
     // SearchFolder); "folder" and no prefix for one found in a DIR.
     std::string launcher;
     std::filesystem::path prefix;
+    // The file found, as the file layer names it: the same as SavedGameFile's
+    // identity once it is opened, while nothing replaced it.
+    FileIdentity identity;
 };
 
 struct SavedGameSearch {
