@@ -1174,6 +1174,41 @@ TEST_F(MainWindowTest, IsLaidOutAgainOnAMonitorOfAnotherResolution) {
     }
 }
 
+// A dialog too: the About box, its picture and the program's icon at the
+// new resolution.
+TEST_F(MainWindowTest, ADialogIsLaidOutAgainOnAMonitorOfAnotherResolution) {
+    const int to = dpi() >= 144 ? 96 : 192;
+    User user([to] {
+        HWND about = waitForForm(about_editor::kForm);
+        if (about == nullptr) {
+            return;
+        }
+        RECT outer;
+        GetWindowRect(about, &outer);
+        const RECT suggested{outer.left - 10, outer.top - 10, outer.right, outer.bottom};
+        SendMessageW(about, WM_DPICHANGED, MAKEWPARAM(to, to), reinterpret_cast<LPARAM>(&suggested));
+        expectDrawnAsDescribed(about, about_editor::kForm, to);
+        GetWindowRect(about, &outer);
+        EXPECT_EQ(outer.left, suggested.left);
+        EXPECT_EQ(outer.top, suggested.top);
+        using MetricForDpi = int(WINAPI*)(int, UINT);
+        if (const auto metric = reinterpret_cast<MetricForDpi>(reinterpret_cast<void (*)()>(
+                GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetSystemMetricsForDpi")))) {
+            ICONINFO icon{};
+            ASSERT_TRUE(GetIconInfo(reinterpret_cast<HICON>(SendMessageW(about, WM_GETICON, ICON_BIG, 0)), &icon));
+            BITMAP colour{};
+            GetObjectW(icon.hbmColor, sizeof colour, &colour);
+            EXPECT_EQ(colour.bmWidth, metric(SM_CXICON, static_cast<UINT>(to)));
+            DeleteObject(icon.hbmColor);
+            DeleteObject(icon.hbmMask);
+        }
+        clickIn(about, "Command1");
+    });
+    choose(L"&About Talvane ...");
+    user.finish();
+    EXPECT_TRUE(user.done());
+}
+
 // The pictures, drawn at this program's resolution.
 TEST_F(MainWindowTest, DrawsItsPicturesSharp) {
     expectSharpLogo(main_, dpi());
@@ -1285,7 +1320,7 @@ TEST_P(AtEachResolution, EveryFormIsItsTwipsWithItsTextsWithinAndSharpPictures) 
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     wchar_t self[MAX_PATH] = {};
     GetModuleFileNameW(nullptr, self, MAX_PATH);
-    const std::array<std::string_view, 8> tests{
+    const std::array<std::string_view, 9> tests{
         "Resolution.IsTheOneThisProgramWasStartedAt",
         "MainWindowTest.IsDrawnAsDescribedAndCentredWithItsFrameAndMenu",
         "MainWindowTest.AboutBoxFromTheHelpMenu",
@@ -1293,6 +1328,7 @@ TEST_P(AtEachResolution, EveryFormIsItsTwipsWithItsTextsWithinAndSharpPictures) 
         "MainWindowTest.EditManagerPatchesTheRatingsAndAShortFileLeavesTheDialogStuckUntilClosed",
         "MainWindowTest.UnlimitedCashAsksFirstThenPatchesTheMoneyRecord",
         "MainWindowTest.IsLaidOutAgainOnAMonitorOfAnotherResolution",
+        "MainWindowTest.ADialogIsLaidOutAgainOnAMonitorOfAnotherResolution",
         "MainWindowTest.DrawsItsPicturesSharp",
     };
     std::wstring command = L"\"" + std::wstring(self) + L"\" --gtest_filter=";
