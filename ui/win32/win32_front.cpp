@@ -99,17 +99,19 @@ int Win32Front::textWidth(Font f, std::string_view text) const {
 int Win32Front::linesHeight(Font f, int lines) const {
     // Measured as a static control draws its text, in the form's pixels as
     // textWidth; rounded up, as a fraction of a pixel more still needs it.
+    const OpenForm* above = top();
+    const int dpi = above != nullptr ? above->dpi : systemDpi();
     std::wstring text;
     for (int i = 0; i < lines; ++i) {
         text += i == 0 ? L"X" : L"\r\nX";
     }
     HDC dc = GetDC(nullptr);
-    const HGDIOBJ old = SelectObject(dc, font(f));
+    const HGDIOBJ old = SelectObject(dc, font(f, dpi));
     RECT needed{0, 0, 0, 0};
     DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &needed, DT_CALCRECT | DT_NOPREFIX);
     SelectObject(dc, old);
     ReleaseDC(nullptr, dc);
-    return (static_cast<int>(needed.bottom - needed.top) * 96 + dpi_ - 1) / dpi_;
+    return (static_cast<int>(needed.bottom - needed.top) * kDefaultDpi + dpi - 1) / dpi;
 }
 
 OpenForm* Win32Front::find(HWND hwnd) const {
