@@ -34,13 +34,7 @@ std::wstring pickedEntry(HWND combo) {
 Win32Front::Win32Front(HINSTANCE instance) : instance_(instance ? instance : GetModuleHandleW(nullptr)) {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES | ICC_BAR_CLASSES};
     InitCommonControlsEx(&controls);
-
-    HDC screen = GetDC(nullptr);
-    dpi_ = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
-    if (dpi_ <= 0) {
-        dpi_ = 96;
-    }
+    declareDpiAwareness();
 
     WNDCLASSEXW form{};
     form.cbSize = sizeof form;
@@ -60,65 +54,64 @@ Win32Front::~Win32Front() {
     while (!forms_.empty()) {
         destroy(forms_.newest());
     }
-    for (auto& sizes : fonts_) {
-        for (HFONT& f : sizes) {
-            if (f != nullptr) {
-                DeleteObject(f);
+    for (const MadeFont& made : fonts_) {
+        DeleteObject(made.handle);
+    }
+    for (const Icons& icons : icons_) {
+        for (HICON icon : {icons.big, icons.small}) {
+            if (icon != nullptr) {
+                DestroyIcon(icon);
             }
         }
     }
-    for (HICON icon : {bigIcon_, smallIcon_}) {
-        if (icon != nullptr) {
-            DestroyIcon(icon);
+}
+
+HFONT Win32Front::font(Font f, int dpi) const {
+    for (const MadeFont& made : fonts_) {
+        if (made.font == f && made.dpi == dpi) {
+            return made.handle;
         }
     }
-}
-
-int Win32Front::scaled(int twips) const {
-    return MulDiv(twips, dpi_, 1440);
-}
-
-HFONT Win32Front::font(Font f) const {
-    const std::size_t size = f.size == FontSize::Small ? 0 : 1;
-    HFONT& slot = fonts_[size][f.bold ? 1 : 0];
-    if (slot == nullptr) {
-        LOGFONTW face{};
-        face.lfHeight = -MulDiv(decipoints(f.size), dpi_, 720);
-        face.lfWeight = f.bold ? FW_BOLD : FW_NORMAL;
-        face.lfCharSet = DEFAULT_CHARSET;
-        face.lfQuality = DEFAULT_QUALITY;
-        const std::wstring name = widen(kFontFace);
-        wcsncpy(face.lfFaceName, name.c_str(), LF_FACESIZE - 1);
-        slot = CreateFontIndirectW(&face);
-    }
-    return slot;
+    LOGFONTW face{};
+    face.lfHeight = -MulDiv(decipoints(f.size), dpi, 720);
+    face.lfWeight = f.bold ? FW_BOLD : FW_NORMAL;
+    face.lfCharSet = DEFAULT_CHARSET;
+    face.lfQuality = DEFAULT_QUALITY;
+    const std::wstring name = widen(kFontFace);
+    wcsncpy(face.lfFaceName, name.c_str(), LF_FACESIZE - 1);
+    return fonts_.emplace_back(MadeFont{f, dpi, CreateFontIndirectW(&face)}).handle;
 }
 
 int Win32Front::textWidth(Font f, std::string_view text) const {
+    // Measured at the resolution of the form on top, where it is shown.
+    const OpenForm* above = top();
+    const int dpi = above != nullptr ? above->dpi : systemDpi();
     const std::wstring wide = widen(text);
     HDC dc = GetDC(nullptr);
-    const HGDIOBJ old = SelectObject(dc, font(f));
+    const HGDIOBJ old = SelectObject(dc, font(f, dpi));
     SIZE size{};
     GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
     SelectObject(dc, old);
     ReleaseDC(nullptr, dc);
-    return MulDiv(size.cx, 96, dpi_);
+    return MulDiv(size.cx, kDefaultDpi, dpi);
 }
 
 int Win32Front::linesHeight(Font f, int lines) const {
     // Measured as a static control draws its text, in the form's pixels as
     // textWidth; rounded up, as a fraction of a pixel more still needs it.
+    const OpenForm* above = top();
+    const int dpi = above != nullptr ? above->dpi : systemDpi();
     std::wstring text;
     for (int i = 0; i < lines; ++i) {
         text += i == 0 ? L"X" : L"\r\nX";
     }
     HDC dc = GetDC(nullptr);
-    const HGDIOBJ old = SelectObject(dc, font(f));
+    const HGDIOBJ old = SelectObject(dc, font(f, dpi));
     RECT needed{0, 0, 0, 0};
     DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &needed, DT_CALCRECT | DT_NOPREFIX);
     SelectObject(dc, old);
     ReleaseDC(nullptr, dc);
-    return (static_cast<int>(needed.bottom - needed.top) * 96 + dpi_ - 1) / dpi_;
+    return (static_cast<int>(needed.bottom - needed.top) * kDefaultDpi + dpi - 1) / dpi;
 }
 
 OpenForm* Win32Front::find(HWND hwnd) const {
@@ -312,6 +305,7 @@ LRESULT Win32Front::handle(OpenForm& form, UINT message, WPARAM wParam, LPARAM l
                 close(form.spec->name);
             }
             return 0;
+        case WM_DPICHANGED: dpiChanged(form, LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam)); return 0;
         case kWake: return 0;
         default: break;
     }
@@ -405,7 +399,9 @@ void Win32Front::setToolTip(ControlRef ref, std::string_view text) {
                                       CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, GetParent(it->hwnd),
                                       nullptr, instance_, nullptr);
         // A long path: the tip breaks it over lines of at most this width.
-        SendMessageW(it->toolTip, TTM_SETMAXTIPWIDTH, 0, scaled(9000));
+        const OpenForm* form = forms_.find(ref.form);
+        SendMessageW(it->toolTip, TTM_SETMAXTIPWIDTH, 0,
+                     scaled(kToolTipWidth, form != nullptr ? form->dpi : systemDpi()));
         SendMessageW(it->toolTip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
     } else {
         SendMessageW(it->toolTip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
