@@ -14,12 +14,13 @@ EditOptions EditJournal::recording() {
     return options;
 }
 
-void EditJournal::record(const std::filesystem::path& savedGame, const Result<EditOutcome>& outcome) {
+void EditJournal::record(std::string_view edit, const std::filesystem::path& savedGame,
+                         const Result<EditOutcome>& outcome) {
     const std::optional<Noted> noted = std::exchange(noted_, std::nullopt);
     if (!outcome || !outcome->patched() || outcome->writes.empty() || !noted) {
         return;
     }
-    records_.push_back(EditRecord{savedGame, noted->identity, noted->length, outcome->writes});
+    records_.push_back(EditRecord{std::string(edit), savedGame, noted->identity, noted->length, outcome->writes});
 }
 
 void EditJournal::forget() {

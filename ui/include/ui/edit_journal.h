@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/edit_outcome.h"
@@ -17,6 +19,8 @@ namespace talvane::ui {
 // One edit that wrote: the file it wrote to, as it was when opened, and every
 // byte written with the value it had.
 struct EditRecord {
+    // The edit's name, as the window's button gives it ("Super Team").
+    std::string edit;
     std::filesystem::path savedGame;
     FileIdentity identity;
     std::uint32_t length = 0;
@@ -32,10 +36,15 @@ public:
     // The options to run an edit with: they note which file it writes to,
     // just before it writes. The journal must outlive the edit.
     [[nodiscard]] EditOptions recording();
-    // Keeps what an edit run with recording() wrote, when it wrote anything.
-    void record(const std::filesystem::path& savedGame, const Result<EditOutcome>& outcome);
+    // Keeps what an edit run with recording() wrote, when it wrote anything,
+    // under the edit's name.
+    void record(std::string_view edit, const std::filesystem::path& savedGame, const Result<EditOutcome>& outcome);
 
     [[nodiscard]] bool empty() const { return records_.empty(); }
+    // The name of the edit undoLastEdit() takes back; empty when there is none.
+    [[nodiscard]] std::string_view newestEdit() const {
+        return records_.empty() ? std::string_view() : records_.back().edit;
+    }
     [[nodiscard]] std::size_t size() const { return records_.size(); }
     void forget();
 
