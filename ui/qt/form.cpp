@@ -100,37 +100,6 @@ protected:
     }
 };
 
-// Shows and hides a widget with another.
-class VisibleWith final : public QObject {
-public:
-    VisibleWith(QWidget& follower, QWidget& leader) : QObject(&follower), follower_(follower) {
-        leader.installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show || event->type() == QEvent::Hide) {
-            follower_.setVisible(event->type() == QEvent::Show);
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QWidget& follower_;
-};
-
-// Where Qt names a combo box by its text (on Linux), a screen reader names it
-// by the label whose buddy it is: a label of no size in its corner, there
-// while it is.
-void nameByLabel(QWidget& widget, const QString& name) {
-    auto* label = new QLabel(name, widget.parentWidget());
-    label->setObjectName(widget.objectName() + QStringLiteral("Name"));
-    label->setGeometry(QRect(widget.geometry().topLeft(), QSize(0, 0)));
-    label->setBuddy(&widget);
-    label->setVisible(!widget.isHidden());
-    new VisibleWith(*label, widget);
-}
-
 QRect toQRect(const Rect& twips) {
     const Rect p = pixels(twips);
     return {p.left, p.top, p.width, p.height};
@@ -224,9 +193,6 @@ QWidget* makeControl(QWidget* client, const Control& control, const Form& form, 
     if (!control.visible) {
         widget->hide();
     }
-    if (control.kind == ControlKind::ComboBox && !control.accessibleName.empty()) {
-        nameByLabel(*widget, toQString(control.accessibleName));
-    }
     return widget;
 }
 
@@ -262,8 +228,9 @@ void makeControls(QWidget* client, const Form& form, FormFlow& flow) {
         if (!control.group.empty()) {
             if (group == nullptr || group->objectName() != toQString(control.group)) {
                 const QRect around = toQRect(groupRect(form, control.group));
-                describePicturesAndGroups();
-                group = new ControlGroup(client);
+                auto* box = new ControlGroup(client);
+                box->setFlat(true);
+                group = box;
                 group->setObjectName(toQString(control.group));
                 group->setAccessibleName(toQString(control.group));
                 group->setGeometry(around);

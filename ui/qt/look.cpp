@@ -1,7 +1,5 @@
 #include "ui/qt/look.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
@@ -67,35 +65,10 @@ QPushButton* makeButton(QWidget* parent, const QString& name, const QRect& geome
     return button;
 }
 
-namespace {
-
-QAccessibleInterface* describedWidget(const QString& key, QObject* object) {
-    auto* widget = qobject_cast<QWidget*>(object);
-    if (widget == nullptr) {
-        return nullptr;
-    }
-    if (key == QLatin1String(PictureBox::staticMetaObject.className())) {
-        return new QAccessibleWidget(widget, QAccessible::Graphic);
-    }
-    if (key == QLatin1String(ControlGroup::staticMetaObject.className())) {
-        return new QAccessibleWidget(widget, QAccessible::Grouping);
-    }
-    return nullptr;
-}
-
-}  // namespace
-
-void describePicturesAndGroups() {
-    static const bool installed = [] {
-        QAccessible::installFactory(&describedWidget);
-        return true;
-    }();
-    (void)installed;
-}
+void ControlGroup::paintEvent(QPaintEvent* /*event*/) {}
 
 QLabel* makePictureBox(QWidget* parent, const QString& name, const QRect& geometry) {
-    describePicturesAndGroups();
-    auto* box = new PictureBox(parent);
+    auto* box = new QLabel(parent);
     box->setObjectName(name);
     box->setGeometry(geometry);
     box->setAlignment(Qt::AlignLeft | Qt::AlignTop);

@@ -3,6 +3,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QGroupBox>
 #include <QLabel>
 #include <QRect>
 #include <QString>
@@ -34,25 +35,16 @@ QLabel* makeLabel(QWidget* parent, const QString& name, const QRect& geometry, c
                   LabelFit fit);
 QPushButton* makeButton(QWidget* parent, const QString& name, const QRect& geometry, const QString& text,
                         const QFont& font);
-// A label that shows a picture: a screen reader hears it as a picture, also
-// before the picture is in it.
-class PictureBox final : public QLabel {
+// A named group of a form's controls, that a screen reader hears as one
+// group of its name (a group box's role); it draws nothing.
+class ControlGroup final : public QGroupBox {
     Q_OBJECT
 public:
-    using QLabel::QLabel;
-};
+    using QGroupBox::QGroupBox;
 
-// A named group of a form's controls: it draws nothing, and a screen reader
-// hears its controls as one group of its name.
-class ControlGroup final : public QWidget {
-    Q_OBJECT
-public:
-    using QWidget::QWidget;
+protected:
+    void paintEvent(QPaintEvent* event) override;
 };
-
-// Has a screen reader told what a picture box and a group are (Qt would
-// describe them as a label and a bare widget). Once is enough.
-void describePicturesAndGroups();
 
 // A label that shows one of the program's pictures at the rectangle's size.
 QLabel* makePictureBox(QWidget* parent, const QString& name, const QRect& geometry);
