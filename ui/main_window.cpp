@@ -17,9 +17,6 @@ using namespace main_window;
 
 namespace {
 
-// Label2 holds two lines of the path.
-constexpr int kPathLines = 2;
-
 // An edit's name, as its button says it.
 std::string_view editName(const ControlRef& button) {
     return kForm.control(button.control)->text;
@@ -101,8 +98,8 @@ void MainWindowFlow::listSavedGames() {
     // Those listed before keep their places; those found since follow, newest
     // first.
     std::vector<FoundSavedGame> shown;
-    for (const std::filesystem::path& path : listed_) {
-        const auto still = std::ranges::find(found, path, &FoundSavedGame::path);
+    for (const ListedGame& listed : listed_) {
+        const auto still = std::ranges::find(found, listed.path, &FoundSavedGame::path);
         if (still != found.end()) {
             shown.push_back(std::move(*still));
             found.erase(still);
@@ -116,7 +113,8 @@ void MainWindowFlow::listSavedGames() {
     }
     listed_.clear();
     for (const FoundSavedGame& game : shown) {
-        listed_.push_back(game.path);
+        // One that cannot be read is never opened.
+        listed_.push_back(ListedGame{game.path, !game.unreadable});
     }
     front_.setMenuList(kSavedGames, saved_game_menu::entries(shown, savedGames_));
 }
@@ -144,8 +142,8 @@ void MainWindowFlow::openGiven(const std::filesystem::path& savedGame) {
 }
 
 void MainWindowFlow::savedGameChosen(std::size_t index) {
-    if (index < listed_.size()) {
-        const std::filesystem::path chosen = listed_[index];
+    if (index < listed_.size() && listed_[index].openable) {
+        const std::filesystem::path chosen = listed_[index].path;
         openPath(chosen);
     }
 }
@@ -251,10 +249,14 @@ void MainWindowFlow::backUpSavedGame() {
 
 void MainWindowFlow::showSavedGame() {
     const std::string whole = pathText(*state_.savedGame);
+    // As many lines of the path as Label2's box holds whole in the front's
+    // font, so that none reaches the buttons below.
     const Control& label = *kForm.control(kLabel2.control);
-    const FittedText fitted =
-        fitToLines(whole, pixels(label.rect.width), kPathLines,
-                   [this, &label](std::string_view text) { return front_.textWidth(label.font, text); });
+    const int lines = linesThatFit(pixels(label.rect.height),
+                                   [this, &label](int count) { return front_.linesHeight(label.font, count); });
+    const FittedText fitted = fitToLines(whole, pixels(label.rect.width), lines, [this, &label](std::string_view text) {
+        return front_.textWidth(label.font, text);
+    });
     front_.setText(kLabel2, fitted.text);
     front_.setToolTip(kLabel2, fitted.elided ? whole : std::string());
     front_.setVisible(kLabel1, true);

@@ -1,16 +1,18 @@
-// The commands that edit a saved game (manager, cash, team) and the one that
-// writes a sample: their options, the reminder, and the outcome as the
-// command line reports it.
+// The commands that edit a saved game (manager, cash, team), the one that
+// backs it up and the one that writes a sample: their options, the reminder,
+// and the outcome as the command line reports it.
 #include <algorithm>
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -215,8 +217,11 @@ EditOptions editOptions(const Invocation& args, Context& context, const LastRepo
     if (!copy && !list) {
         return options;
     }
+    // Where the listing went: the file made for it, or standard output.
+    const auto listed = std::make_shared<std::optional<std::filesystem::path>>();
     // Called only when the edit is about to write.
-    options.beforeCommit = [&context, copy = std::move(copy), list, listFile, records](const SavedGameFile& file) {
+    options.beforeCommit = [&context, copy = std::move(copy), list, listFile, records,
+                            listed](const SavedGameFile& file) {
         if (copy) {
             if (Result<void> copied = copy(file); !copied) {
                 // The edit's failure names the saved game.
@@ -242,6 +247,7 @@ EditOptions editOptions(const Invocation& args, Context& context, const LastRepo
                                                         describe(written.failure()) + "), so nothing was edited"});
             }
             context.err << "talvane-cli: listed the writes in \"" << shown(pathToUtf8(*written)) << "\"\n";
+            *listed = *written;
             return Result<void>();
         }
         context.out << text;
@@ -249,7 +255,32 @@ EditOptions editOptions(const Invocation& args, Context& context, const LastRepo
             return Result<void>(FileFailure{"", "cannot be edited: cannot write the listing to standard output (" +
                                                     *lost + "), so nothing was edited"});
         }
+        *listed = std::filesystem::path();
         return Result<void>();
+    };
+    // Refused after all, with nothing written (the saved game replaced while
+    // the backup was made, say): the listing names writes that never came.
+    // Its file is removed; one on standard output is marked void, which
+    // revert refuses.
+    options.afterWritingNothing = [&context, listed] {
+        if (!listed->has_value()) {
+            return;
+        }
+        const std::filesystem::path& file = **listed;
+        if (file.empty()) {
+            context.out << kListingVoid << '\n';
+            (void)flushFailure(context.out);
+            return;
+        }
+        std::error_code error;
+        const std::string name = shown(pathToUtf8(file));
+        if (std::filesystem::remove(file, error)) {
+            context.err << "talvane-cli: removed the listing \"" << name << "\" again, as nothing was written\n";
+        } else {
+            context.err << "talvane-cli: the listing \"" << name
+                        << "\" lists writes that were never made and cannot be removed (" << shown(error.message())
+                        << "): delete it\n";
+        }
     };
     return options;
 }
@@ -387,6 +418,23 @@ Handled runTeam(const Invocation& args, Context& context) {
         SuperTeamEdit::run(pathFromUtf8(args.positional[0]), *club, records, editOptions(args, context, &records));
     return report(outcome, {}, args.has(option::kDryRun), listing(args), args.value(option::kList).has_value(), true,
                   context);
+}
+
+Handled runBackup(const Invocation& args, Context& context) {
+    // Opened for reading only: the copy is of what was opened, with its
+    // permission bits and owner.
+    Result<SavedGameFile> file = SavedGameFile::open(pathFromUtf8(args.positional[0]), AccessMode::DryRun);
+    if (!file) {
+        return failure(kExitFileError, shown(describe(file.failure())));
+    }
+    std::filesystem::path copy;
+    const Result<void> copied =
+        BackupCopy::beforeCommit([&copy](const std::filesystem::path& made) { copy = made; })(*file);
+    if (!copied) {
+        return failure(kExitFileError, shown(describe(copied.failure())));
+    }
+    context.out << "Backed up the saved game to \"" << shown(pathToUtf8(copy)) << "\"\n";
+    return kExitSuccess;
 }
 
 Handled runSample(const Invocation& args, Context& context) {

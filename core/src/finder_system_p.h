@@ -1,6 +1,8 @@
 // The operating system's part of the saved-game search: what a file is (size,
 // time of last change, identity), which drives Windows has, and where a
 // Windows folder lies on the Unix side when the program runs under Wine.
+// Each platform's system layer (system_file_posix.cpp, system_file_windows.cpp)
+// answers them, with the same calls and the same identity as the file layer.
 #pragma once
 
 #include <chrono>

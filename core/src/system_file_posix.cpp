@@ -12,13 +12,10 @@
 #include <unistd.h>
 
 #if defined(__linux__)
-#include <linux/aio_abi.h>
-#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #endif
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <cerrno>
 #include <mutex>
@@ -26,6 +23,8 @@
 #include <system_error>
 #include <vector>
 
+#include "finder_system_p.h"
+#include "system_calls_p.h"
 #include "system_file_p.h"
 
 // Saved games up to kMaxSavedGameLength, on 32-bit systems too: the build
@@ -48,37 +47,48 @@ FileIdentity identityOf(const struct stat& info) {
 }
 
 // What the program needs to know of a saved game it edits, and no more: its
-// type and permissions, length, identity and owner, never its times. On Linux
-// a file whose change time has been read gets a new, finer time from its next
-// write, and on some file systems (ext4 without a journal) the flush that ends
-// the edit then writes the file's own record to the disk as well as the bytes
+// type and permissions, length, identity and owner, never its times (unless
+// asked for: the search for saved games orders them by time). On Linux a file
+// whose change time has been read gets a new, finer time from its next write,
+// and on some file systems (ext4 without a journal) the flush that ends the
+// edit then writes the file's own record to the disk as well as the bytes
 // edited: one more wait on the disk for every edit, for a time nobody read.
 struct SavedGameFacts {
     mode_t mode = 0;
     std::uint64_t length = 0;
     FileIdentity identity;
     FileOwner owner;
+    // Whole seconds; read only when asked for.
+    std::int64_t modified = 0;
 };
 
 SavedGameFacts savedGameFactsOf(const struct stat& info) {
     return {info.st_mode, static_cast<std::uint64_t>(info.st_size), identityOf(info),
-            FileOwner{static_cast<std::uint32_t>(info.st_uid), static_cast<std::uint32_t>(info.st_gid)}};
+            FileOwner{static_cast<std::uint32_t>(info.st_uid), static_cast<std::uint32_t>(info.st_gid)},
+            static_cast<std::int64_t>(info.st_mtime)};
 }
 
-// The facts of the file at a path (at an open file with fd and an empty path);
-// 0, or the error number.
-int readFacts(int fd, const char* path, SavedGameFacts& facts) {
+enum class Times : bool { Unread, Modified };
+
+// The facts of the file at a path (at an open file with fd and an empty path;
+// a link is followed); 0, or the error number.
+int readFacts(int fd, const char* path, SavedGameFacts& facts, Times times = Times::Unread) {
 #if defined(__linux__) && defined(STATX_INO)
+    // statx gives 64-bit times to 32-bit programs too, whose time_t ends in
+    // 2038.
     struct statx extended {};
-    const unsigned int wanted = STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_INO | STATX_UID | STATX_GID;
+    const unsigned int wanted = STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_INO | STATX_UID | STATX_GID |
+                                (times == Times::Modified ? STATX_MTIME : 0u);
     const int flags = (*path == '\0' ? AT_EMPTY_PATH : 0) | AT_STATX_SYNC_AS_STAT;
-    const int answered = ::statx(fd, path, flags, wanted, &extended);
+    const int answered =
+        detail::systemCall(SystemCall::Statx, [&] { return ::statx(fd, path, flags, wanted, &extended); });
     if (answered == 0 && (extended.stx_mask & wanted) == wanted) {
         facts.mode = static_cast<mode_t>(extended.stx_mode);
         facts.length = extended.stx_size;
         facts.identity = {static_cast<std::uint64_t>(makedev(extended.stx_dev_major, extended.stx_dev_minor)),
                           extended.stx_ino};
         facts.owner = FileOwner{extended.stx_uid, extended.stx_gid};
+        facts.modified = extended.stx_mtime.tv_sec;
         return 0;
     }
     // A kernel or an emulator without statx, a sandbox that forbids it, or a
@@ -87,6 +97,8 @@ int readFacts(int fd, const char* path, SavedGameFacts& facts) {
     if (answered != 0 && errno != ENOSYS && errno != EPERM) {
         return errno;
     }
+#else
+    (void)times;
 #endif
     struct stat info {};
     if ((*path == '\0' ? ::fstat(fd, &info) : ::stat(path, &info)) != 0) {
@@ -104,108 +116,6 @@ std::string refusedType(mode_t mode) {
     return "is not a regular file";
 }
 
-#if defined(__linux__)
-// Hands many writes to the kernel in one call (the kernel's own asynchronous
-// I/O, io_submit), where one pwrite each would cost a system call apiece: the
-// kernel makes a write of a file in its page cache at once, in the order
-// given. One context serves the whole program: made on first use and kept,
-// as taking one down waits for the system for tens of milliseconds. Where
-// the kernel offers none (a sandbox that forbids it, a child process that
-// inherited the number of its parent's), writeAll says so and the file is
-// written one call per run instead.
-class KernelWriteQueue {
-public:
-    static KernelWriteQueue& instance() {
-        static KernelWriteQueue queue;
-        return queue;
-    }
-
-    // Writes runs[0..n) of the file; for each, whether it was written
-    // whole. False, with nothing written, when the kernel took none of them.
-    bool writeAll(int fd, std::span<const WriteRun> runs, std::vector<bool>& whole) {
-        const std::lock_guard<std::mutex> hold(lock_);
-        if (!ready()) {
-            return false;
-        }
-        whole.assign(runs.size(), false);
-        std::array<iocb, kDepth> blocks{};
-        std::array<iocb*, kDepth> pointers{};
-        std::array<io_event, kDepth> events{};
-        std::size_t next = 0;
-        bool anyTaken = false;
-        while (next < runs.size()) {
-            const std::size_t count = std::min(kDepth, runs.size() - next);
-            for (std::size_t i = 0; i < count; ++i) {
-                const WriteRun& run = runs[next + i];
-                blocks[i] = iocb{};
-                blocks[i].aio_data = next + i;
-                blocks[i].aio_lio_opcode = IOCB_CMD_PWRITE;
-                blocks[i].aio_fildes = static_cast<std::uint32_t>(fd);
-                blocks[i].aio_buf = reinterpret_cast<std::uintptr_t>(run.bytes.data());
-                blocks[i].aio_nbytes = run.bytes.size();
-                blocks[i].aio_offset = static_cast<std::int64_t>(run.offset);
-                pointers[i] = &blocks[i];
-            }
-            const long taken = ::syscall(SYS_io_submit, context_, static_cast<long>(count), pointers.data());
-            if (taken <= 0) {
-                // Not for this context (EINVAL: inherited by a child), not
-                // for this file, or no room: what is left goes by pwrite.
-                if (!anyTaken && taken < 0 && errno == EINVAL) {
-                    broken_ = true;
-                }
-                return anyTaken;
-            }
-            anyTaken = true;
-            long collected = 0;
-            while (collected < taken) {
-                const long got =
-                    ::syscall(SYS_io_getevents, context_, taken - collected, taken - collected, events.data(), nullptr);
-                if (got < 0 && errno == EINTR) {
-                    continue;
-                }
-                if (got <= 0) {
-                    // Writes may still be under way in a context that can no
-                    // longer be waited on: never used again.
-                    broken_ = true;
-                    return true;
-                }
-                for (long e = 0; e < got; ++e) {
-                    const io_event& done = events[static_cast<std::size_t>(e)];
-                    if (done.data >= runs.size() || done.res < 0) {
-                        continue;
-                    }
-                    const auto run = static_cast<std::size_t>(done.data);
-                    if (static_cast<std::uint64_t>(done.res) == runs[run].bytes.size()) {
-                        whole[run] = true;
-                    }
-                }
-                collected += got;
-            }
-            next += static_cast<std::size_t>(taken);
-        }
-        return true;
-    }
-
-private:
-    static constexpr std::size_t kDepth = 64;
-
-    bool ready() {
-        if (broken_) {
-            return false;
-        }
-        if (context_ == 0 && ::syscall(SYS_io_setup, static_cast<unsigned>(kDepth), &context_) != 0) {
-            context_ = 0;
-            broken_ = true;
-        }
-        return !broken_;
-    }
-
-    std::mutex lock_;
-    aio_context_t context_ = 0;
-    bool broken_ = false;
-};
-#endif
-
 class DescriptorFile final : public FileBackend {
 public:
     DescriptorFile(int fd, std::uint64_t length, FileIdentity identity, std::uint32_t permissions = 0600,
@@ -218,7 +128,9 @@ public:
     Result<void> read(std::uint64_t offset, std::span<std::uint8_t> into) override {
         std::size_t done = 0;
         while (done < into.size()) {
-            const ssize_t got = ::pread(fd_, into.data() + done, into.size() - done, static_cast<off_t>(offset + done));
+            const ssize_t got = detail::systemCall(SystemCall::Read, [&] {
+                return ::pread(fd_, into.data() + done, into.size() - done, static_cast<off_t>(offset + done));
+            });
             if (got < 0 && errno == EINTR) {
                 continue;
             }
@@ -236,8 +148,9 @@ public:
     Result<void> write(std::uint64_t offset, std::span<const std::uint8_t> bytes) override {
         std::size_t done = 0;
         while (done < bytes.size()) {
-            const ssize_t put =
-                ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
+            const ssize_t put = detail::systemCall(SystemCall::Write, [&] {
+                return ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
+            });
             if (put < 0 && errno == EINTR) {
                 continue;
             }
@@ -249,29 +162,14 @@ public:
         return {};
     }
 
-    Result<void> writeAll(std::span<const WriteRun> runs) override {
-#if defined(__linux__)
-        // Many runs go in one call. From the first run that the kernel did
-        // not write whole, the runs go again by pwrite, in order (so that a
-        // position written twice ends as planned); pwrite names the reason
-        // if one fails.
-        if (runs.size() > 1) {
-            std::vector<bool> whole;
-            if (KernelWriteQueue::instance().writeAll(fd_, runs, whole)) {
-                const auto firstNotWhole = std::ranges::find(whole, false);
-                return FileBackend::writeAll(runs.subspan(static_cast<std::size_t>(firstNotWhole - whole.begin())));
-            }
-        }
-#endif
-        return FileBackend::writeAll(runs);
-    }
-
     Result<void> flush() override {
+        const int result = detail::systemCall(SystemCall::Flush, [&] {
 #if defined(__linux__)
-        const int result = ::fdatasync(fd_);
+            return ::fdatasync(fd_);
 #else
-        const int result = ::fsync(fd_);
+            return ::fsync(fd_);
 #endif
+        });
         if (result != 0) {
             return because("cannot be put on the disk: " + errorText(errno));
         }
@@ -334,13 +232,13 @@ bool lockForEdit(int fd) {
     lock.l_len = 0;  // to the end, however long the file gets
     int result = 0;
     do {
-        result = ::fcntl(fd, F_OFD_SETLK, &lock);
+        result = detail::systemCall(SystemCall::Lock, [&] { return ::fcntl(fd, F_OFD_SETLK, &lock); });
     } while (result != 0 && errno == EINTR);
     return result == 0 || (errno != EAGAIN && errno != EACCES);
 #else
     int result = 0;
     do {
-        result = ::flock(fd, LOCK_EX | LOCK_NB);
+        result = detail::systemCall(SystemCall::Lock, [&] { return ::flock(fd, LOCK_EX | LOCK_NB); });
     } while (result != 0 && errno == EINTR);
     return result == 0 || errno != EWOULDBLOCK;
 #endif
@@ -355,7 +253,8 @@ Result<std::unique_ptr<FileBackend>> openSystemFile(const std::filesystem::path&
     const int access = mode == AccessMode::ReadWrite ? O_RDWR : O_RDONLY;
     int fd = -1;
     do {
-        fd = ::open(path.c_str(), access | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        fd = detail::systemCall(SystemCall::Open,
+                                [&] { return ::open(path.c_str(), access | O_NONBLOCK | O_NOCTTY | O_CLOEXEC); });
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         const int code = errno;
@@ -536,7 +435,7 @@ Result<TemporaryFile> createTemporaryBeside(const std::filesystem::path& target,
     // the name, trying other names until one is free.
     // A short name of its own, so that it fits wherever a backup's name
     // does, even beside a saved game whose name is long.
-    const std::string pattern = (target.parent_path() / "talvane-copy-XXXXXX").native();
+    const std::string pattern = (target.parent_path() / (std::string(kTemporaryCopyPrefix) + "XXXXXX")).native();
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     int fd = -1;
@@ -642,6 +541,34 @@ Result<void> createNewFile(const std::filesystem::path& path, std::span<const st
         failure.partlyWritten = true;
     }
     return failure;
+}
+
+std::optional<FileFacts> fileFacts(const std::filesystem::path& path) {
+    SavedGameFacts read;
+    if (readFacts(AT_FDCWD, path.c_str(), read, Times::Modified) != 0) {
+        return std::nullopt;
+    }
+    FileFacts facts;
+    facts.size = read.length;
+    facts.modified = std::chrono::sys_seconds(std::chrono::seconds(read.modified));
+    facts.identity = read.identity;
+    return facts;
+}
+
+std::vector<std::filesystem::path> fixedDrives() {
+    return {};
+}
+
+std::optional<std::filesystem::path> wineDosPath(const std::string&) {
+    return std::nullopt;
+}
+
+bool isReparsePoint(const std::filesystem::path&) {
+    return false;
+}
+
+bool leadsOutside(const std::filesystem::path&, const std::filesystem::path&) {
+    return false;
 }
 
 Result<std::optional<FileIdentity>> identityAt(const std::filesystem::path& path) {

@@ -5,8 +5,10 @@
 
 #include <atomic>
 #include <csignal>
+#include <cwctype>
 #include <string>
 
+#include "finder_system_p.h"
 #include "system_file_p.h"
 
 namespace talvane {
@@ -251,8 +253,9 @@ Result<TemporaryFile> createTemporaryBeside(const std::filesystem::path& target,
         // A short name of its own, so that it fits wherever a backup's name
         // does, even beside a saved game whose name is long.
         const std::filesystem::path name =
-            target.parent_path() / (L"talvane-copy-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                                    std::to_wstring(GetTickCount64() % 100000) + L"-" + std::to_wstring(made++));
+            target.parent_path() /
+            (std::filesystem::path(kTemporaryCopyPrefix).wstring() + std::to_wstring(GetCurrentProcessId()) + L"-" +
+             std::to_wstring(GetTickCount64() % 100000) + L"-" + std::to_wstring(made++));
         // CREATE_NEW fails when anything stands at the name.
         const HANDLE handle = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
@@ -345,6 +348,140 @@ Result<std::optional<FileIdentity>> identityAt(const std::filesystem::path& path
         return because("cannot be examined: " + errorText(code));
     }
     return std::optional<FileIdentity>(identityOf(info));
+}
+
+// The saved-game search's questions: what a file is, which drives there are,
+// where a Unix path lies for Wine, where a link leads.
+
+namespace {
+
+// Seconds from 1601-01-01, where FILETIME counts from, to 1970-01-01.
+constexpr std::int64_t kFileTimeToUnixSeconds = 11644473600;
+
+std::chrono::sys_seconds fromFileTime(const FILETIME& time) {
+    const std::uint64_t ticks = (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+    return std::chrono::sys_seconds(
+        std::chrono::seconds(static_cast<std::int64_t>(ticks / 10000000) - kFileTimeToUnixSeconds));
+}
+
+// The path a handle's file has after every link, without "\\?\".
+std::optional<std::wstring> finalPath(HANDLE handle) {
+    std::wstring name(MAX_PATH, L'\0');
+    for (int tries = 0; tries < 2; ++tries) {
+        const DWORD length = GetFinalPathNameByHandleW(handle, name.data(), static_cast<DWORD>(name.size()),
+                                                       FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (length == 0) {
+            return std::nullopt;
+        }
+        if (length < name.size()) {
+            name.resize(length);
+            if (name.starts_with(L"\\\\?\\UNC\\")) {
+                return L"\\\\" + name.substr(8);
+            }
+            if (name.starts_with(L"\\\\?\\")) {
+                name.erase(0, 4);
+            }
+            return name;
+        }
+        name.assign(length, L'\0');
+    }
+    return std::nullopt;
+}
+
+std::wstring lowered(std::wstring text) {
+    for (wchar_t& c : text) {
+        c = static_cast<wchar_t>(std::towlower(c));
+    }
+    return text;
+}
+
+}  // namespace
+
+std::optional<FileFacts> fileFacts(const std::filesystem::path& path) {
+    const HANDLE handle =
+        CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return std::nullopt;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool known = GetFileInformationByHandle(handle, &info) != 0;
+    CloseHandle(handle);
+    if (!known) {
+        return std::nullopt;
+    }
+    FileFacts facts;
+    facts.size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    facts.modified = fromFileTime(info.ftLastWriteTime);
+    facts.identity = identityOf(info);
+    return facts;
+}
+
+std::vector<std::filesystem::path> fixedDrives() {
+    std::vector<std::filesystem::path> drives;
+    const DWORD present = GetLogicalDrives();
+    for (int letter = 0; letter < 26; ++letter) {
+        if ((present & (1UL << letter)) == 0) {
+            continue;
+        }
+        const std::wstring root{static_cast<wchar_t>(L'A' + letter), L':', L'\\'};
+        if (GetDriveTypeW(root.c_str()) == DRIVE_FIXED) {
+            drives.emplace_back(root);
+        }
+    }
+    return drives;
+}
+
+std::optional<std::filesystem::path> wineDosPath(const std::string& unixPath) {
+    using DosName = WCHAR*(CDECL*)(LPCSTR);
+    const HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
+    if (kernel == nullptr) {
+        return std::nullopt;
+    }
+    const auto dosName =
+        reinterpret_cast<DosName>(reinterpret_cast<void*>(GetProcAddress(kernel, "wine_get_dos_file_name")));
+    if (dosName == nullptr) {
+        return std::nullopt;
+    }
+    WCHAR* name = dosName(unixPath.c_str());
+    if (name == nullptr) {
+        return std::nullopt;
+    }
+    std::wstring text(name);
+    HeapFree(GetProcessHeap(), 0, name);
+    if (text.starts_with(L"\\\\?\\")) {
+        text.erase(0, 4);
+    }
+    return std::filesystem::path(text);
+}
+
+bool isReparsePoint(const std::filesystem::path& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+bool leadsOutside(const std::filesystem::path& path, const std::filesystem::path& root) {
+    const auto finalOf = [](const std::filesystem::path& name) -> std::optional<std::wstring> {
+        const HANDLE handle =
+            CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) {
+            return std::nullopt;
+        }
+        auto final = finalPath(handle);
+        CloseHandle(handle);
+        return final;
+    };
+    const auto target = finalOf(path);
+    const auto top = finalOf(root);
+    if (!target || !top) {
+        return true;
+    }
+    std::wstring prefix = lowered(*top);
+    if (!prefix.ends_with(L'\\')) {
+        prefix.push_back(L'\\');
+    }
+    return !lowered(*target).starts_with(prefix);
 }
 
 }  // namespace detail

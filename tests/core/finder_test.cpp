@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <map>
 
@@ -10,6 +11,7 @@
 
 #include "core/sample_save.h"
 #include "core/saved_game_finder.h"
+#include "core/testing/failing_system_call.h"
 #include "tests/test_support.h"
 
 namespace talvane {
@@ -68,6 +70,41 @@ TEST(SavedGameFinder, FileNamesAreMatchedAsTheFileDialogMatchesThem) {
     for (const Case& c : cases) {
         EXPECT_EQ(matchesFilePattern(c.name, c.pattern), c.matches) << c.name << " against " << c.pattern;
     }
+}
+
+TEST(SavedGameFinder, BackupsAndCopiesInProgressAreNoSavedGames) {
+    const std::pair<std::string_view, bool> cases[] = {
+        {"GAME1.001", true},          {"game1.001.old", true},
+        {"GAME1.001.bak.x", true},    {"GAME1.001.bak", false},
+        {"GAME1.001.BAK", false},     {"GAME1.001.bak.1", false},
+        {"GAME1.001.bak.999", false}, {"talvane-copy-a1B2c3.001", false},
+        {"GAME1.TXT.bak", false},     {"GAME1.TXT", false},
+    };
+    for (const auto& [name, savedGame] : cases) {
+        EXPECT_EQ(isSavedGameName(name), savedGame) << name;
+    }
+}
+
+TEST(SavedGameFinder, ListsSavedGamesOnlyAndStartsTheDialogBesideOne) {
+    TempDir dir;
+    FinderEnvironment wine;
+    wine.home = dir / "home";
+    const fs::path tactics = wine.home / ".wine" / "drive_c" / "Program Files" / kTactics;
+    const fs::path other = wine.home / ".wine" / "drive_c" / "GAMES" / "Tactics";
+    sample(tactics / "GAME1.001", "Arsenal", 0);
+    // Newer than the saved game, each of them, and none a saved game.
+    sample(other / "GAME1.001.bak", "Arsenal", 1);
+    sample(other / "GAME1.001.bak.2", "Arsenal", 2);
+    testing::writeFile(other / "talvane-copy-Xy12ab.001", Bytes(SampleSave::kLength, 0));
+    const std::string listing = "Patched 16\nTalvane undo listing, version 2\nwrite 10 1 (was 0)\n";
+    testing::writeFile(other / "GAME1.001.undo", Bytes(listing.begin(), listing.end()));
+    const std::string oldListing = "write 10 1 (was 0)\nWrites listed: 1\n";
+    testing::writeFile(other / "undo.001", Bytes(oldListing.begin(), oldListing.end()));
+
+    EXPECT_EQ(fileNames(SavedGameFinder::find(wine, {})), std::vector<std::string>{"GAME1.001"});
+    const std::vector<fs::path> dirs{other};
+    EXPECT_TRUE(SavedGameFinder::find(wine, dirs, false).games.empty());
+    EXPECT_EQ(SavedGameFinder::dialogStartFolder({}, wine), tactics);
 }
 
 // A home folder with a Wine prefix of every kind the search knows, each
@@ -200,6 +237,36 @@ TEST_F(FakeHome, SearchesEachDirToABoundedDepthAndOnlyOnce) {
     const SavedGameSearch both = SavedGameFinder::find(environment_, dirs);
     EXPECT_EQ(both.games.size(), expected.size() + 7);
     EXPECT_EQ(std::ranges::count(fileNames(both), "GAME2.001"), 1);
+}
+
+// The search and the file layer name a file by the same identity, and the
+// search finds what it finds whether the system answers its newer question
+// for a file's facts or only the older one.
+TEST_F(FakeHome, NamesEachSavedGameAsTheFileLayerDoesWithOrWithoutStatx) {
+    const SavedGameSearch plain = SavedGameFinder::find(environment_, {});
+    ASSERT_EQ(plain.games.size(), 8U);
+    for (const FoundSavedGame& game : plain.games) {
+        const Result<SavedGameFile> opened = SavedGameFile::open(game.path, AccessMode::DryRun);
+        ASSERT_TRUE(opened) << opened.failure().reason;
+        EXPECT_EQ(game.identity, opened->identity()) << pathToUtf8(game.path);
+    }
+#ifdef __linux__
+    // An old kernel or an emulator without statx, and a sandbox that forbids it.
+    for (const int error : {ENOSYS, EPERM}) {
+        const talvane::testing::FailingSystemCall failing(SystemCall::Statx, error);
+        const SavedGameSearch search = SavedGameFinder::find(environment_, {});
+        ASSERT_EQ(fileNames(search), fileNames(plain)) << "statx failing with " << error;
+        for (std::size_t i = 0; i < search.games.size(); ++i) {
+            EXPECT_EQ(search.games[i].identity, plain.games[i].identity);
+            EXPECT_EQ(search.games[i].modified, plain.games[i].modified);
+            EXPECT_EQ(search.games[i].size, plain.games[i].size);
+            ASSERT_EQ(search.games[i].managed.size(), 1U);
+        }
+        const Result<SavedGameFile> opened = SavedGameFile::open(plain.games[0].path, AccessMode::DryRun);
+        ASSERT_TRUE(opened) << opened.failure().reason;
+        EXPECT_EQ(opened->identity(), plain.games[0].identity);
+    }
+#endif
 }
 
 #ifndef _WIN32

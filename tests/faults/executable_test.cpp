@@ -609,6 +609,27 @@ TEST(Executable, AFileSizeLimitRefusesAnEditBeforeItWrites) {
         EXPECT_TRUE(readFile(save) == sample) << "the saved game was written";
         EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"GAME.001"}) << "a backup or its beginning was left";
     }
+
+    // Refused after its listing was written: the listing's file is removed
+    // again, and a listing on standard output is marked void, which revert
+    // refuses.
+    const rlim_t belowTheSquad = kArsenal.squad.start + SampleSave::kFirstRecordOffset + 200;
+    const std::string undo = (dir / "undo.txt").string();
+    const Ended toFile =
+        runCli({"team", "--list=" + undo, save.string(), "Arsenal"}, {}, {}, fileSizeLimit(belowTheSquad));
+    EXPECT_EQ(toFile.status, 1) << toFile.err;
+    EXPECT_NE(toFile.err.find("removed the listing \"" + undo + "\" again"), std::string::npos) << toFile.err;
+    EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"GAME.001"}) << "the listing was left";
+    const Ended toOutput = runCli({"team", "--list", save.string(), "Arsenal"}, {}, {}, fileSizeLimit(belowTheSquad));
+    EXPECT_EQ(toOutput.status, 1) << toOutput.err;
+    ASSERT_NE(toOutput.out.find("Writes listed: 208"), std::string::npos) << toOutput.out;
+    EXPECT_TRUE(toOutput.out.ends_with("\nVoid: the edit was refused and wrote nothing; there is nothing to revert\n"))
+        << toOutput.out;
+    const Ended reverted = runCli({"revert", "--force", save.string(), "-"}, toOutput.out);
+    EXPECT_EQ(reverted.status, 2) << reverted.err;
+    EXPECT_NE(reverted.err.find("the listing of an edit that was refused before it wrote"), std::string::npos)
+        << reverted.err;
+    EXPECT_TRUE(readFile(save) == sample);
 }
 
 // A backup keeps the saved game's permission bits: a copy of a private saved

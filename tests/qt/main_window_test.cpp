@@ -322,11 +322,17 @@ void MainWindowTest::aLongPathIsShortenedInTheMiddle() {
     path += QStringLiteral("/GAME1.001");
     chooseFile(ui, path);
 
-    // Two lines within Label2's width, the middle left out, the whole path
-    // in the tool tip; the label keeps its place and size.
+    // Lines within Label2's box (two, where the font's lines are low enough),
+    // the middle left out, the whole path in the tool tip; the label keeps
+    // its place and size.
     const QStringList lines = ui.Label2->text().split(QLatin1Char('\n'));
-    QCOMPARE(lines.size(), 2);
     const QFontMetrics metrics(ui.Label2->font());
+    QVERIFY2(ui.Label2->sizeHint().height() <= ui.Label2->height(), qPrintable(ui.Label2->text()));
+    // No more room below: a line more would not stand in the box.
+    QVERIFY(metrics
+                .boundingRect(QRect(0, 0, 1000, 1000), Qt::AlignLeft | Qt::AlignTop,
+                              ui.Label2->text() + QStringLiteral("\nX"))
+                .height() > ui.Label2->height());
     for (const QString& line : lines) {
         QVERIFY2(metrics.horizontalAdvance(line) <= ui.Label2->width(), qPrintable(line));
     }
@@ -659,8 +665,9 @@ void MainWindowTest::savedGamesListedWhenTheMenuOpens() {
     const auto noon = std::chrono::sys_days{std::chrono::year{2026} / 12 / 14} + std::chrono::hours{12};
     ui.savedGames.games = {
         FoundSavedGame{
-            toFsPath(save.path()), SampleSave::kLength, noon, {FoundClub{club("Barnet"), true}}, {}, "Wine", {}},
-        FoundSavedGame{"/nowhere/GAME2.002", SampleSave::kLength, noon - std::chrono::hours{30}, {}, {}, "Wine", {}},
+            toFsPath(save.path()), SampleSave::kLength, noon, {FoundClub{club("Barnet"), true}}, {}, "Wine", {}, {}},
+        FoundSavedGame{
+            "/nowhere/GAME2.002", SampleSave::kLength, noon - std::chrono::hours{30}, {}, {}, "Wine", {}, {}},
     };
     QWidget& window = ui.window;
     window.show();

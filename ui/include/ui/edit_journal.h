@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/edit_outcome.h"
@@ -17,7 +18,8 @@
 namespace talvane::ui {
 
 // One edit that wrote: the file it wrote to, as it was when opened, and every
-// byte written with the value it had.
+// byte written with the value it had (for an edit whose writes failed
+// partway: every byte it set out to write, some of which it did not).
 struct EditRecord {
     // The edit's name, as the window's button gives it ("Super Team").
     std::string edit;
@@ -37,8 +39,12 @@ public:
     // just before it writes. The journal must outlive the edit.
     [[nodiscard]] EditOptions recording();
     // Keeps what an edit run with recording() wrote, when it wrote anything,
-    // under the edit's name.
+    // under the edit's name: also when it failed after its first write ("may
+    // be partly edited").
     void record(std::string_view edit, const std::filesystem::path& savedGame, const Result<EditOutcome>& outcome);
+    // The file layer the edits and undos open the saved game through (for
+    // tests); the system's when not set.
+    void openThrough(BackendOpener opener) { opener_ = std::move(opener); }
 
     [[nodiscard]] bool empty() const { return records_.empty(); }
     // The name of the edit undoLastEdit() takes back; empty when there is none.
@@ -55,7 +61,9 @@ public:
     // Writes back the bytes the newest edit found, through the same commit
     // as the edits, only when the path still leads to the file it wrote (the
     // same file, of the same length) and every position it wrote still holds
-    // what it wrote. Undone forgets that edit; ChangedSince and a failure of
+    // what it wrote or what it found there (RevertEdit's rule: a byte that
+    // holds its old value already, one that an edit cut short did not reach,
+    // is left as it is). Undone forgets that edit; ChangedSince and a failure of
     // the file keep it. Nothing to undo: ChangedSince is never the answer,
     // Undone is, and nothing is written.
     Result<Undo> undoLast();
@@ -64,8 +72,11 @@ private:
     struct Noted {
         FileIdentity identity;
         std::uint32_t length = 0;
+        // What the edit set out to write.
+        std::vector<ByteWrite> writes;
     };
     std::optional<Noted> noted_;
+    BackendOpener opener_;
     std::vector<EditRecord> records_;
 };
 

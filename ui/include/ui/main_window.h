@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/club_catalogue.h"
@@ -236,6 +237,9 @@ public:
     [[nodiscard]] const MainWindowState& state() const { return state_; }
     // The edits that can be undone, newest last.
     [[nodiscard]] std::size_t editsToUndo() const { return journal_.size(); }
+    // The file layer the edits and undos open the saved game through (for
+    // tests); the system's when not set.
+    void openSavedGamesThrough(BackendOpener opener) { journal_.openThrough(std::move(opener)); }
 
     // The window's handlers.
     void openSavedGame();
@@ -276,7 +280,11 @@ private:
     MainWindowState state_;
     EditJournal journal_;
     // What the menu lists now, in its order.
-    std::vector<std::filesystem::path> listed_;
+    struct ListedGame {
+        std::filesystem::path path;
+        bool openable = true;
+    };
+    std::vector<ListedGame> listed_;
 };
 
 }  // namespace talvane::ui
