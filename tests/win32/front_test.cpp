@@ -1043,7 +1043,12 @@ TEST_F(MainWindowTest, TheFileMenuKeepsItsNumbersAndShowsEachFullPathBesideIt) {
     Sample sample;
     const auto noon = std::chrono::sys_days{std::chrono::year{2026} / 12 / 14} + std::chrono::hours{12};
     const auto game = [&](const std::filesystem::path& path, std::chrono::sys_seconds changed) {
-        return FoundSavedGame{path, SampleSave::kLength, changed, {}, {}, "Wine", {}};
+        FoundSavedGame found;
+        found.path = path;
+        found.size = SampleSave::kLength;
+        found.modified = changed;
+        found.launcher = "Wine";
+        return found;
     };
     const std::filesystem::path other = sample.dir / "GAME2.002";
     savedGames_.games = {game(sample.path, noon), game(other, noon - std::chrono::hours{1})};
