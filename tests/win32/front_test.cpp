@@ -11,6 +11,7 @@
 #include <commdlg.h>
 #include <dlgs.h>
 #include <initguid.h>
+#include <shlobj.h>
 #include <wincodec.h>
 
 #include <array>
@@ -18,6 +19,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -676,6 +678,46 @@ void expectSharpLogo(HWND main, int atDpi) {
     EXPECT_GT(fromBitmap, 4 * fromLarge + 1.0) << "the bitmap at 96 dots per inch, stretched";
 }
 
+// The File menu's saved games: those a test gives, else those the search of
+// this computer finds.
+class TestSavedGames final : public SavedGameSource {
+public:
+    std::vector<FoundSavedGame> find() override { return games ? *games : thisComputersSavedGames().find(); }
+    std::optional<std::vector<FoundSavedGame>> games;
+};
+
+// Files dropped on the window, as the shell hands them over: a DROPFILES
+// block in global memory, which the window frees.
+HDROP dropOf(const std::vector<std::filesystem::path>& files) {
+    std::wstring names;
+    for (const std::filesystem::path& file : files) {
+        names += file.wstring();
+        names.push_back(L'\0');
+    }
+    names.push_back(L'\0');
+    const std::size_t size = sizeof(DROPFILES) + names.size() * sizeof(wchar_t);
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
+    auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
+    drop->pFiles = sizeof(DROPFILES);
+    drop->fWide = TRUE;
+    std::memcpy(reinterpret_cast<std::uint8_t*>(drop) + sizeof(DROPFILES), names.data(),
+                names.size() * sizeof(wchar_t));
+    GlobalUnlock(memory);
+    return static_cast<HDROP>(memory);
+}
+
+// The tooltip that the main window shows a menu item's tip in.
+BOOL CALLBACK findMenuTip(HWND hwnd, LPARAM data) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(hwnd, &process);
+    if (process == GetCurrentProcessId() && className(hwnd) == TOOLTIPS_CLASSW &&
+        GetWindow(hwnd, GW_OWNER) == formWindow(main_window::kName)) {
+        *reinterpret_cast<HWND*>(data) = hwnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -754,7 +796,8 @@ protected:
     }
 
     Win32Front front_;
-    MainWindowFlow flow_{front_};
+    TestSavedGames savedGames_;
+    MainWindowFlow flow_{front_, savedGames_};
     HWND main_ = nullptr;
 };
 
@@ -812,15 +855,18 @@ TEST_F(MainWindowTest, IsDrawnAsDescribedAndCentredWithItsFrameAndMenu) {
     };
     EXPECT_EQ(entry(bar, 0), L"&File");
     EXPECT_EQ(entry(bar, 1), L"&Help");
-    // Open, the saved games found (listed once the menu opens), Undo, Exit.
+    // Open, the saved games found (listed once the menu opens), Back Up,
+    // Undo, Exit.
     HMENU file = GetSubMenu(bar, 0);
-    EXPECT_EQ(GetMenuItemCount(file), 5);
+    EXPECT_EQ(GetMenuItemCount(file), 6);
     EXPECT_EQ(entry(file, 0), L"&Open Saved Game\tCtrl+O");
     EXPECT_EQ(GetMenuState(file, 1, MF_BYPOSITION) & MF_SEPARATOR, static_cast<UINT>(MF_SEPARATOR));
-    EXPECT_EQ(entry(file, 2), L"&Undo Last Edit\tCtrl+Z");
+    EXPECT_EQ(entry(file, 2), L"&Back Up Saved Game");
     EXPECT_EQ(GetMenuState(file, 2, MF_BYPOSITION) & MF_GRAYED, static_cast<UINT>(MF_GRAYED));
-    EXPECT_EQ(GetMenuState(file, 3, MF_BYPOSITION) & MF_SEPARATOR, static_cast<UINT>(MF_SEPARATOR));
-    EXPECT_EQ(entry(file, 4), L"E&xit\tCtrl+X");
+    EXPECT_EQ(entry(file, 3), L"&Undo Last Edit\tCtrl+Z");
+    EXPECT_EQ(GetMenuState(file, 3, MF_BYPOSITION) & MF_GRAYED, static_cast<UINT>(MF_GRAYED));
+    EXPECT_EQ(GetMenuState(file, 4, MF_BYPOSITION) & MF_SEPARATOR, static_cast<UINT>(MF_SEPARATOR));
+    EXPECT_EQ(entry(file, 5), L"E&xit\tCtrl+X");
     EXPECT_EQ(entry(GetSubMenu(bar, 1), 0), L"&About Talvane ...");
     // No division is chosen yet.
     for (const char* option : {"Option1", "Option2", "Option3", "Option4"}) {
@@ -1046,7 +1092,12 @@ TEST_F(MainWindowTest, TheFileMenuListsSavedGamesAsItOpensAndUndoPutsBackAnEdit)
     EXPECT_NE(readFile(sample.path), sample.before);
     EXPECT_EQ(GetMenuState(file, static_cast<UINT>(items - 2), MF_BYPOSITION) & MF_GRAYED, 0U);
     {
-        User user([] { answerBox(Message::information(window_texts::kUndoTitle, window_texts::kUndoneText), IDOK); });
+        User user([] {
+            answerBox(Message::information(window_texts::kUndoTitle,
+                                           "The last edit, Unlimited Cash, is undone: the saved game holds what it "
+                                           "held before.\rNo edit is left to undo."),
+                      IDOK);
+        });
         choose(L"&Undo Last Edit");
         user.finish();
         EXPECT_TRUE(user.done());
@@ -1261,6 +1312,168 @@ TEST_F(MainWindowTest, ADialogIsLaidOutAgainOnAMonitorOfAnotherResolution) {
 // The pictures, drawn at this program's resolution.
 TEST_F(MainWindowTest, DrawsItsPicturesSharp) {
     expectSharpLogo(main_, dpi());
+}
+
+TEST_F(MainWindowTest, ASavedGameDroppedOnTheWindowIsOpenedAndOneThatIsNotGetsAMessage) {
+    EXPECT_EQ(GetWindowLongW(main_, GWL_EXSTYLE) & WS_EX_ACCEPTFILES, WS_EX_ACCEPTFILES);
+    Sample sample;
+    SendMessageW(main_, WM_DROPFILES, reinterpret_cast<WPARAM>(dropOf({sample.path})), 0);
+    ASSERT_TRUE(flow_.state().savedGame.has_value());
+    EXPECT_EQ(*flow_.state().savedGame, sample.path);
+    EXPECT_TRUE(IsWindowVisible(control("Label2")));
+    EXPECT_EQ(textOf(control("Label2")), sample.path.wstring());
+    // The club the manager runs, as the File menu chooses it.
+    EXPECT_EQ(SendMessageW(control("Option1"), BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_EQ(textOf(control("Combo1")), L"Arsenal");
+
+    // A folder: a message, and the window stays as it was.
+    TempDir elsewhere;
+    {
+        User user([&elsewhere] {
+            HWND box = waitForWindow(L"#32770", L"Open Saved Game");
+            if (box == nullptr) {
+                return;
+            }
+            const SeenBox seen = readBox(box);
+            EXPECT_EQ(seen.icon, L"exclamation");
+            EXPECT_TRUE(seen.text.starts_with(L"This is not a saved game that can be opened:\r\n\"" +
+                                              elsewhere.path().wstring() + L"\""))
+                << narrow(seen.text);
+            press(box, IDOK);
+        });
+        SendMessageW(main_, WM_DROPFILES, reinterpret_cast<WPARAM>(dropOf({elsewhere.path()})), 0);
+        user.finish();
+        EXPECT_TRUE(user.done());
+    }
+    EXPECT_EQ(*flow_.state().savedGame, sample.path);
+    EXPECT_EQ(textOf(control("Label2")), sample.path.wstring());
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere.path()));
+    EXPECT_EQ(readFile(sample.path), sample.before);
+}
+
+TEST_F(MainWindowTest, TheKeyboardGoesBackToTheControlThatOpenedADialog) {
+    // A message box.
+    SetFocus(control("Command2"));
+    ASSERT_EQ(GetFocus(), control("Command2"));
+    {
+        User user([] {
+            answerBox(Message::exclamation(window_texts::kFileOpenErrorTitle, window_texts::kFileOpenErrorText), IDOK);
+        });
+        click("Command2");
+        user.finish();
+        EXPECT_TRUE(user.done());
+    }
+    settle();
+    EXPECT_EQ(GetFocus(), control("Command2"));
+
+    // A dialog of the program's, and the result dialog after it.
+    Sample sample;
+    openSavedGame(sample.path);
+    SetFocus(control("Command3"));
+    ASSERT_EQ(GetFocus(), control("Command3"));
+    {
+        User user([] {
+            clickIn(waitForForm(manager_frm::kForm), "Command2");  // Cancel
+            acknowledge(cancel_frm::kForm);
+        });
+        click("Command3");
+        user.finish();
+        EXPECT_TRUE(user.done());
+    }
+    settle();
+    EXPECT_EQ(GetFocus(), control("Command3"));
+    EXPECT_EQ(readFile(sample.path), sample.before);
+}
+
+TEST_F(MainWindowTest, TheFileMenuKeepsItsNumbersAndShowsEachFullPathBesideIt) {
+    Sample sample;
+    const auto noon = std::chrono::sys_days{std::chrono::year{2026} / 12 / 14} + std::chrono::hours{12};
+    const auto game = [&](const std::filesystem::path& path, std::chrono::sys_seconds changed) {
+        FoundSavedGame found;
+        found.path = path;
+        found.size = SampleSave::kLength;
+        found.modified = changed;
+        found.launcher = "Wine";
+        return found;
+    };
+    const std::filesystem::path other = sample.dir / "GAME2.002";
+    savedGames_.games = {game(sample.path, noon), game(other, noon - std::chrono::hours{1})};
+    HMENU file = GetSubMenu(GetMenu(main_), 0);
+    const auto entry = [file](int position) {
+        wchar_t text[128] = {};
+        GetMenuStringW(file, static_cast<UINT>(position), text, 128, MF_BYPOSITION);
+        return std::wstring(text);
+    };
+    SendMessageW(main_, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(file), 0);
+    EXPECT_TRUE(entry(1).starts_with(L"&1 GAME1.001")) << narrow(entry(1));
+    EXPECT_TRUE(entry(2).starts_with(L"&2 GAME2.002")) << narrow(entry(2));
+    EXPECT_EQ(entry(4), L"&Back Up Saved Game");
+    EXPECT_EQ(GetMenuState(file, 4, MF_BYPOSITION) & MF_GRAYED, static_cast<UINT>(MF_GRAYED));
+
+    // GAME2 is now the newest: it keeps its number all the same.
+    savedGames_.games = {game(other, noon + std::chrono::hours{1}), game(sample.path, noon)};
+    SendMessageW(main_, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(file), 0);
+    EXPECT_TRUE(entry(1).starts_with(L"&1 GAME1.001")) << narrow(entry(1));
+    EXPECT_TRUE(entry(2).starts_with(L"&2 GAME2.002")) << narrow(entry(2));
+
+    // Selecting an entry shows its full path beside it; leaving the menu
+    // hides it.
+    const auto tip = [this]() -> std::pair<std::wstring, bool> {
+        HWND found = nullptr;
+        EnumWindows(&findMenuTip, reinterpret_cast<LPARAM>(&found));
+        if (found == nullptr) {
+            return {L"", false};
+        }
+        std::vector<wchar_t> text(4096, L'\0');
+        TTTOOLINFOW tool{};
+        tool.cbSize = sizeof tool;
+        tool.hwnd = main_;
+        tool.uId = 0;
+        tool.lpszText = text.data();
+        SendMessageW(found, TTM_GETTEXTW, text.size(), reinterpret_cast<LPARAM>(&tool));
+        return {text.data(), IsWindowVisible(found) != FALSE};
+    };
+    for (const auto& [position, path] : {std::pair{1, sample.path}, std::pair{2, other}}) {
+        SendMessageW(main_, WM_MENUSELECT, MAKEWPARAM(GetMenuItemID(file, position), MF_STRING | MF_HILITE),
+                     reinterpret_cast<LPARAM>(file));
+        settle();
+        const auto [text, shown] = tip();
+        EXPECT_EQ(text, path.wstring());
+        EXPECT_TRUE(shown);
+    }
+    // Open Saved Game has no tip.
+    SendMessageW(main_, WM_MENUSELECT, MAKEWPARAM(GetMenuItemID(file, 0), MF_STRING | MF_HILITE),
+                 reinterpret_cast<LPARAM>(file));
+    settle();
+    EXPECT_FALSE(tip().second);
+    SendMessageW(main_, WM_MENUSELECT, MAKEWPARAM(GetMenuItemID(file, 1), MF_STRING | MF_HILITE),
+                 reinterpret_cast<LPARAM>(file));
+    SendMessageW(main_, WM_EXITMENULOOP, FALSE, 0);
+    settle();
+    EXPECT_FALSE(tip().second);
+
+    // Choosing the second opens GAME2, whose number it kept.
+    SendMessageW(main_, WM_COMMAND, MAKEWPARAM(GetMenuItemID(file, 2), 0), 0);
+    ASSERT_TRUE(flow_.state().savedGame.has_value());
+    EXPECT_EQ(*flow_.state().savedGame, other);
+}
+
+TEST_F(MainWindowTest, BackUpSavedGameCopiesTheChosenGameBesideIt) {
+    Sample sample;
+    openSavedGame(sample.path);
+    const std::filesystem::path copy = sample.dir / "GAME1.001.bak";
+    {
+        User user([&copy] {
+            answerBox(
+                Message::information("Back Up Saved Game", "The saved game is copied to:\r" + narrow(copy.wstring())),
+                IDOK);
+        });
+        choose(L"&Back Up Saved Game");
+        user.finish();
+        EXPECT_TRUE(user.done());
+    }
+    EXPECT_EQ(readFile(copy), sample.before);
+    EXPECT_EQ(readFile(sample.path), sample.before);
 }
 
 TEST_F(MainWindowTest, ExitClosesTheWindow) {

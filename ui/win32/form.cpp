@@ -140,6 +140,11 @@ OpenForm& Win32Front::create(FormFlow& flow, HWND owner) {
     if (spec.inTaskbar) {
         exStyle |= WS_EX_APPWINDOW;
     }
+    if (spec.acceptsFiles) {
+        // What DragAcceptFiles sets: files dropped on the window come as
+        // WM_DROPFILES.
+        exStyle |= WS_EX_ACCEPTFILES;
+    }
     createMenus(form);
     // Made on the monitor it is shown on (its owner's, else the primary
     // one), so that it has that monitor's resolution from the start.
@@ -304,6 +309,7 @@ void Win32Front::createMenus(OpenForm& form) {
     }
     form.menu = CreateMenu();
     std::vector<ACCEL> accelerators;
+    std::vector<ACCEL> textAccelerators;
     for (const Menu& menu : form.spec->menus) {
         HMENU popup = CreatePopupMenu();
         form.popups.push_back({popup, menu.name});
@@ -313,7 +319,7 @@ void Win32Front::createMenus(OpenForm& form) {
             if (entry.isList()) {
                 // Empty until the flows fill it; its items' identifiers are
                 // kept for them.
-                form.menuLists.push_back({&entry, popup, position, id, 0});
+                form.menuLists.push_back({&entry, popup, position, id, 0, {}});
                 form.menuItems.insert(form.menuItems.end(), entry.list.begin(), entry.list.end());
                 continue;
             }
@@ -329,7 +335,11 @@ void Win32Front::createMenus(OpenForm& form) {
                 text += widen(entry.shortcut);
                 BYTE flags = 0;
                 if (const UINT key = virtualKey(entry.shortcut, flags); key != 0) {
-                    accelerators.push_back(ACCEL{flags, static_cast<WORD>(key), static_cast<WORD>(id)});
+                    const ACCEL accelerator{flags, static_cast<WORD>(key), static_cast<WORD>(id)};
+                    accelerators.push_back(accelerator);
+                    if (!entry.textBoxFirst) {
+                        textAccelerators.push_back(accelerator);
+                    }
                 }
             }
             AppendMenuW(popup, MF_STRING | static_cast<UINT>(entry.enabled ? MF_ENABLED : MF_GRAYED), id, text.c_str());
@@ -338,6 +348,10 @@ void Win32Front::createMenus(OpenForm& form) {
     }
     if (!accelerators.empty()) {
         form.accelerators = CreateAcceleratorTableW(accelerators.data(), static_cast<int>(accelerators.size()));
+    }
+    if (!textAccelerators.empty()) {
+        form.textAccelerators =
+            CreateAcceleratorTableW(textAccelerators.data(), static_cast<int>(textAccelerators.size()));
     }
 }
 
@@ -377,8 +391,10 @@ void Win32Front::destroy(OpenForm& form) {
         SetWindowLongPtrW(form.hwnd, 0, 0);
         DestroyWindow(form.hwnd);
     }
-    if (form.accelerators != nullptr) {
-        DestroyAcceleratorTable(form.accelerators);
+    for (HACCEL table : {form.accelerators, form.textAccelerators}) {
+        if (table != nullptr) {
+            DestroyAcceleratorTable(table);
+        }
     }
     if (form.background != nullptr) {
         DeleteObject(form.background);

@@ -3,12 +3,14 @@
 #include <commctrl.h>
 
 #include <cwchar>
+#include <filesystem>
 #include <vector>
 
 #include "ui/win32/file_open_dialog.h"
 #include "ui/win32/message_box.h"
 #include "ui/win32/paint.h"
 #include "ui/win32/pictures.h"
+#include "ui/win32/system_library.h"
 #include "ui/win32/text.h"
 
 namespace talvane::ui::win32 {
@@ -27,6 +29,12 @@ std::wstring pickedEntry(HWND combo) {
         static_cast<std::size_t>(SendMessageW(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0)) + 1);
     SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(buffer.data()));
     return buffer.data();
+}
+
+// Whether the window is a text box (a combo box's included).
+bool isTextBox(HWND window) {
+    wchar_t name[16] = {};
+    return window != nullptr && GetClassNameW(window, name, 16) > 0 && _wcsicmp(name, L"Edit") == 0;
 }
 
 }  // namespace
@@ -149,9 +157,11 @@ bool Win32Front::preTranslate(MSG& message) const {
     if (form == nullptr) {
         return false;
     }
-    if (form->accelerators != nullptr && IsWindowEnabled(form->hwnd) &&
+    // A text box that has the keyboard keeps some shortcuts for itself.
+    HACCEL accelerators = isTextBox(message.hwnd) ? form->textAccelerators : form->accelerators;
+    if (accelerators != nullptr && IsWindowEnabled(form->hwnd) &&
         (message.hwnd == form->hwnd || IsChild(form->hwnd, message.hwnd)) &&
-        TranslateAcceleratorW(form->hwnd, form->accelerators, &message)) {
+        TranslateAcceleratorW(form->hwnd, accelerators, &message)) {
         return true;
     }
     // Tab, the arrow keys, Enter and Escape move between the controls.
@@ -299,6 +309,23 @@ LRESULT Win32Front::handle(OpenForm& form, UINT message, WPARAM wParam, LPARAM l
                 }
             }
             break;
+        case WM_ACTIVATE:
+            if (LOWORD(wParam) == WA_INACTIVE) {
+                if (HWND focus = GetFocus(); focus != nullptr && IsChild(hwnd, focus)) {
+                    form.focus = focus;
+                }
+            } else if (HIWORD(wParam) == 0 && restoreFocus(form)) {
+                return 0;
+            }
+            break;
+        case WM_DROPFILES:
+            if (form.spec->acceptsFiles) {
+                filesDropped(form, reinterpret_cast<HDROP>(wParam));
+                return 0;
+            }
+            break;
+        case WM_MENUSELECT: menuSelected(form, LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HMENU>(lParam)); break;
+        case WM_EXITMENULOOP: hideMenuTip(form); break;
         case WM_CLOSE:
             // The close box: the form closes, showing nothing.
             if (IsWindowEnabled(hwnd)) {
@@ -351,6 +378,89 @@ bool Win32Front::command(OpenForm& form, UINT id, UINT code, LPARAM control) {
         return true;
     }
     return false;
+}
+
+bool Win32Front::restoreFocus(OpenForm& form) {
+    HWND focus = form.focus;
+    if (focus == nullptr || IsWindow(focus) == FALSE || IsChild(form.hwnd, focus) == FALSE ||
+        IsWindowVisible(focus) == FALSE || IsWindowEnabled(focus) == FALSE) {
+        return false;
+    }
+    SetFocus(focus);
+    return true;
+}
+
+void Win32Front::filesDropped(OpenForm& form, HDROP drop) {
+    using QueryFile = UINT(WINAPI*)(HDROP, UINT, LPWSTR, UINT);
+    using FinishDrop = void(WINAPI*)(HDROP);
+    static const QueryFile queryFile = systemFunction<QueryFile>(L"shell32.dll", "DragQueryFileW");
+    static const FinishDrop finishDrop = systemFunction<FinishDrop>(L"shell32.dll", "DragFinish");
+    std::vector<std::filesystem::path> files;
+    if (queryFile != nullptr) {
+        const UINT count = queryFile(drop, 0xFFFFFFFF, nullptr, 0);
+        for (UINT i = 0; i < count; ++i) {
+            std::wstring name(static_cast<std::size_t>(queryFile(drop, i, nullptr, 0)) + 1, L'\0');
+            name.resize(queryFile(drop, i, name.data(), static_cast<UINT>(name.size())));
+            files.emplace_back(name);
+        }
+    }
+    if (finishDrop != nullptr) {
+        finishDrop(drop);
+    }
+    if (!files.empty()) {
+        dispatch(form, [&files](FormFlow& flow) { flow.filesDropped(files); });
+    }
+}
+
+void Win32Front::menuSelected(OpenForm& form, UINT id, UINT flags, HMENU menu) {
+    const OpenForm::MenuList* selected = nullptr;
+    for (const OpenForm::MenuList& list : form.menuLists) {
+        if (list.popup == menu && id >= list.firstId && id < list.firstId + list.shown) {
+            selected = &list;
+        }
+    }
+    const bool item = flags != 0xFFFF && (flags & MF_POPUP) == 0;
+    const std::size_t index = selected != nullptr ? id - selected->firstId : 0;
+    if (!item || selected == nullptr || index >= selected->tips.size() || selected->tips[index].empty()) {
+        hideMenuTip(form);
+        return;
+    }
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_TRACK | TTF_ABSOLUTE;
+    tool.hwnd = form.hwnd;
+    tool.uId = 0;
+    std::wstring text = selected->tips[index];
+    tool.lpszText = text.data();
+    if (form.menuTip == nullptr) {
+        form.menuTip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                                       CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, form.hwnd, nullptr,
+                                       instance_, nullptr);
+        SendMessageW(form.menuTip, TTM_SETMAXTIPWIDTH, 0, scaled(9000, form.dpi));
+        SendMessageW(form.menuTip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    } else {
+        SendMessageW(form.menuTip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+    }
+    // Beside the item, right of the menu.
+    RECT at{};
+    if (GetMenuItemRect(form.hwnd, menu, selected->position + static_cast<UINT>(index), &at) == FALSE) {
+        POINT cursor{};
+        GetCursorPos(&cursor);
+        at = {cursor.x, cursor.y, cursor.x, cursor.y};
+    }
+    SendMessageW(form.menuTip, TTM_TRACKPOSITION, 0, MAKELPARAM(at.right + 2, at.top));
+    SendMessageW(form.menuTip, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
+}
+
+void Win32Front::hideMenuTip(OpenForm& form) {
+    if (form.menuTip == nullptr) {
+        return;
+    }
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = form.hwnd;
+    tool.uId = 0;
+    SendMessageW(form.menuTip, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&tool));
 }
 
 bool Win32Front::showMessage(const Message& message) {
@@ -512,11 +622,13 @@ void Win32Front::setMenuList(ControlRef ref, std::span<const MenuEntry> entries)
         for (; list.shown > 0; --list.shown) {
             DeleteMenu(list.popup, list.position, MF_BYPOSITION);
         }
+        list.tips.clear();
         for (std::size_t i = 0; i < entries.size() && i < list.spec->list.size(); ++i) {
             const std::wstring text = widen(entries[i].text);
             InsertMenuW(list.popup, list.position + list.shown,
                         MF_BYPOSITION | MF_STRING | static_cast<UINT>(entries[i].enabled ? MF_ENABLED : MF_GRAYED),
                         list.firstId + static_cast<UINT>(i), text.c_str());
+            list.tips.push_back(widen(entries[i].tip));
             ++list.shown;
         }
     }

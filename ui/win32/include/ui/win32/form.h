@@ -76,10 +76,22 @@ struct OpenForm {
         UINT position = 0;
         UINT firstId = 0;
         UINT shown = 0;
+        // Each item's tip (its full path, say), shown beside it while it is
+        // selected.
+        std::vector<std::wstring> tips;
     };
     std::vector<MenuList> menuLists;
     HMENU menu = nullptr;
     HACCEL accelerators = nullptr;
+    // The same without the shortcuts that a text box keeps for itself
+    // (MenuItem::textBoxFirst), for while one has the keyboard.
+    HACCEL textAccelerators = nullptr;
+    // The tooltip that shows a menu item's tip, made when first needed.
+    HWND menuTip = nullptr;
+    // The control that had the keyboard when the form was last deactivated:
+    // it has it again when the form is activated (after a dialog or a message
+    // box over it closed).
+    HWND focus = nullptr;
     std::optional<Colour> colour;
     // The form's background and pictures, as one picture of the client area;
     // transparent labels paint from it. Made when it is first painted, and

@@ -9,6 +9,8 @@
 #pragma once
 
 #include <windows.h>
+// After windows.h.
+#include <shellapi.h>
 
 #include <functional>
 #include <string_view>
@@ -91,6 +93,14 @@ private:
     void dispatch(OpenForm& form, const std::function<void(FormFlow&)>& handler);
     void closeAsked(OpenForm& form);
     bool preTranslate(MSG& message) const;
+    // Hands the files dropped on the form to its flow, and ends the drop.
+    void filesDropped(OpenForm& form, HDROP drop);
+    // Gives the keyboard back to the control that had it, when it can still
+    // take it; false when it cannot.
+    static bool restoreFocus(OpenForm& form);
+    // Shows the tip of the menu item selected beside it, or hides the tip.
+    void menuSelected(OpenForm& form, UINT id, UINT flags, HMENU menu);
+    static void hideMenuTip(OpenForm& form);
 
     HINSTANCE instance_;
     FormStack<OpenForm> forms_;
