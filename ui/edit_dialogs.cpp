@@ -4,9 +4,9 @@
 #include <optional>
 #include <utility>
 
+#include "common/messages.h"
 #include "core/club_catalogue.h"
 #include "core/manager_ratings_edit.h"
-#include "core/messages.h"
 #include "core/super_team_edit.h"
 #include "ui/result_dialogs.h"
 #include "ui/window_texts.h"
@@ -88,28 +88,26 @@ void EditDialogFlow::cancel() {
     showCancelled(front_);
 }
 
-void EditDialogFlow::finish(const Result<EditOutcome>& outcome) {
+void EditDialogFlow::finish(messages::Edit edit, const Result<EditOutcome>& outcome) {
     if (!outcome) {
         failWith(fileErrorMessage(outcome.failure()));
         return;
     }
-    switch (outcome->kind) {
-        case EditOutcome::Kind::Patched:
+    const messages::OutcomeMessage message = messages::outcomeMessage(edit, outcome->kind);
+    switch (message.shape) {
+        case messages::OutcomeMessage::Shape::Success:
             front_.close(form().name);
             showSuccess(front_);
             return;
-        case EditOutcome::Kind::EndOfFile:
+        case messages::OutcomeMessage::Shape::Quiet:
             // Nothing is shown; the dialog stays as it is until its close box
             // is used.
             return;
-        case EditOutcome::Kind::NotFound:
-            failWith(Message::exclamation(window_texts::kManagerNotFoundTitle, messages::kManagerNotFoundText));
-            return;
-        case EditOutcome::Kind::NotManager:
-            failWith(Message::exclamation(window_texts::kNotManagerTitle, messages::kNotManagerText));
+        case messages::OutcomeMessage::Shape::Problem:
+            failWith(Message::exclamation(message.title, message.text));
             return;
         // Neither edit started here asks the user anything.
-        case EditOutcome::Kind::Declined: front_.close(form().name); return;
+        case messages::OutcomeMessage::Shape::Cancelled: front_.close(form().name); return;
     }
 }
 
@@ -128,7 +126,7 @@ void ManagerFrmFlow::run() {
     const Result<EditOutcome> outcome = ManagerRatingsEdit::run(savedGame_, progress, editOptions());
     noteOutcome(outcome);
     progress.finish();
-    finish(outcome);
+    finish(messages::Edit::Manager, outcome);
 }
 
 PlayersFrmFlow::PlayersFrmFlow(Front& front, std::filesystem::path savedGame, std::string clubText,
@@ -151,7 +149,7 @@ void PlayersFrmFlow::run() {
     const Result<EditOutcome> outcome = SuperTeamEdit::run(savedGame_, *club, progress, editOptions());
     noteOutcome(outcome);
     progress.finish();
-    finish(outcome);
+    finish(messages::Edit::Team, outcome);
 }
 
 }  // namespace talvane::ui

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "common/messages.h"
 #include "core/backup.h"
 #include "core/inspect.h"
-#include "core/messages.h"
 #include "core/unlimited_cash_edit.h"
 #include "ui/edit_dialogs.h"
 #include "ui/result_dialogs.h"
@@ -324,16 +324,15 @@ void MainWindowFlow::unlimitedCash() {
         front_.showMessage(fileErrorMessage(outcome.failure()));
         return;
     }
-    switch (outcome->kind) {
-        case EditOutcome::Kind::Patched: showSuccess(front_); return;
-        case EditOutcome::Kind::Declined: showCancelled(front_); return;
-        case EditOutcome::Kind::NotFound:
-            front_.showMessage(Message::exclamation(window_texts::kMoneyNotFoundTitle, messages::kMoneyNotFoundText));
+    const messages::OutcomeMessage message = messages::outcomeMessage(messages::Edit::Cash, outcome->kind);
+    switch (message.shape) {
+        case messages::OutcomeMessage::Shape::Success: showSuccess(front_); return;
+        case messages::OutcomeMessage::Shape::Cancelled: showCancelled(front_); return;
+        case messages::OutcomeMessage::Shape::Problem:
+            front_.showMessage(Message::exclamation(message.title, message.text));
             return;
-        // A file that ends before the search window shows nothing; the cash
-        // edit never gives NotManager.
-        case EditOutcome::Kind::EndOfFile:
-        case EditOutcome::Kind::NotManager: return;
+        // A file that ends before the search window shows nothing.
+        case messages::OutcomeMessage::Shape::Quiet: return;
     }
 }
 

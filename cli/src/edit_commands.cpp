@@ -18,6 +18,7 @@
 
 #include "cli/commands.h"
 #include "cli/listing.h"
+#include "common/messages.h"
 #include "common/standard_output.h"
 #include "common/text.h"
 #include "core/backup.h"
@@ -25,7 +26,6 @@
 #include "core/edit_outcome.h"
 #include "core/inspect.h"
 #include "core/manager_ratings_edit.h"
-#include "core/messages.h"
 #include "core/running_game.h"
 #include "core/sample_save.h"
 #include "core/standard_streams.h"
@@ -79,8 +79,8 @@ ListingTo listingTo(const Invocation& args) {
 // What an edit came to, as the command line tells it.
 struct EditReport {
     EditOutcome outcome;
-    // The outcome's texts are those of this edit.
-    std::string_view notFoundText = {};
+    // Whose outcome: its messages are this edit's.
+    messages::Edit edit = messages::Edit::Manager;
     // Its outcome line counts the player records patched ("Patched 16").
     bool countsRecords = false;
     bool dryRun = false;
@@ -116,19 +116,14 @@ Handled printReport(const CliResult<EditReport>& result, Context& context) {
             writeListing(out, outcome.writes);
         }
     }
-    switch (outcome.kind) {
-        case EditOutcome::Kind::Patched:
-            if (report.countsRecords && outcome.patchedRecords == 0) {
-                out << "No player was found in the club's squad, so no player was changed.\n";
-            } else if (!report.dryRun) {
-                printMessage(out, messages::kSuccess);
-                printMessage(out, messages::kEnjoy);
-            }
-            break;
-        case EditOutcome::Kind::NotFound: printMessage(out, report.notFoundText); break;
-        case EditOutcome::Kind::NotManager: printMessage(out, messages::kNotManagerText); break;
-        case EditOutcome::Kind::Declined: printMessage(out, messages::kCancelled); break;
-        case EditOutcome::Kind::EndOfFile: printMessage(out, messages::kEndOfFileText); break;
+    const messages::OutcomeMessage message = messages::outcomeMessage(report.edit, outcome.kind);
+    if (message.shape != messages::OutcomeMessage::Shape::Success) {
+        printMessage(out, message.text);
+    } else if (report.countsRecords && outcome.patchedRecords == 0) {
+        out << "No player was found in the club's squad, so no player was changed.\n";
+    } else if (!report.dryRun) {
+        printMessage(out, messages::kSuccess);
+        printMessage(out, messages::kEnjoy);
     }
     return exitStatusOf(outcome.kind);
 }
@@ -590,8 +585,8 @@ struct EditRun {
 
 // What each edit adds to the shape the three share.
 struct EditShape {
-    // Its text for NotFound.
-    std::string_view notFoundText = {};
+    // Which edit: its messages.
+    messages::Edit edit = messages::Edit::Manager;
     // It edits a club: CLUB, or else the club the saved game's manager runs.
     bool editsAClub = false;
     // It shows the game's reminder before it searches, unless --yes answers
@@ -635,44 +630,40 @@ CliResult<EditReport> runEdit(const Invocation& args, Context& context, const Ed
         return failure(kExitFileError, shown(describe(outcome.failure())));
     }
     return EditReport{.outcome = *outcome,
-                      .notFoundText = shape.notFoundText,
+                      .edit = shape.edit,
                       .countsRecords = shape.countsRecords,
                       .dryRun = dryRun,
                       .listing = listingTo(args)};
 }
 
+// Each edit: what it adds to the shape the three share.
+Result<EditOutcome> editManager(const EditRun& run) {
+    return ManagerRatingsEdit::run(run.save, run.progress, run.options);
+}
+Result<EditOutcome> editCash(const EditRun& run) {
+    return UnlimitedCashEdit::run(run.save, *run.club, run.confirm, run.options);
+}
+Result<EditOutcome> editTeam(const EditRun& run) {
+    return SuperTeamEdit::run(run.save, *run.club, run.progress, run.options);
+}
+
+constexpr EditShape kManagerEdit{.edit = messages::Edit::Manager, .run = editManager};
+constexpr EditShape kCashEdit{
+    .edit = messages::Edit::Cash, .editsAClub = true, .asksTheReminder = true, .run = editCash};
+constexpr EditShape kTeamEdit{.edit = messages::Edit::Team, .editsAClub = true, .countsRecords = true, .run = editTeam};
+
 }  // namespace
 
 Handled runManager(const Invocation& args, Context& context) {
-    return printReport(
-        runEdit(
-            args, context,
-            {.notFoundText = messages::kManagerNotFoundText,
-             .run = [](const EditRun& run) { return ManagerRatingsEdit::run(run.save, run.progress, run.options); }}),
-        context);
+    return printReport(runEdit(args, context, kManagerEdit), context);
 }
 
 Handled runCash(const Invocation& args, Context& context) {
-    return printReport(runEdit(args, context,
-                               {.notFoundText = messages::kMoneyNotFoundText,
-                                .editsAClub = true,
-                                .asksTheReminder = true,
-                                .run =
-                                    [](const EditRun& run) {
-                                        return UnlimitedCashEdit::run(run.save, *run.club, run.confirm, run.options);
-                                    }}),
-                       context);
+    return printReport(runEdit(args, context, kCashEdit), context);
 }
 
 Handled runTeam(const Invocation& args, Context& context) {
-    return printReport(runEdit(args, context,
-                               {.editsAClub = true,
-                                .countsRecords = true,
-                                .run =
-                                    [](const EditRun& run) {
-                                        return SuperTeamEdit::run(run.save, *run.club, run.progress, run.options);
-                                    }}),
-                       context);
+    return printReport(runEdit(args, context, kTeamEdit), context);
 }
 
 Handled runBackup(const Invocation& args, Context& context) {

@@ -25,7 +25,7 @@
 
 #include <QDialog>
 #include <QMainWindow>
-#include "core/messages.h"
+#include "common/messages.h"
 #include "core/sample_save.h"
 #include "core/unlimited_cash_edit.h"
 

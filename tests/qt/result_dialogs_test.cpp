@@ -12,7 +12,7 @@
 #include <QTest>
 #include <array>
 
-#include "core/messages.h"
+#include "common/messages.h"
 #include "qt_test_support.h"
 #include "ui/main_window.h"
 #include "ui/qt/file_open_dialog.h"
@@ -177,10 +177,10 @@ void ResultDialogsTest::messageBoxesCarryTheirTitleTextIconAndButtons_data() {
     namespace w = talvane::ui::window_texts;
     QTest::newRow("reminder") << Message::yesNo(m::kReminderTitle, m::kReminderText) << int(QMessageBox::Information)
                               << yesNo;
-    QTest::newRow("money") << Message::exclamation(w::kMoneyNotFoundTitle, m::kMoneyNotFoundText) << exclamation << ok;
-    QTest::newRow("manager") << Message::exclamation(w::kManagerNotFoundTitle, m::kManagerNotFoundText) << exclamation
+    QTest::newRow("money") << Message::exclamation(m::kMoneyNotFoundTitle, m::kMoneyNotFoundText) << exclamation << ok;
+    QTest::newRow("manager") << Message::exclamation(m::kManagerNotFoundTitle, m::kManagerNotFoundText) << exclamation
                              << ok;
-    QTest::newRow("players") << Message::exclamation(w::kNotManagerTitle, m::kNotManagerText) << exclamation << ok;
+    QTest::newRow("players") << Message::exclamation(m::kNotManagerTitle, m::kNotManagerText) << exclamation << ok;
     QTest::newRow("no file") << Message::exclamation(w::kFileOpenErrorTitle, w::kFileOpenErrorText) << exclamation
                              << ok;
     QTest::newRow("no club") << Message::exclamation(w::kEditErrorTitle, w::kEditErrorText) << exclamation << ok;
@@ -233,8 +233,8 @@ void ResultDialogsTest::messageBoxAnswers() {
 
 void ResultDialogsTest::carriageReturnsBreakLinesInTheBox() {
     QWidget owner;
-    const auto box = MessageBox::build(
-        &owner, Message::exclamation(window_texts::kMoneyNotFoundTitle, messages::kMoneyNotFoundText));
+    const auto box =
+        MessageBox::build(&owner, Message::exclamation(messages::kMoneyNotFoundTitle, messages::kMoneyNotFoundText));
     box->show();
     QVERIFY(QTest::qWaitForWindowExposed(box.get()));
     auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));

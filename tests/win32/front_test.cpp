@@ -28,9 +28,9 @@
 #include <thread>
 #include <vector>
 
+#include "common/messages.h"
 #include "core/club_catalogue.h"
 #include "core/manager_ratings_edit.h"
-#include "core/messages.h"
 #include "core/sample_save.h"
 #include "core/super_team_edit.h"
 #include "core/unlimited_cash_edit.h"
@@ -1048,7 +1048,7 @@ TEST_F(MainWindowTest, UnlimitedCashAsksFirstThenPatchesTheMoneyRecord) {
     {
         User user([&] {
             answerBox(reminder, IDYES);
-            answerBox(Message::exclamation(window_texts::kMoneyNotFoundTitle, messages::kMoneyNotFoundText), IDOK);
+            answerBox(Message::exclamation(messages::kMoneyNotFoundTitle, messages::kMoneyNotFoundText), IDOK);
         });
         click("Command1");
     }
@@ -1176,7 +1176,7 @@ TEST_F(MainWindowTest, SuperTeamRunsFromItsDialogAndLeavesTheBarAtTheCount) {
         User other([] {
             HWND dialog = waitForForm(players_frm::kForm);
             clickIn(dialog, "Command1");
-            answerBox(Message::exclamation(window_texts::kNotManagerTitle, messages::kNotManagerText), IDOK);
+            answerBox(Message::exclamation(messages::kNotManagerTitle, messages::kNotManagerText), IDOK);
         });
         click("Command2");
         other.finish();

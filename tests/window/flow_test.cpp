@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "common/messages.h"
 #include "core/manager_ratings_edit.h"
-#include "core/messages.h"
 #include "core/sample_save.h"
 #include "core/super_team_edit.h"
 #include "core/unlimited_cash_edit.h"

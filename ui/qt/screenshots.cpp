@@ -23,7 +23,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "core/messages.h"
+#include "common/messages.h"
 #include "ui/edit_dialogs.h"
 #include "ui/main_window.h"
 #include "ui/qt/file_open_dialog.h"

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/messages.h"
 #include "core/edit_outcome.h"
 #include "ui/edit_journal.h"
 #include "ui/forms.h"
@@ -143,9 +144,10 @@ protected:
     // Runs the edit with the bar as its progress, after Start disabled the
     // buttons and showed the bar.
     virtual void run() = 0;
-    // Closes the dialog and shows what the outcome calls for; EndOfFile shows
-    // nothing and leaves the dialog open, its buttons disabled.
-    void finish(const Result<EditOutcome>& outcome);
+    // Closes the dialog and shows what the outcome of the edit calls for
+    // (messages::outcomeMessage); EndOfFile shows nothing and leaves the
+    // dialog open, its buttons disabled.
+    void finish(messages::Edit edit, const Result<EditOutcome>& outcome);
     // Shows the message over the dialog, then closes it.
     void failWith(const Message& message);
 

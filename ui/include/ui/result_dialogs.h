@@ -6,7 +6,7 @@
 #include <array>
 #include <string_view>
 
-#include "core/messages.h"
+#include "common/messages.h"
 #include "ui/forms.h"
 #include "ui/front.h"
 

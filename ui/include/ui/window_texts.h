@@ -1,15 +1,12 @@
 // The window's own texts: the captions of its message boxes, and the
-// messages that only the window shows. The texts of the outcomes that the
-// command line shows too are the core's (core/messages.h).
+// messages that only the window shows. The texts of the edits' outcomes,
+// which the command line shows too, and their captions are in
+// common/messages.h, which decides which of them an outcome gets.
 #pragma once
 
 #include <string_view>
 
 namespace talvane::ui::window_texts {
-
-inline constexpr std::string_view kMoneyNotFoundTitle = "Money Not Found";
-inline constexpr std::string_view kManagerNotFoundTitle = "Edit Manager Error";
-inline constexpr std::string_view kNotManagerTitle = "Edit Players Error";
 
 inline constexpr std::string_view kFileOpenErrorTitle = "File Open Error";
 inline constexpr std::string_view kFileOpenErrorText = "Please open saved game first";
