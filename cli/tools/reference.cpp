@@ -11,8 +11,9 @@
 //
 //     talvane-cli-reference check|write PAGE DICTIONARY SEEDS
 //
-// "write" rewrites what differs; "check" rewrites nothing, names each file
-// that differs and exits with status 1.
+// "write" rewrites what differs, and adds the part of a command the page has
+// none for; "check" rewrites nothing, names each file that differs and exits
+// with status 1.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -24,6 +25,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cli/commands.h"
@@ -77,6 +79,32 @@ std::optional<std::string> updatedPage(std::string_view page, std::string& error
         result += *made;
         at = end;
     }
+}
+
+// The page with a part for each command it has none for, after the part of
+// the command before it in the table (the first command's before the part of
+// the next one): a new command's description is made by "write" too.
+std::string withEveryCommand(std::string page) {
+    const auto mark = [](std::string_view key) {
+        return std::string(kBegin) + std::string(key) + std::string(kBeginEnd);
+    };
+    std::string previous;
+    for (const cli::CommandSpec& command : cli::commands()) {
+        const std::string key = "command " + std::string(command.name);
+        if (page.find(mark(key)) == std::string::npos) {
+            const std::string part = mark(key) + "\n" + std::string(kEnd) + "\n";
+            const std::size_t after = previous.empty() ? std::string::npos : page.find(mark(previous));
+            const std::size_t end = after == std::string::npos ? after : page.find(kEnd, after);
+            if (end != std::string::npos) {
+                page.insert(std::min(page.size(), page.find('\n', end) + 1), "\n" + part);
+            } else if (const std::size_t first = page.find(std::string(kBegin) + "command ");
+                       first != std::string::npos) {
+                page.insert(first, part + "\n");
+            }
+        }
+        previous = key;
+    }
+    return page;
 }
 
 std::string dictionary() {
@@ -153,7 +181,10 @@ int main(int argc, char** argv) {
     const std::filesystem::path seedDir(args[3]);
     std::vector<std::pair<std::filesystem::path, std::string>> wanted;
 
-    const std::optional<std::string> pageText = readFile(page);
+    std::optional<std::string> pageText = readFile(page);
+    if (pageText && write) {
+        pageText = withEveryCommand(std::move(*pageText));
+    }
     if (!pageText) {
         std::cerr << "talvane-cli-reference: cannot read " << page << '\n';
         return 1;
@@ -185,7 +216,7 @@ int main(int argc, char** argv) {
     for (const std::string& key : keys) {
         if (pageText->find(std::string(kBegin) + key + std::string(kBeginEnd)) == std::string::npos) {
             std::cerr << "talvane-cli-reference: " << page << " has no part \"" << key << "\": add the line " << kBegin
-                      << key << kBeginEnd << " and " << kEnd << " after it\n";
+                      << key << kBeginEnd << " and " << kEnd << " after it (\"write\" adds a command's)\n";
             return 1;
         }
     }
