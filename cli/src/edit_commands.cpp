@@ -620,7 +620,7 @@ CliResult<EditReport> runEdit(const Invocation& args, Context& context, const Ed
     }
     const bool skipReminder = !shape.asksTheReminder || args.has(option::kYes) || dryRun;
     LastReport records;
-    const Result<EditOutcome> outcome =
+    Result<EditOutcome> outcome =
         shape.run(EditRun{.save = pathFromUtf8(args.positional[0]),
                           .club = club,
                           .confirm = [&context, skipReminder] { return skipReminder || askReminder(context); },
@@ -629,7 +629,7 @@ CliResult<EditReport> runEdit(const Invocation& args, Context& context, const Ed
     if (!outcome) {
         return failure(kExitFileError, shown(describe(outcome.failure())));
     }
-    return EditReport{.outcome = *outcome,
+    return EditReport{.outcome = std::move(*outcome),
                       .edit = shape.edit,
                       .countsRecords = shape.countsRecords,
                       .dryRun = dryRun,
