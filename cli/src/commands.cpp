@@ -48,7 +48,9 @@ const OptionSpec kList{"--list",
                        "before the first write, print and flush the outcome and each byte to be written as 'write "
                        "POSITION VALUE (was OLD)', then 'Writes listed: N': the listing that 'talvane-cli revert' "
                        "undoes; if it cannot be written, nothing is edited. --list=FILE writes it to a new file "
-                       "instead (FILE.1, FILE.2 ... when FILE exists), never replacing one",
+                       "instead (FILE.1, FILE.2 ... when FILE exists), never replacing one; a FILE named like a "
+                       "backup copy (*.bak*), one that is no ordinary file (/dev/stdout, a folder) or the file "
+                       "standard output goes to is refused",
                        false,
                        nullptr,
                        true,

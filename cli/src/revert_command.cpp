@@ -126,6 +126,7 @@ Handled runRevert(const Invocation& args, Context& context) {
     }
     const bool otherName = listing.savedGame && !force && !sameFileName(listing.savedGame->name, path);
     EditOptions options;
+    options.opener = openUnlessAStandardStream;
     if (otherName) {
         // Only looked at, to tell whether --force would go ahead.
         options.mode = AccessMode::DryRun;

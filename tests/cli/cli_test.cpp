@@ -30,7 +30,9 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 #endif
 
 namespace talvane {
@@ -1237,6 +1239,55 @@ TEST(CommandLineSaves, ListsTheSavedGamesAsTextAndAsJson) {
               0U)
         << where.str();
 }
+
+#ifndef _WIN32
+// Renames one file over another the first time anything is written to it.
+class RenamingOnFirstWrite final : public std::streambuf {
+public:
+    RenamingOnFirstWrite(std::filesystem::path from, std::filesystem::path to)
+        : from_(std::move(from)), to_(std::move(to)) {}
+
+protected:
+    int_type overflow(int_type c) override {
+        if (!renamed_) {
+            std::filesystem::rename(from_, to_);
+            renamed_ = true;
+        }
+        return traits_type::not_eof(c);
+    }
+
+private:
+    std::filesystem::path from_;
+    std::filesystem::path to_;
+    bool renamed_ = false;
+};
+
+// The file that is standard output renamed over the saved game after the
+// streams were checked by the path, before the edit opens it: the edit
+// compares what it opened with the streams and writes nothing. The rename is
+// made while the edit names the club the saved game's manager runs, which it
+// says between the two.
+TEST_F(CommandLine, AStandardStreamRenamedOverTheSavedGameBeforeTheOpenIsRefused) {
+    const std::filesystem::path output = dir_ / "out.txt";
+    std::filesystem::copy_file(dir_ / "GAME.001", output);
+    const int kept = ::dup(1);
+    ASSERT_GE(kept, 0);
+    const int into = ::open(output.c_str(), O_WRONLY | O_APPEND);
+    ASSERT_GE(into, 0);
+    ::dup2(into, 1);
+    ::close(into);
+    RenamingOnFirstWrite renaming(output, dir_ / "GAME.001");
+    std::ostream err(&renaming);
+    std::istringstream in;
+    std::ostringstream out;
+    const int status = cli::run(std::vector<std::string>{"team", "--list", save_}, in, out, err, false);
+    ::dup2(kept, 1);
+    ::close(kept);
+    EXPECT_EQ(status, cli::kExitFileError) << out.str();
+    EXPECT_FALSE(std::filesystem::exists(output));
+    EXPECT_TRUE(current() == pristine_) << "the file at the saved game's path was edited";
+}
+#endif
 
 }  // namespace
 }  // namespace talvane
