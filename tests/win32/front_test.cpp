@@ -236,6 +236,24 @@ void expectTextFits(HWND hwnd, const Control& c, int atDpi) {
     EXPECT_LE(needed.cy, client.bottom + 1) << narrow(text);
 }
 
+// The group box nearest ahead of the control in the window order, whose
+// rectangle holds the control's: how a screen reader finds the group of a
+// control of a dialog.
+HWND groupBoxOf(HWND control) {
+    RECT at;
+    GetWindowRect(control, &at);
+    for (HWND before = GetWindow(control, GW_HWNDPREV); before != nullptr; before = GetWindow(before, GW_HWNDPREV)) {
+        RECT box;
+        GetWindowRect(before, &box);
+        if (className(before) == L"Button" && (GetWindowLongW(before, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX &&
+            IsWindowVisible(before) && box.left <= at.left && box.top <= at.top && at.right <= box.right &&
+            at.bottom <= box.bottom) {
+            return before;
+        }
+    }
+    return nullptr;
+}
+
 // Checks an open form against its data at the resolution: caption, client
 // size, and each control's place, size, text, font and initial visibility,
 // and that every text fits within its control.
@@ -293,6 +311,19 @@ void expectDrawnAsDescribed(HWND form, const Form& spec, int atDpi = dpi()) {
         }
         if (c.kind != ControlKind::ComboBox) {
             expectTextFits(hwnd, c, atDpi);
+        }
+        // A control of a named group lies in the group's box, which is the
+        // rectangle around the group's controls.
+        if (!c.group.empty()) {
+            HWND box = groupBoxOf(hwnd);
+            ASSERT_NE(box, nullptr);
+            GetWindowRect(box, &at);
+            MapWindowPoints(nullptr, form, reinterpret_cast<POINT*>(&at), 2);
+            const Rect around = spec.groupRect(c.group);
+            EXPECT_EQ(at.left, px(around.left));
+            EXPECT_EQ(at.top, px(around.top));
+            EXPECT_EQ(at.right, px(around.left + around.width));
+            EXPECT_EQ(at.bottom, px(around.top + around.height));
         }
     }
 }
@@ -1517,24 +1548,6 @@ Heard heardAs(HWND window) {
     }
     object->Release();
     return heard;
-}
-
-// The group box nearest ahead of the control in the window order, whose
-// rectangle holds the control's: how a screen reader finds the group of a
-// control of a dialog.
-HWND groupBoxOf(HWND control) {
-    RECT at;
-    GetWindowRect(control, &at);
-    for (HWND before = GetWindow(control, GW_HWNDPREV); before != nullptr; before = GetWindow(before, GW_HWNDPREV)) {
-        RECT box;
-        GetWindowRect(before, &box);
-        if (className(before) == L"Button" && (GetWindowLongW(before, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX &&
-            IsWindowVisible(before) && box.left <= at.left && box.top <= at.top && at.right <= box.right &&
-            at.bottom <= box.bottom) {
-            return before;
-        }
-    }
-    return nullptr;
 }
 
 // What a timer on the window's thread heard of the progress bar of the
