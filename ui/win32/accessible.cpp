@@ -65,9 +65,8 @@ bool isSelf(const VARIANT& child) {
 // Windows' own accessible object of a window, with the name and role
 // given (no role: Windows' own). Everything else is Windows' object's: its
 // state, place, children and actions; an interface other than IAccessible is
-// asked of it.
-// A COM object ends in its own Release, never through its interface: the
-// interface's destructor need not be virtual.
+// asked of it. (It ends in its own Release, never through the interface,
+// whose destructor need not be virtual.)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
 class Named final : public IAccessible {
