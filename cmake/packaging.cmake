@@ -113,6 +113,9 @@ else()
   # Dependencies on the shared libraries the programs use (libc, libstdc++,
   # Qt when the window is built), worked out by dpkg-shlibdeps.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  # The tools for that checked before packing, and the Depends line after.
+  set(CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/debian/check-tools.cmake")
+  set(CPACK_POST_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/debian/check-depends.cmake")
   # The window's forms are drawn in Arial; Liberation Sans has its metrics.
   if(TALVANE_QT_WINDOW)
     set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation")

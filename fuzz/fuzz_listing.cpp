@@ -1,7 +1,9 @@
 // The listing that revert reads: any bytes. A listing that is taken must hold
 // exactly one write per 'write' line, each position once, and read back the
-// same when printed again; cut short or with its closing line gone, it must
-// be refused. A refusal's reason must be safe to show on a terminal.
+// same when printed again (in its own version, naming the same saved game);
+// cut short, with its closing line gone or, in version 2, with a write's old
+// value changed, it must be refused. A refusal's reason must be safe to show
+// on a terminal.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -22,9 +24,9 @@ namespace {
     std::abort();
 }
 
-std::variant<std::vector<talvane::ByteWrite>, std::string> readText(const std::string& text) {
+std::variant<talvane::cli::Listing, std::string> readText(const std::string& text) {
     std::istringstream in(text);
-    return talvane::cli::readListing(in, "listing");
+    return talvane::cli::readListingOf(in, "listing");
 }
 
 bool sameWrites(const std::vector<talvane::ByteWrite>& a, const std::vector<talvane::ByteWrite>& b) {
@@ -55,9 +57,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         return 0;
     }
-    const auto& writes = std::get<std::vector<talvane::ByteWrite>>(read);
+    const talvane::cli::Listing& listing = std::get<talvane::cli::Listing>(read);
+    const std::vector<talvane::ByteWrite>& writes = listing.writes;
     if (writes.empty()) {
         fail("a listing of no writes was taken");
+    }
+    if ((listing.version == 2) != listing.savedGame.has_value()) {
+        fail("a listing's version and its saved game disagree");
     }
     // One write per line that starts with "write".
     std::size_t writeLines = 0;
@@ -84,21 +90,37 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Printed again, it reads back the same; without its closing line, or
     // without its last write, it is refused.
     std::ostringstream printed;
-    talvane::cli::writeListing(printed, writes);
+    if (listing.savedGame) {
+        talvane::cli::writeListing(printed, writes, *listing.savedGame);
+    } else {
+        talvane::cli::writeListing(printed, writes);
+    }
     const std::string whole = "Patched\n" + printed.str();
     const auto again = readText(whole);
-    if (!std::holds_alternative<std::vector<talvane::ByteWrite>>(again) ||
-        !sameWrites(std::get<std::vector<talvane::ByteWrite>>(again), writes)) {
+    const auto* read2 = std::get_if<talvane::cli::Listing>(&again);
+    if (read2 == nullptr || !sameWrites(read2->writes, writes) || read2->version != listing.version ||
+        (listing.savedGame &&
+         (read2->savedGame->name != listing.savedGame->name || read2->savedGame->state != listing.savedGame->state))) {
         fail("the listing printed again does not read back the same");
     }
     const std::size_t closing = whole.rfind(talvane::cli::kListingEnd);
-    if (std::holds_alternative<std::vector<talvane::ByteWrite>>(readText(whole.substr(0, closing)))) {
+    if (std::holds_alternative<talvane::cli::Listing>(readText(whole.substr(0, closing)))) {
         fail("a listing without its closing line was taken");
     }
     const std::size_t lastWrite = whole.rfind("write ");
-    if (std::holds_alternative<std::vector<talvane::ByteWrite>>(
-            readText(whole.substr(0, lastWrite) + whole.substr(closing)))) {
+    if (std::holds_alternative<talvane::cli::Listing>(readText(whole.substr(0, lastWrite) + whole.substr(closing)))) {
         fail("a listing without its last write was taken");
+    }
+    if (listing.version == 2) {
+        // The last write's old value changed by one: the checksum no longer
+        // matches.
+        const std::size_t was = whole.rfind(" (was ") + 6;
+        const std::size_t end = whole.find(')', was);
+        const unsigned old = static_cast<unsigned>(std::stoul(whole.substr(was, end - was)));
+        const std::string forged = whole.substr(0, was) + std::to_string((old + 1) % 256) + whole.substr(end);
+        if (std::holds_alternative<talvane::cli::Listing>(readText(forged))) {
+            fail("a version 2 listing with a write's old value changed was taken");
+        }
     }
     return 0;
 }

@@ -7,16 +7,27 @@ namespace talvane::ui {
 EditOptions EditJournal::recording() {
     noted_.reset();
     EditOptions options;
+    options.opener = opener_;
     options.beforeCommit = [this](const SavedGameFile& file) -> Result<void> {
-        noted_ = Noted{file.identity(), file.length()};
+        noted_ = Noted{file.identity(), file.length(), file.writes()};
         return {};
     };
     return options;
 }
 
 void EditJournal::record(const std::filesystem::path& savedGame, const Result<EditOutcome>& outcome) {
-    const std::optional<Noted> noted = std::exchange(noted_, std::nullopt);
-    if (!outcome || !outcome->patched() || outcome->writes.empty() || !noted) {
+    std::optional<Noted> noted = std::exchange(noted_, std::nullopt);
+    if (!noted) {
+        return;
+    }
+    if (!outcome) {
+        // Failed partway: what it set out to write is what may need undoing.
+        if (outcome.failure().partlyWritten) {
+            records_.push_back(EditRecord{savedGame, noted->identity, noted->length, std::move(noted->writes)});
+        }
+        return;
+    }
+    if (!outcome->patched() || outcome->writes.empty()) {
         return;
     }
     records_.push_back(EditRecord{savedGame, noted->identity, noted->length, outcome->writes});
@@ -34,6 +45,7 @@ Result<EditJournal::Undo> EditJournal::undoLast() {
     const EditRecord& last = records_.back();
     bool replaced = false;
     EditOptions options;
+    options.opener = opener_;
     options.beforeCommit = [&last, &replaced](const SavedGameFile& file) -> Result<void> {
         if (file.identity() != last.identity || file.length() != last.length) {
             replaced = true;

@@ -12,12 +12,7 @@ namespace talvane::ui {
 
 using namespace main_window;
 
-namespace {
-
-// Label2 holds two lines of the path.
-constexpr int kPathLines = 2;
-
-}  // namespace
+namespace {}  // namespace
 
 MainWindowFlow::MainWindowFlow(Front& front, SavedGameSource& savedGames)
     : FormFlow(kForm), front_(front), savedGames_(savedGames) {}
@@ -75,13 +70,14 @@ void MainWindowFlow::listSavedGames() {
     const std::vector<MenuEntry> entries = saved_game_menu::entries(found, savedGames_);
     listed_.clear();
     for (std::size_t i = 0; i < found.size() && i < saved_game_menu::kMostShown; ++i) {
-        listed_.push_back(found[i].path);
+        // One that cannot be read is never opened.
+        listed_.push_back(found[i].unreadable ? std::filesystem::path() : found[i].path);
     }
     front_.setMenuList(kSavedGames, entries);
 }
 
 void MainWindowFlow::savedGameChosen(std::size_t index) {
-    if (index < listed_.size()) {
+    if (index < listed_.size() && !listed_[index].empty()) {
         const std::filesystem::path chosen = listed_[index];
         openPath(chosen);
     }
@@ -162,10 +158,14 @@ void MainWindowFlow::undoLastEdit() {
 
 void MainWindowFlow::showSavedGame() {
     const std::string whole = pathText(*state_.savedGame);
+    // As many lines of the path as Label2's box holds whole in the front's
+    // font, so that none reaches the buttons below.
     const Control& label = *kForm.control(kLabel2.control);
-    const FittedText fitted =
-        fitToLines(whole, pixels(label.rect.width), kPathLines,
-                   [this, &label](std::string_view text) { return front_.textWidth(label.font, text); });
+    const int lines = linesThatFit(pixels(label.rect.height),
+                                   [this, &label](int count) { return front_.linesHeight(label.font, count); });
+    const FittedText fitted = fitToLines(whole, pixels(label.rect.width), lines, [this, &label](std::string_view text) {
+        return front_.textWidth(label.font, text);
+    });
     front_.setText(kLabel2, fitted.text);
     front_.setToolTip(kLabel2, fitted.elided ? whole : std::string());
     front_.setVisible(kLabel1, true);

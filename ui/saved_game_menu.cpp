@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 #include <ctime>
+#include <utility>
 
 #include "core/saved_game_file.h"
 
@@ -80,6 +81,13 @@ std::vector<MenuEntry> entries(const std::vector<FoundSavedGame>& games, const S
     for (const FoundSavedGame& game : games) {
         if (shown.size() == kMostShown) {
             break;
+        }
+        if (game.unreadable) {
+            // Shown with its note, and not to be chosen.
+            std::string text = itemText(shown.size() + 1, game, source.localTime(game.modified));
+            text += kUnreadable;
+            shown.push_back(MenuEntry{std::move(text), pathToUtf8(game.path) + ": " + *game.unreadable, false});
+            continue;
         }
         shown.push_back(
             MenuEntry{itemText(shown.size() + 1, game, source.localTime(game.modified)), pathToUtf8(game.path), true});

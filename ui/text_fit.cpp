@@ -106,6 +106,16 @@ FittedText fitToLines(std::string_view text, int width, int maxLines, const Meas
     return {joinLines(breakLines(best, width, measure)), true};
 }
 
+int linesThatFit(int boxHeight, const std::function<int(int lines)>& heightOf) {
+    // A label holds a few lines: counted up one by one.
+    constexpr int kMostLines = 100;
+    int lines = 1;
+    while (lines < kMostLines && heightOf(lines + 1) <= boxHeight) {
+        ++lines;
+    }
+    return lines;
+}
+
 std::string pathText(const std::filesystem::path& path) {
     std::filesystem::path shown = path;
     shown.make_preferred();

@@ -49,6 +49,11 @@ Handled dispatch(const Invocation& invocation, Context& context) {
         return invocation.programOption->run(invocation, context);
     }
     if (invocation.help) {
+        // Asked of an edit before its guard has run: not into a saved game
+        // named beside --help (`team --help GAME1.001 >> GAME1.001`).
+        if (invocation.command->writes) {
+            silenceStreamsOnFilesNamed(invocation.positional);
+        }
         context.out << commandHelp(*invocation.command);
         return kExitSuccess;
     }
@@ -73,6 +78,9 @@ int run(std::span<const std::string> args, std::istream& in, std::ostream& out, 
     }
     const CliResult<Invocation> parsed = parseArguments(args);
     if (!parsed) {
+        // Not even this refusal goes into a saved game named on the command
+        // line (`2>> GAME1.001`).
+        silenceStreamsOnFilesNamed(args);
         say(parsed.failure(), err);
         return parsed.failure().status;
     }

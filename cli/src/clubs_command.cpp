@@ -3,6 +3,9 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "cli/commands.h"
 
 #include "common/text.h"
 #include "core/club_catalogue.h"
@@ -36,7 +39,15 @@ Handled listClubs(const Invocation& args, Context& context) {
     }
     const auto division = divisionFromText(args.positional.front());
     if (!division) {
-        return usageFailure("DIVISION is 1 to 4 or a division's name", args.command);
+        std::string message = "DIVISION is 1 to 4 or a division's name";
+        std::vector<std::string_view> names;
+        for (const Division known : kDivisions) {
+            names.push_back(divisionName(known));
+        }
+        if (const std::string hint = didYouMean(nearest(args.positional.front(), names)); !hint.empty()) {
+            message += "\n" + hint;
+        }
+        return usageFailure(message, args.command);
     }
     for (std::string_view name : ClubCatalogue::clubsOf(*division)) {
         context.out << name << '\n';

@@ -24,6 +24,7 @@ Handled runCash(const Invocation& args, Context& context);
 Handled runTeam(const Invocation& args, Context& context);
 Handled runRevert(const Invocation& args, Context& context);
 Handled runSample(const Invocation& args, Context& context);
+Handled runBackup(const Invocation& args, Context& context);
 Handled runHelp(const Invocation& args, Context& context);
 Handled printProgramHelp(const Invocation& args, Context& context);
 Handled printVersion(const Invocation& args, Context& context);
@@ -47,7 +48,9 @@ const OptionSpec kList{"--list",
                        "before the first write, print and flush the outcome and each byte to be written as 'write "
                        "POSITION VALUE (was OLD)', then 'Writes listed: N': the listing that 'talvane-cli revert' "
                        "undoes; if it cannot be written, nothing is edited. --list=FILE writes it to a new file "
-                       "instead (FILE.1, FILE.2 ... when FILE exists), never replacing one",
+                       "instead (FILE.1, FILE.2 ... when FILE exists), never replacing one; a FILE named like a "
+                       "backup copy (*.bak*), one that is no ordinary file (/dev/stdout, a folder) or the file "
+                       "standard output goes to is refused",
                        false,
                        nullptr,
                        true,
@@ -65,7 +68,7 @@ const OptionSpec kYes{"--yes", {}, ValueKind::Text, "answer Yes to the reminder 
 const OptionSpec kClub{"--club", "CLUB", ValueKind::Club, "the club the sample is made for (default \"Arsenal\")"};
 const OptionSpec kInspectJson{"--json", {}, ValueKind::Text, "print the same as one JSON object"};
 const OptionSpec kForce{
-    "--force", {}, ValueKind::Text, "revert even a file that is not in the state the listing names"};
+    "--force", {}, ValueKind::Text, "revert even a file of another name or state than the listing names"};
 const OptionSpec kSavesJson{"--json", {}, ValueKind::Text, "print one JSON array with an object for each saved game"};
 
 }  // namespace option
@@ -94,8 +97,8 @@ const std::vector<OptionSpec> kProgramOptions{
 // How cash and team find the club when CLUB is not given.
 #define TALVANE_WITHOUT_CLUB                                                                                     \
     "Without CLUB it edits the club the saved game's manager runs, found as \"inspect\" finds it, and names it " \
-    "on the first line of standard error. When no club's manager block is found it writes nothing (exit status " \
-    "4); when there are several, it lists them and asks for one (exit status 2)."
+    "on the first line of standard error. When the saved game names no club's manager it writes nothing (exit "  \
+    "status 4); when it names several, it lists them and asks for one (exit status 2)."
 
 const std::vector<CommandSpec> kCommands{
     {"clubs",
@@ -108,17 +111,20 @@ const std::vector<CommandSpec> kCommands{
      listClubs},
     {"inspect",
      "say which club the saved game's manager runs and what each edit would do",
-     "Reads the saved game and writes nothing. It names the club (or clubs) whose manager block stands in the "
-     "ownership window that \"team\" checks, the manager's rating and the directors' and supporters' confidence "
-     "(figures of up to 1023, where 1000 shows as 10 in the game), and, for the managed club, what \"manager\", "
-     "\"cash\" and \"team\" would do: their outcome and how many bytes (and player records) they would write.\n\n"
-     "A file in which no club's manager block is found is said so, with exit status 3.\n\n"
-     "The JSON is always valid UTF-8: a file name that is not UTF-8 has its stray bytes replaced by U+FFFD in "
-     "\"file\" and is given exactly, in hexadecimal, in \"fileNameBytes\". A file that cannot be opened gives an "
-     "object with \"file\" and \"error\" (exit status 1).",
+     "Reads the saved game and writes nothing. It names the club you manage in it (or the clubs, when it names "
+     "several managers), the manager's rating and the directors' and supporters' confidence (up to 1023, where "
+     "1000 shows as 10 in the game), and, for the club you manage, what \"manager\", \"cash\" and \"team\" "
+     "would do: their outcome and how many bytes (and players) they would change.\n\n"
+     "A file in which no club's manager is found is said so, with exit status 3. With --json, a file that cannot "
+     "be opened gives an object with \"file\" and \"error\" (exit status 1).",
      {{"SAVE", ValueKind::File}},
      {&option::kInspectJson},
-     runInspect},
+     runInspect,
+     false,
+     "The clubs named are those whose manager block stands in the ownership window that \"team\" checks; the "
+     "bytes counted are those each edit's dry run would write.\n\n"
+     "The JSON is always valid UTF-8: a file name that is not UTF-8 has its stray bytes replaced by U+FFFD in "
+     "\"file\" and is given exactly, in hexadecimal, in \"fileNameBytes\"."},
     {"saves",
      "list the saved games found on this computer, newest first",
      "Looks for saved games (files named like GAME1.001) in a Tactics folder, in any letter case: on Windows "
@@ -130,12 +136,16 @@ const std::vector<CommandSpec> kCommands{
      "searched too, with its subfolders six levels deep. When nothing is found, it says where it looked.\n\n"
      "Each saved game is listed with its path, size, time of last change (UTC), the club its manager runs, "
      "whether \"cash\" would still find the money (a first-time saved game), and the launcher and prefix it was "
-     "found in. Only the bytes that tell this are "
-     "read, nothing is written, links that lead out of a Wine prefix (or out of DIR) are not followed, and "
-     "folders that cannot be read are passed over.",
+     "found in. Backups (SAVE.bak, SAVE.bak.1 ...) are not listed. Only the bytes that tell this are read, and "
+     "nothing is written.",
      {{"DIR", ValueKind::File, true, true}},
      {&option::kSavesJson},
-     runSaves},
+     runSaves,
+     false,
+     "Links that lead out of a Wine prefix (or out of DIR) are not followed, a file reached by two links is "
+     "listed once, and folders that cannot be read are passed over. Left out besides backups: a copy still "
+     "being made (talvane-copy-...) and an edit's listing. Each file is read for its ownership window and its "
+     "money record only."},
     {"manager",
      "set the manager's rating and the directors' and supporters' confidence to the top",
      "Sets the manager's rating and the directors' and supporters' confidence to 1000 each, which the game "
@@ -146,9 +156,8 @@ const std::vector<CommandSpec> kCommands{
      true},
     {"cash",
      "give the club you manage (or CLUB) unlimited cash",
-     "Rewrites the money record of the club the saved game's manager runs, or of CLUB, so that the club has "
-     "1,966,080,000 pounds. It works on first-time saved games, for the club you manage only.\n\n" TALVANE_WITHOUT_CLUB
-     "\n\n"
+     "Gives the club the saved game's manager runs, or CLUB, 1,966,080,000 pounds. It works on first-time saved games, "
+     "for the club you manage only.\n\n" TALVANE_WITHOUT_CLUB "\n\n"
      "Before it searches for the money (and after it has found the club when CLUB is not given), it shows the "
      "game's reminder on standard error and reads the answer, one line, from standard input: y or yes goes on, "
      "anything else (or no answer) stops with nothing changed.",
@@ -158,27 +167,50 @@ const std::vector<CommandSpec> kCommands{
      true},
     {"team",
      "turn every player of the club you manage (or of CLUB) into a super player",
-     "Checks that the saved game's manager runs CLUB, then rewrites the stats of every player record of CLUB. "
-     "The first line of output gives the number of player records patched.\n\n" TALVANE_WITHOUT_CLUB,
+     "Checks that the saved game's manager runs CLUB, then gives every player of CLUB super stats. The first "
+     "line of output gives the number of players changed.\n\n" TALVANE_WITHOUT_CLUB,
      {{"SAVE", ValueKind::File}, {"CLUB", ValueKind::Club, true}},
      {&option::kDryRun, &option::kList, &option::kBackup},
      runTeam,
      true},
     {"revert",
      "undo an edit from its listing",
-     "Reads LISTING, the standard output of an edit run with --list (a file, or - for standard input), and "
-     "writes each listed old value back, only if every listed position still holds the listed new value. "
-     "Otherwise it writes nothing and names the first position that differs.\n\n"
-     "The listing is read strictly and must be whole: its \"write POSITION VALUE (was OLD)\" lines end with the "
-     "closing line \"Writes listed: N\", N being their number. Besides these it may hold only the edit's own lines "
-     "(\"Patched\", its messages) and blank lines. A listing cut short or added to, or any other line, is a usage "
-     "error that names the line, and nothing is written. LISTING must be a regular file (a FIFO, a device or a "
-     "folder is a read error). A listing that names the saved game as its edit left it (its length and "
-     "CRC-32) is applied only to a file in that state, unless --force is given.",
+     "Reads LISTING, what an edit run with --list wrote (a file, or - for standard input), and puts back what "
+     "the edit changed, only if the saved game still holds what the edit wrote or, where an edit was cut short, "
+     "what it held before; it says how many bytes it changed. Otherwise it writes nothing and says where the "
+     "saved game differs.\n\n"
+     "A listing cut short, added to or changed by hand is refused, and nothing is written. A listing that names "
+     "the saved game as its edit left it (its file name and contents) is applied only to that saved game, unless "
+     "--force is given.",
      {{"SAVE", ValueKind::File}, {"LISTING", ValueKind::File}},
      {&option::kForce},
      runRevert,
-     true},
+     true,
+     "Each listed old value is written back only if every listed position still holds the listed new value or "
+     "already holds its old value (an edit cut short wrote only some); it says how many bytes it changed and how "
+     "many held their old value already. Otherwise it writes nothing and names the first position that holds "
+     "neither.\n\n"
+     "The listing is read strictly and must be whole: its \"write POSITION VALUE (was OLD)\" lines end with the "
+     "closing line \"Writes listed: N\", N being their number (followed in a listing of version 2 by the CRC-32 "
+     "of its lines). Besides these it may hold only the edit's own lines (\"Patched\", its messages), its "
+     "version and state lines, and blank lines. A listing cut short or added to, one whose lines do not match its "
+     "CRC-32, one marked void (its edit was refused after it was written), or any other line, is a usage error "
+     "that names the line, and nothing is written. LISTING must be a regular file (a FIFO, a device or a folder "
+     "is a read error). A listing that names its saved game (its file name, without the folder, and its length "
+     "and CRC-32 as the edit left it) is applied only to a file of that name in that state, unless --force is "
+     "given."},
+    {"backup",
+     "copy the saved game beside itself, and edit nothing",
+     "Copies SAVE to SAVE.bak beside it, or to SAVE.bak.1, SAVE.bak.2 ... when that exists: never over a file, "
+     "and a .bak file is always a whole copy. The saved game itself is only read. It is the copy that --backup "
+     "makes before an edit's first write.",
+     {{"SAVE", ValueKind::File}},
+     {},
+     runBackup,
+     true,
+     "The copy is written under a temporary name beside the saved game (talvane-copy-...), put on the disk and "
+     "only then given the first free name; it keeps the saved game's permission bits and, when run as root, its "
+     "owner. A copy that cannot be made whole is removed again."},
     {"sample",
      "write a new synthetic saved game to try the edits on",
      "Writes a new file SAVE, a synthetic saved game on which every edit works for CLUB. An existing file is "
@@ -949,6 +981,9 @@ std::optional<std::string> markdownSection(std::string_view key) {
         for (std::string_view paragraph : paragraphs(command->description)) {
             text += "\n" + wrapped(markdownEscaped(paragraph), 78, "") + "\n";
         }
+        for (std::string_view paragraph : paragraphs(command->details)) {
+            text += "\n" + wrapped(markdownEscaped(paragraph), 78, "") + "\n";
+        }
         if (!command->options.empty()) {
             text += "\n" + markdownOptions(command->options);
         }
@@ -979,6 +1014,9 @@ std::string manPage(std::string_view version) {
     for (const CommandSpec& command : kCommands) {
         page += ".SS " + roff(command.name) + "\n" + roffUsage(command) + "\n";
         for (std::string_view paragraph : paragraphs(command.description)) {
+            page += ".PP\n" + roff(paragraph) + "\n";
+        }
+        for (std::string_view paragraph : paragraphs(command.details)) {
             page += ".PP\n" + roff(paragraph) + "\n";
         }
         for (const OptionSpec* option : command.options) {

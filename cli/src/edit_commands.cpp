@@ -1,16 +1,18 @@
-// The commands that edit a saved game (manager, cash, team) and the one that
-// writes a sample: their options, the reminder, and the outcome as the
-// command line reports it.
+// The commands that edit a saved game (manager, cash, team), the one that
+// backs it up and the one that writes a sample: their options, the reminder,
+// and the outcome as the command line reports it.
 #include <algorithm>
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -204,6 +206,7 @@ std::string listingText(const SavedGameFile& file, const FileState& state, const
 EditOptions editOptions(const Invocation& args, Context& context, const LastReport* records = nullptr) {
     EditOptions options;
     options.mode = args.has(option::kDryRun) ? AccessMode::DryRun : AccessMode::ReadWrite;
+    options.opener = openUnlessAStandardStream;
     std::function<Result<void>(const SavedGameFile&)> copy;
     if (args.has(option::kBackup)) {
         copy = BackupCopy::beforeCommit([&context](const std::filesystem::path& made) {
@@ -215,8 +218,11 @@ EditOptions editOptions(const Invocation& args, Context& context, const LastRepo
     if (!copy && !list) {
         return options;
     }
+    // Where the listing went: the file made for it, or standard output.
+    const auto listed = std::make_shared<std::optional<std::filesystem::path>>();
     // Called only when the edit is about to write.
-    options.beforeCommit = [&context, copy = std::move(copy), list, listFile, records](const SavedGameFile& file) {
+    options.beforeCommit = [&context, copy = std::move(copy), list, listFile, records,
+                            listed](const SavedGameFile& file) {
         if (copy) {
             if (Result<void> copied = copy(file); !copied) {
                 // The edit's failure names the saved game.
@@ -242,6 +248,7 @@ EditOptions editOptions(const Invocation& args, Context& context, const LastRepo
                                                         describe(written.failure()) + "), so nothing was edited"});
             }
             context.err << "talvane-cli: listed the writes in \"" << shown(pathToUtf8(*written)) << "\"\n";
+            *listed = *written;
             return Result<void>();
         }
         context.out << text;
@@ -249,7 +256,43 @@ EditOptions editOptions(const Invocation& args, Context& context, const LastRepo
             return Result<void>(FileFailure{"", "cannot be edited: cannot write the listing to standard output (" +
                                                     *lost + "), so nothing was edited"});
         }
+        // Standard output into a file (`> undo.txt`): the listing is on the
+        // disk before the saved game changes, as a --list=FILE one is. If it
+        // cannot be, the edit is refused and the listing marked void.
+        if (const auto unsynced = flushStandardStreamToDisk(1)) {
+            context.out << kListingVoid << '\n';
+            (void)flushFailure(context.out);
+            return Result<void>(FileFailure{"",
+                                            "cannot be edited: cannot put the listing in standard output's file on "
+                                            "the disk (" +
+                                                *unsynced + "), so nothing was edited"});
+        }
+        *listed = std::filesystem::path();
         return Result<void>();
+    };
+    // Refused after all, with nothing written (the saved game replaced while
+    // the backup was made, say): the listing names writes that never came.
+    // Its file is removed; one on standard output is marked void, which
+    // revert refuses.
+    options.afterWritingNothing = [&context, listed] {
+        if (!listed->has_value()) {
+            return;
+        }
+        const std::filesystem::path& file = **listed;
+        if (file.empty()) {
+            context.out << kListingVoid << '\n';
+            (void)flushFailure(context.out);
+            return;
+        }
+        std::error_code error;
+        const std::string name = shown(pathToUtf8(file));
+        if (std::filesystem::remove(file, error)) {
+            context.err << "talvane-cli: removed the listing \"" << name << "\" again, as nothing was written\n";
+        } else {
+            context.err << "talvane-cli: the listing \"" << name
+                        << "\" lists writes that were never made and cannot be removed (" << shown(error.message())
+                        << "): delete it\n";
+        }
     };
     return options;
 }
@@ -287,53 +330,176 @@ CliResult<ClubEntry> clubToEdit(const Invocation& args, Context& context) {
 
 }  // namespace
 
+namespace {
+
+const char* streamName(int stream) {
+    return stream == 1 ? "standard output" : "standard error";
+}
+
+// What a refusal says of a stream that may write into file: the saved game
+// itself (save is its name as given), or else one of its backup copies.
+std::string streamRefusal(int stream, const StandardStreamFile& into, const std::string& save,
+                          const std::filesystem::path* backup) {
+    const std::string what = backup != nullptr
+                                 ? "\"" + shown(pathToUtf8(*backup)) + "\", a backup copy of the saved game"
+                                 : "the saved game \"" + shown(save) + "\" itself";
+    if (into.known()) {
+        return std::string(streamName(stream)) + " is " + what +
+               ": the program's messages would be written into it; nothing was written";
+    }
+    return std::string(streamName(stream)) + " is a file whose identity cannot be read, so it may be " + what +
+           ": the program's messages could be written into it; nothing was written";
+}
+
+}  // namespace
+
 std::optional<std::string> refusedStreams(const std::string& save, bool list, bool listToFile) {
     if (list && !listToFile && standardStreamWasClosed(1)) {
         return "--list writes the listing to standard output, which is closed: there is nowhere to write it (use "
                "--list=FILE); nothing was written";
     }
     const std::filesystem::path path = pathFromUtf8(save);
-    std::optional<FileIdentity> streams[2] = {standardStreamFile(1), standardStreamFile(2)};
+    const std::optional<StandardStreamFile> streams[2] = {standardStreamFile(1), standardStreamFile(2)};
     if (!streams[0] && !streams[1]) {
         return std::nullopt;
     }
-    // The saved game itself, and every backup copy of it beside it.
-    const auto isStream = [&streams](const std::filesystem::path& file) -> const char* {
+    // The saved game itself, and every backup copy of it beside it. Every
+    // stream that may write into one of them is silenced before the refusal
+    // is said, so that not even the refusal reaches that file.
+    std::optional<std::string> refusal;
+    bool silence[2] = {};
+    const auto look = [&](const std::filesystem::path& file, const std::filesystem::path* backup) {
         const Result<std::optional<FileIdentity>> found = fileIdentityAt(file);
         if (!found || !found->has_value()) {
-            return nullptr;
+            return;
         }
-        return streams[0] == **found ? "standard output" : streams[1] == **found ? "standard error" : nullptr;
+        for (int i = 0; i < 2; ++i) {
+            if (streams[i] && streams[i]->mayBe(**found)) {
+                silence[i] = true;
+                if (!refusal) {
+                    refusal = streamRefusal(i + 1, *streams[i], save, backup);
+                }
+            }
+        }
     };
-    if (const char* stream = isStream(path)) {
-        return std::string(stream) + " is the saved game \"" + shown(save) +
-               "\" itself: the program's messages would be written into it; nothing was written";
-    }
+    look(path, nullptr);
     const std::string prefix = pathToUtf8(BackupCopy::nameFor(path, 0).filename());
     std::error_code error;
     const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
     for (std::filesystem::directory_iterator at(folder, error), end; !error && at != end; at.increment(error)) {
-        if (!pathToUtf8(at->path().filename()).starts_with(prefix)) {
+        if (pathToUtf8(at->path().filename()).starts_with(prefix)) {
+            look(at->path(), &at->path());
+        }
+    }
+    for (int i = 0; i < 2; ++i) {
+        if (silence[i]) {
+            silenceStandardStream(i + 1);
+        }
+    }
+    return refusal;
+}
+
+void silenceStreamsOnFilesNamed(std::span<const std::string> args) {
+    std::optional<StandardStreamFile> streams[2] = {standardStreamFile(1), standardStreamFile(2)};
+    for (const std::string& arg : args) {
+        if (!streams[0] && !streams[1]) {
+            return;
+        }
+        // A word, or the value of an option given as --option=VALUE.
+        const std::string_view word = arg.starts_with("--") && arg.find('=') != std::string::npos
+                                          ? std::string_view(arg).substr(arg.find('=') + 1)
+                                          : std::string_view(arg);
+        if (word.empty()) {
             continue;
         }
-        if (const char* stream = isStream(at->path())) {
-            return std::string(stream) + " is \"" + shown(pathToUtf8(at->path())) +
-                   "\", a backup copy of the saved game: the program's messages would be written into it; nothing "
-                   "was written";
+        const Result<std::optional<FileIdentity>> found = fileIdentityAt(pathFromUtf8(word));
+        if (!found || !found->has_value()) {
+            continue;
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (streams[i] && streams[i]->mayBe(**found)) {
+                silenceStandardStream(i + 1);
+                streams[i].reset();
+            }
+        }
+    }
+}
+
+Result<std::unique_ptr<FileBackend>> openUnlessAStandardStream(const std::filesystem::path& path, AccessMode mode) {
+    Result<std::unique_ptr<FileBackend>> opened = openSystemFile(path, mode);
+    if (!opened) {
+        return opened;
+    }
+    const FileIdentity identity = (*opened)->identity();
+    const char* found = nullptr;
+    for (const int stream : {1, 2}) {
+        if (const std::optional<StandardStreamFile> into = standardStreamFile(stream); into && into->mayBe(identity)) {
+            silenceStandardStream(stream);
+            found = found != nullptr ? found : streamName(stream);
+        }
+    }
+    if (found == nullptr) {
+        return opened;
+    }
+    (void)(*opened)->close();
+    return FileFailure{{},
+                       std::string("is the file that ") + found +
+                           " writes into (or cannot be told apart from it): the program's messages would be written "
+                           "into it; nothing was written"};
+}
+
+namespace {
+
+// Why --list=FILE cannot have its listing under this name: one that looks
+// like a backup copy's, or one that leads to something other than a regular
+// file (a device, a FIFO, a folder) or to the file a standard stream writes
+// into (/dev/stdout, whatever standard output is), beside which no new file
+// is made.
+std::optional<CliFailure> refusedListingFile(const std::string& name) {
+    const std::filesystem::path path = pathFromUtf8(name);
+    if (BackupCopy::looksLikeBackup(path)) {
+        return failure(kExitUsage, "--list=\"" + shown(name) +
+                                       "\": the name looks like a backup copy's (*.bak*), and a file named so is "
+                                       "always a whole copy of a saved game; name the listing otherwise; nothing was "
+                                       "written");
+    }
+    std::error_code error;
+    const std::filesystem::file_type type = std::filesystem::status(path, error).type();
+    if (type != std::filesystem::file_type::not_found && type != std::filesystem::file_type::regular &&
+        type != std::filesystem::file_type::none) {
+        return failure(kExitFileError,
+                       "--list=\"" + shown(name) +
+                           "\" leads to something that is not a regular file (a device, a FIFO or a folder): the "
+                           "listing goes into a new file, and none is made beside that; name a file, or give --list "
+                           "alone to print the listing on standard output; nothing was written");
+    }
+    if (const Result<std::optional<FileIdentity>> found = fileIdentityAt(path); found && found->has_value()) {
+        for (const int stream : {1, 2}) {
+            if (const auto into = standardStreamFile(stream); into && into->mayBe(**found)) {
+                return failure(kExitFileError, "--list=\"" + shown(name) + "\" leads to the file that " +
+                                                   streamName(stream) +
+                                                   " writes into: the listing goes into a new file, and none is "
+                                                   "made beside that; give --list alone to print the listing on "
+                                                   "standard output; nothing was written");
+            }
         }
     }
     return std::nullopt;
 }
-
-namespace {
 
 // Refuses an edit whose standard streams would spoil the saved game, its
 // copies or its listing. A file-size limit met on standard output after the
 // edit loses only its messages (said on standard error), rather than ending
 // the program.
 CliResult<bool> refuseBeforeEditing(const Invocation& args) {
-    if (const auto refused = refusedStreams(args.positional[0], listing(args), args.value(option::kList).has_value())) {
+    const std::optional<std::string> listFile = args.value(option::kList);
+    if (const auto refused = refusedStreams(args.positional[0], listing(args), listFile.has_value())) {
         return failure(kExitFileError, *refused);
+    }
+    if (listFile) {
+        if (auto refused = refusedListingFile(*listFile)) {
+            return std::move(*refused);
+        }
     }
 #ifdef SIGXFSZ
     std::signal(SIGXFSZ, SIG_IGN);
@@ -387,6 +553,23 @@ Handled runTeam(const Invocation& args, Context& context) {
         SuperTeamEdit::run(pathFromUtf8(args.positional[0]), *club, records, editOptions(args, context, &records));
     return report(outcome, {}, args.has(option::kDryRun), listing(args), args.value(option::kList).has_value(), true,
                   context);
+}
+
+Handled runBackup(const Invocation& args, Context& context) {
+    // Opened for reading only: the copy is of what was opened, with its
+    // permission bits and owner.
+    Result<SavedGameFile> file = SavedGameFile::open(pathFromUtf8(args.positional[0]), AccessMode::DryRun);
+    if (!file) {
+        return failure(kExitFileError, shown(describe(file.failure())));
+    }
+    std::filesystem::path copy;
+    const Result<void> copied =
+        BackupCopy::beforeCommit([&copy](const std::filesystem::path& made) { copy = made; })(*file);
+    if (!copied) {
+        return failure(kExitFileError, shown(describe(copied.failure())));
+    }
+    context.out << "Backed up the saved game to \"" << shown(pathToUtf8(copy)) << "\"\n";
+    return kExitSuccess;
 }
 
 Handled runSample(const Invocation& args, Context& context) {

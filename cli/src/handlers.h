@@ -4,15 +4,19 @@
 // handler lives in a file of its own, cli/src/*.cpp.
 #pragma once
 
+#include <filesystem>
 #include <istream>
+#include <memory>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "cli/arguments.h"
 #include "cli/cli.h"
 #include "cli/failure.h"
+#include "core/saved_game_file.h"
 
 namespace talvane::cli {
 
@@ -35,6 +39,22 @@ inline constexpr std::string_view kAlreadyEdited = "Already edited, nothing chan
 // output or error is the saved game itself or one of its backup copies, or
 // list (to standard output, unless listToFile) has nowhere to go. Nothing
 // when the edit may go on.
+// Every stream that may write into one of those files is first silenced
+// (the null device put in its place), so that not even the refusal's message
+// reaches it.
 std::optional<std::string> refusedStreams(const std::string& save, bool list, bool listToFile);
+
+// Silences every standard stream that may write into a file that one of args
+// names (a word, or the value of --option=VALUE): for a command line that is
+// refused before the edit's own guard has run (mistyped, say), whose saved
+// game is not known yet.
+void silenceStreamsOnFilesNamed(std::span<const std::string> args);
+
+// The saved game opened for an edit or a revert (the opener of its
+// EditOptions), refused, with that stream silenced, when standard output or
+// error writes into the very file that was opened: a file renamed over the
+// saved game after refusedStreams looked is caught here, before the first
+// write.
+Result<std::unique_ptr<FileBackend>> openUnlessAStandardStream(const std::filesystem::path& path, AccessMode mode);
 
 }  // namespace talvane::cli

@@ -27,6 +27,46 @@ std::optional<std::uint64_t> decimal(std::string_view text) {
     return value;
 }
 
+// Eight lower-case hexadecimal digits.
+std::string hex8(std::uint32_t value) {
+    std::string digits(8, '0');
+    for (int i = 0; i < 8; ++i) {
+        digits[static_cast<std::size_t>(i)] = "0123456789abcdef"[(value >> (28 - 4 * i)) & 0xF];
+    }
+    return digits;
+}
+
+// Eight lower-case hexadecimal digits and nothing else.
+std::optional<std::uint32_t> fromHex8(std::string_view text) {
+    if (text.size() != 8) {
+        return std::nullopt;
+    }
+    std::uint32_t value = 0;
+    for (const char c : text) {
+        const bool digit = c >= '0' && c <= '9';
+        const bool letter = c >= 'a' && c <= 'f';
+        if (!digit && !letter) {
+            return std::nullopt;
+        }
+        value = value * 16 + static_cast<std::uint32_t>(digit ? c - '0' : c - 'a' + 10);
+    }
+    return value;
+}
+
+std::uint32_t checksumOf(std::uint32_t crc, std::string_view text) {
+    return crc32(crc, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+// A line of a version 2 listing, carried on into the checksum of its lines.
+std::uint32_t checksumOfLine(std::uint32_t crc, std::string_view line) {
+    return checksumOf(checksumOf(crc, line), "\n");
+}
+
+std::string writeLine(const ByteWrite& write) {
+    return "write " + std::to_string(write.position) + ' ' + std::to_string(unsigned{write.newValue}) + " (was " +
+           std::to_string(unsigned{write.oldValue}) + ")\n";
+}
+
 // One "write POSITION VALUE (was OLD)" line, exactly as the edits print it.
 std::optional<ByteWrite> listedWrite(std::string_view line) {
     constexpr std::string_view head = "write ";
@@ -80,37 +120,31 @@ std::optional<ListedSavedGame> stateLine(std::string_view line) {
     if (!length || line.size() < 12 || line.substr(8, 3) != ", \"" || !line.ends_with('"')) {
         return std::nullopt;
     }
-    std::uint32_t checksum = 0;
-    for (const char c : line.substr(0, 8)) {
-        const bool digit = c >= '0' && c <= '9';
-        const bool letter = c >= 'a' && c <= 'f';
-        if (!digit && !letter) {
-            return std::nullopt;
-        }
-        checksum = checksum * 16 + static_cast<std::uint32_t>(digit ? c - '0' : c - 'a' + 10);
+    const auto checksum = fromHex8(line.substr(0, 8));
+    if (!checksum) {
+        return std::nullopt;
     }
-    return ListedSavedGame{std::string(line.substr(11, line.size() - 12)), FileState{*length, checksum}};
+    return ListedSavedGame{std::string(line.substr(11, line.size() - 12)), FileState{*length, *checksum}};
 }
 
 }  // namespace
 
 void writeListing(std::ostream& out, std::span<const ByteWrite> writes) {
     for (const ByteWrite& write : writes) {
-        out << "write " << write.position << ' ' << unsigned{write.newValue} << " (was " << unsigned{write.oldValue}
-            << ")\n";
+        out << writeLine(write);
     }
     out << kListingEnd << writes.size() << '\n';
 }
 
 void writeListing(std::ostream& out, std::span<const ByteWrite> writes, const ListedSavedGame& savedGame) {
-    char checksum[9] = {};
-    for (int i = 0; i < 8; ++i) {
-        checksum[i] = "0123456789abcdef"[(savedGame.state.checksum >> (28 - 4 * i)) & 0xF];
+    std::string lines = std::string(kListingVersion2) + '\n';
+    lines += kListingState;
+    lines += std::to_string(savedGame.state.length) + " bytes, CRC-32 " + hex8(savedGame.state.checksum) + ", \"" +
+             shown(savedGame.name) + "\"\n";
+    for (const ByteWrite& write : writes) {
+        lines += writeLine(write);
     }
-    out << kListingVersion2 << '\n'
-        << kListingState << savedGame.state.length << " bytes, CRC-32 " << checksum << ", \"" << shown(savedGame.name)
-        << "\"\n";
-    writeListing(out, writes);
+    out << lines << kListingEnd << writes.size() << kListingChecksum << hex8(checksumOf(0, lines)) << '\n';
 }
 
 std::variant<std::vector<ByteWrite>, std::string> readListing(std::istream& in, std::string_view name) {
@@ -126,6 +160,8 @@ std::variant<Listing, std::string> readListingOf(std::istream& in, std::string_v
     std::vector<ByteWrite>& writes = listing.writes;
     std::unordered_set<FilePosition> positions;
     bool closed = false;
+    // The checksum of a version 2 listing's lines so far.
+    std::uint32_t checksum = 0;
     std::string line;
     for (std::size_t number = 1;; ++number) {
         line.clear();
@@ -165,12 +201,20 @@ std::variant<Listing, std::string> readListingOf(std::istream& in, std::string_v
                 return bad("the position is listed twice");
             }
             writes.push_back(*write);
+            checksum = checksumOfLine(checksum, line);
         } else if (line.starts_with("write")) {
             return bad("not a 'write POSITION VALUE (was OLD)' line");
         } else if (line.starts_with(kListingEnd)) {
-            const auto count = decimal(std::string_view(line).substr(kListingEnd.size()));
-            if (!count) {
-                return bad("not a closing line 'Writes listed: N'");
+            std::string_view rest = std::string_view(line).substr(kListingEnd.size());
+            std::optional<std::uint32_t> listedChecksum;
+            if (const auto at = rest.find(kListingChecksum); listing.version == 2 && at != std::string_view::npos) {
+                listedChecksum = fromHex8(rest.substr(at + kListingChecksum.size()));
+                rest = rest.substr(0, at);
+            }
+            const auto count = decimal(rest);
+            if (!count || (listing.version == 2 && !listedChecksum)) {
+                return bad(listing.version == 2 ? "not a closing line 'Writes listed: N, CRC-32 XXXXXXXX'"
+                                                : "not a closing line 'Writes listed: N'");
             }
             if (closed) {
                 return bad("a second closing line");
@@ -179,22 +223,35 @@ std::variant<Listing, std::string> readListingOf(std::istream& in, std::string_v
                 return bad("the listing says it holds " + std::to_string(*count) + " writes, but " +
                            std::to_string(writes.size()) + " stand before this line; it is not whole");
             }
+            if (listing.version == 2 && !listing.savedGame) {
+                return std::string(name) + " has no line '" + std::string(kListingState) +
+                       "...' after its version line";
+            }
+            if (listedChecksum && *listedChecksum != checksum) {
+                return bad("the listing's lines do not match the checksum on its closing line (theirs is " +
+                           hex8(checksum) + "): it was changed after the edit wrote it");
+            }
             closed = true;
         } else if (line == "Dry run: nothing was written.") {
             return bad("the listing of a dry run, which wrote nothing");
         } else if (closed && listing.version == 2) {
-            // The edit's messages, in whatever words.
+            if (line == kListingVoid) {
+                return bad("the listing of an edit that was refused before it wrote");
+            }
+            // Otherwise the edit's messages, in whatever words.
         } else if (line == kListingVersion2) {
             if (listing.version != 1 || !writes.empty() || closed) {
                 return bad("a version line that does not lead the listing");
             }
             listing.version = 2;
+            checksum = checksumOfLine(checksum, line);
         } else if (line.starts_with(kListingState)) {
             auto savedGame = stateLine(line);
             if (listing.version != 2 || listing.savedGame || !writes.empty() || !savedGame) {
                 return bad("not the state line of a listing");
             }
             listing.savedGame = std::move(savedGame);
+            checksum = checksumOfLine(checksum, line);
         } else if (!isOutcomeLine(line)) {
             return bad("not a line of an edit's listing");
         }

@@ -61,6 +61,18 @@ private:
     std::optional<std::string> failure_;
 };
 
+// Whether the saved game at path has the file name a listing records (the
+// name the edit was given, without its folder), as the file system compares
+// names: on Windows, whatever the case of its letters.
+bool sameFileName(std::string_view recorded, const std::filesystem::path& path) {
+    const std::string name = shown(pathToUtf8(path.filename()));
+#ifdef _WIN32
+    return common::lowered(name) == common::lowered(recorded);
+#else
+    return name == recorded;
+#endif
+}
+
 }  // namespace
 
 Handled runRevert(const Invocation& args, Context& context) {
@@ -103,15 +115,37 @@ Handled runRevert(const Invocation& args, Context& context) {
         return failure(kExitUsage, *refused + "; nothing was written");
     }
     const Listing& listing = std::get<Listing>(read);
-    // A listing that names the state its edit left the saved game in is
-    // applied to a file in that state only, unless --force says otherwise.
+    const bool force = args.has(option::kForce);
+    const std::filesystem::path path = pathFromUtf8(save);
+    // A listing that names its saved game, and the state its edit left it
+    // in, is applied to a file of that name in that state only, unless
+    // --force says otherwise.
     std::optional<FileState> expected;
-    if (listing.savedGame && !args.has(option::kForce)) {
+    if (listing.savedGame && !force) {
         expected = listing.savedGame->state;
     }
-    const Result<RevertOutcome> reverted = RevertEdit::run(pathFromUtf8(save), listing.writes, {}, expected);
+    const bool otherName = listing.savedGame && !force && !sameFileName(listing.savedGame->name, path);
+    EditOptions options;
+    options.opener = openUnlessAStandardStream;
+    if (otherName) {
+        // Only looked at, to tell whether --force would go ahead.
+        options.mode = AccessMode::DryRun;
+    }
+    const Result<RevertOutcome> reverted = RevertEdit::run(path, listing.writes, options, expected);
     if (!reverted) {
         return failure(kExitFileError, shown(describe(reverted.failure())));
+    }
+    // Whether the same revert with --force would write.
+    const bool forceWrites = !reverted->mismatch && !reverted->changesNothing;
+    const std::string forceHint = forceWrites ? " (--force reverts it all the same)" : "";
+    if (otherName) {
+        std::string message = "\"";
+        message += shown(save);
+        message += "\" is not the saved game the listing was made for: its file name is not \"";
+        message += shown(listing.savedGame->name);
+        message += "\", the name the listing records; nothing was written";
+        message += forceWrites ? " (--force reverts it all the same, for a saved game renamed since)" : "";
+        return failure(kExitMismatch, std::move(message));
     }
     if (const auto& other = reverted->otherState) {
         const FileState& listed = listing.savedGame->state;
@@ -120,8 +154,8 @@ Handled runRevert(const Invocation& args, Context& context) {
                 << shown(listing.savedGame->name) << "\" (" << listed.length << " bytes, CRC-32 " << std::hex
                 << std::setw(8) << std::setfill('0') << listed.checksum << "); it is " << std::dec << other->length
                 << " bytes, CRC-32 " << std::hex << std::setw(8) << std::setfill('0') << other->checksum
-                << ": another saved game, or this one changed since; nothing was written (--force reverts it all the "
-                   "same)";
+                << ": another saved game, this one changed since, or an edit cut short; nothing was written"
+                << forceHint;
         return failure(kExitMismatch, std::move(message).str());
     }
     if (const auto& mismatch = reverted->mismatch) {
@@ -130,14 +164,21 @@ Handled runRevert(const Invocation& args, Context& context) {
         message += "\" does not hold what the listing wrote: position " + std::to_string(mismatch->position);
         message += mismatch->current ? " holds " + std::to_string(unsigned{*mismatch->current})
                                      : std::string(" lies beyond the end of the file");
-        message += ", the listing wrote " + std::to_string(unsigned{mismatch->expected}) + "; nothing was written";
+        message += ", the listing wrote " + std::to_string(unsigned{mismatch->expected}) + " (was " +
+                   std::to_string(unsigned{mismatch->original}) + "); nothing was written";
         return failure(kExitMismatch, std::move(message));
     }
     if (reverted->changesNothing) {
         context.out << "Nothing to revert: every listed byte holds its value from before the edit; nothing changed\n";
         return kExitSuccess;
     }
-    context.out << "Reverted " << reverted->writes.size() << " bytes\n";
+    const std::size_t changed = reverted->writes.size();
+    context.out << "Reverted " << changed << (changed == 1 ? " byte" : " bytes");
+    if (const std::size_t held = reverted->alreadyHeld; held > 0) {
+        context.out << "; " << held << " other listed " << (held == 1 ? "byte" : "bytes")
+                    << " held the value from before the edit already";
+    }
+    context.out << '\n';
     return kExitSuccess;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ostream>
+#include <string_view>
 #include <vector>
 
 #include "cli/cli.h"
@@ -116,6 +117,24 @@ void sayWhereItLooked(const SavedGameSearch& search, std::span<const std::filesy
     }
     for (const std::filesystem::path& dir : searched) {
         err << "  " << shown(pathToUtf8(dir)) << '\n';
+    }
+    // Each launcher once, with every place it was looked for in.
+    if (!search.consulted.empty()) {
+        err << "talvane-cli: looked for Wine prefixes and game folders, by launcher, in:\n";
+    }
+    std::vector<std::string_view> launchers;
+    for (const LauncherPlace& place : search.consulted) {
+        if (std::ranges::find(launchers, place.launcher) == launchers.end()) {
+            launchers.push_back(place.launcher);
+        }
+    }
+    for (const std::string_view launcher : launchers) {
+        err << "  " << launcher << ":\n";
+        for (const LauncherPlace& place : search.consulted) {
+            if (place.launcher == launcher) {
+                err << "    " << shown(pathToUtf8(place.path)) << '\n';
+            }
+        }
     }
     err << "To look in a folder of your own: talvane-cli saves DIR\n";
 }

@@ -42,6 +42,9 @@ std::string windowManPage(std::string_view version) {
         ".SH OPTIONS\n"
         ".TP\n\\fB\\-\\-help\\fR, \\fB\\-h\\fR\nprint a short help and exit\n"
         ".TP\n\\fB\\-\\-version\\fR\nprint the version and exit\n"
+        ".SH EXIT STATUS\n"
+        "0 once the window is closed; 1 when there is no display to open it on (X or Wayland): the window needs "
+        "one, and says so in one line, while \\fBtalvane\\-cli\\fR works without one; 2 for a usage error.\n"
         ".SH SEE ALSO\n\\fBtalvane\\-cli\\fR(1)\n";
     return page;
 }

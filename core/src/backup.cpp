@@ -40,11 +40,16 @@ Result<std::filesystem::path> nameCopy(const std::filesystem::path& savedGame, c
         if (named && *named) {
             return name;
         }
-        // Another program took the name meanwhile: the next one.
+        // Something stands at the name after all: another program took it
+        // meanwhile, or it is a link that leads nowhere, which only the
+        // system's own refusal shows under Wine. The next one.
+        if (named) {
+            continue;
+        }
         if (const Result<bool> after = taken(name); after && *after) {
             continue;
         }
-        return named ? FileFailure{name, "cannot be made: the name could not be given", false} : named.failure();
+        return named.failure();
     }
     return FileFailure{BackupCopy::nameFor(savedGame, BackupCopy::kLastNumber),
                        "cannot be made: every backup name up to this one is taken; remove some copies"};
@@ -81,6 +86,13 @@ std::filesystem::path BackupCopy::nameFor(const std::filesystem::path& savedGame
     std::filesystem::path name = savedGame;
     name += number == 0 ? std::string(".bak") : ".bak." + std::to_string(number);
     return name;
+}
+
+bool BackupCopy::looksLikeBackup(const std::filesystem::path& file) {
+    std::string name = pathToUtf8(file.filename());
+    std::ranges::transform(name, name.begin(),
+                           [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    return name.find(".bak") != std::string::npos;
 }
 
 Result<std::filesystem::path> BackupCopy::write(const std::filesystem::path& savedGame, std::uint64_t length,

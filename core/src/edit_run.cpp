@@ -26,6 +26,13 @@ Result<void> stillAtPath(const SavedGameFile& file, bool written) {
     return FileFailure{file.path(), "was replaced or removed while the edit waited; nothing was written", false};
 }
 
+// An edit that beforeCommit allowed ends with nothing written.
+void wroteNothing(const EditOptions& options) {
+    if (options.beforeCommit && options.afterWritingNothing) {
+        options.afterWritingNothing();
+    }
+}
+
 }  // namespace
 
 Result<SavedGameFile> openForEdit(const std::filesystem::path& path, const EditOptions& options) {
@@ -55,11 +62,15 @@ Result<void> commitAndClose(SavedGameFile& file, const EditOptions& options) {
             // another file at the path meanwhile.
             if (Result<void> there = stillAtPath(file, false); !there) {
                 (void)file.close();
+                wroteNothing(options);
                 return there;
             }
         }
         if (Result<void> committed = file.commit(); !committed) {
             (void)file.close();
+            if (!committed.failure().partlyWritten) {
+                wroteNothing(options);
+            }
             return committed;
         }
         // The edit went into the file that was opened: it must still be the

@@ -60,12 +60,14 @@ Result<RevertOutcome> RevertEdit::run(const std::filesystem::path& path, std::sp
             return std::move(now).failure();
         }
         if (*now != *expected) {
+            // Nothing is written; the positions are still looked at, to tell
+            // whether the listing would be taken without the state.
             outcome.otherState = *now;
-            return endWith();
         }
     }
 
     const std::vector<Entry> entries = entriesOf(listing);
+    std::vector<const Entry*> toWrite;
     for (const Entry& entry : entries) {
         std::optional<std::uint8_t> current;
         if (entry.position >= 1 && entry.position <= file.length()) {
@@ -77,19 +79,24 @@ Result<RevertOutcome> RevertEdit::run(const std::filesystem::path& path, std::sp
                 return failure;
             }
         }
-        if (current != entry.edited) {
-            outcome.mismatch = RevertOutcome::Mismatch{entry.position, current, entry.edited};
+        if (current == entry.original) {
+            // Not reached by an edit cut short, put back since, or never
+            // changed by the edit: writing it would change nothing.
+            outcome.alreadyHeld += entry.original != entry.edited ? 1U : 0U;
+        } else if (current == entry.edited) {
+            toWrite.push_back(&entry);
+        } else {
+            outcome.mismatch = RevertOutcome::Mismatch{entry.position, current, entry.edited, entry.original};
             return endWith();
         }
     }
-    outcome.changesNothing =
-        std::ranges::all_of(entries, [](const Entry& entry) { return entry.original == entry.edited; });
-    if (outcome.changesNothing) {
+    outcome.changesNothing = toWrite.empty();
+    if (outcome.otherState || outcome.changesNothing) {
         return endWith();
     }
 
-    for (const Entry& entry : entries) {
-        file.writeByteAt(entry.position, entry.original);
+    for (const Entry* entry : toWrite) {
+        file.writeByteAt(entry->position, entry->original);
     }
     if (Result<void> done = detail::commitAndClose(file, options); !done) {
         return std::move(done).failure();

@@ -12,6 +12,7 @@
 #include "core/launcher_configs.h"
 #include "core/unlimited_cash_edit.h"
 #include "finder_system_p.h"
+#include "system_file_p.h"
 
 namespace talvane {
 namespace {
@@ -152,8 +153,17 @@ public:
 
     std::vector<Prefix> prefixes;
     std::vector<GameFolder> gameFolders;
+    // Every place looked in for them, found or not, in order.
+    std::vector<LauncherPlace> consulted;
 
 private:
+    void note(const fs::path& path, const std::string& launcher) {
+        if (std::ranges::none_of(consulted,
+                                 [&](const LauncherPlace& p) { return p.path == path && p.launcher == launcher; })) {
+            consulted.push_back({launcher, path});
+        }
+    }
+
     fs::path xdgFolder(std::string_view name, fs::path fallback) const {
         // A relative value is invalid and is ignored, as the XDG rules say.
         const auto value = environment_.variable(name);
@@ -183,6 +193,7 @@ private:
     }
 
     bool addPrefix(const fs::path& path, const std::string& launcher) {
+        note(path, launcher);
         const auto prefix = prefixAt(path);
         const auto canonical = prefix ? canonicalOf(*prefix) : std::nullopt;
         if (!canonical) {
@@ -195,6 +206,7 @@ private:
     }
 
     void addPrefixesIn(const fs::path& folder, const std::string& launcher) {
+        note(folder / "*", launcher);
         for (const fs::path& candidate : subfolders(folder)) {
             addPrefix(candidate, launcher);
         }
@@ -208,18 +220,27 @@ private:
     }
 
     void addGameFolder(const fs::path& path, const std::string& launcher) {
+        note(path, launcher);
         const auto canonical = canonicalOf(path);
         if (canonical && isFolder(*canonical) && seenGameFolders_.insert(*canonical).second) {
             gameFolders.push_back({*canonical, launcher});
         }
     }
 
-    std::vector<std::string> yamlIn(const fs::path& file, const std::vector<std::string_view>& keys) const {
+    std::vector<std::string> yamlIn(const fs::path& file, const std::vector<std::string_view>& keys,
+                                    const std::string& launcher, bool noted = true) {
+        if (noted) {
+            note(file, launcher);
+        }
         const auto text = readConfig(file);
         return text ? launchers::yamlValues(*text, keys) : std::vector<std::string>();
     }
 
-    std::vector<std::string> jsonIn(const fs::path& file, std::string_view key) const {
+    std::vector<std::string> jsonIn(const fs::path& file, std::string_view key, const std::string& launcher,
+                                    bool noted = true) {
+        if (noted) {
+            note(file, launcher);
+        }
         const auto text = readConfig(file);
         return text ? launchers::jsonStringValues(*text, key) : std::vector<std::string>();
     }
@@ -235,14 +256,15 @@ private:
             {flatpak / "data" / "lutris", "Lutris (Flatpak)"},
         };
         for (const auto& [root, launcher] : roots) {
+            note(root / "games" / "*.yml", launcher);
             for (const fs::path& game : filesEndingWith(root / "games", ".yml")) {
-                for (const std::string& prefix : yamlIn(game, {"prefix"})) {
+                for (const std::string& prefix : yamlIn(game, {"prefix"}, launcher, false)) {
                     if (const auto path = configuredPath(prefix)) {
                         addPrefix(*path, launcher);
                     }
                 }
             }
-            for (const std::string& folder : yamlIn(root / "system.yml", {"game_path"})) {
+            for (const std::string& folder : yamlIn(root / "system.yml", {"game_path"}, launcher)) {
                 if (const auto path = configuredPath(folder)) {
                     addPrefixesIn(*path, launcher);
                 }
@@ -260,7 +282,7 @@ private:
         };
         for (const auto& [root, launcher] : roots) {
             addPrefixesIn(root / "bottles", launcher);
-            for (const std::string& folder : yamlIn(root / "data.yml", {"custom_bottles_path"})) {
+            for (const std::string& folder : yamlIn(root / "data.yml", {"custom_bottles_path"}, launcher)) {
                 if (const auto path = configuredPath(folder)) {
                     addPrefixesIn(*path, launcher);
                 }
@@ -290,6 +312,7 @@ private:
             std::vector<fs::path> folders{root};
             for (const fs::path& list :
                  {root / "steamapps" / "libraryfolders.vdf", root / "config" / "libraryfolders.vdf"}) {
+                note(list, launcher);
                 if (const auto text = readConfig(list)) {
                     for (const std::string& folder : launchers::steamLibraryFolders(*text)) {
                         if (const auto path = configuredPath(folder)) {
@@ -318,26 +341,27 @@ private:
             {home / ".var" / "app" / "com.heroicgameslauncher.hgl" / "config" / "heroic", "Heroic (Flatpak)"},
         };
         for (const auto& [root, launcher] : roots) {
+            note(root / "GamesConfig" / "*.json", launcher);
             for (const fs::path& game : filesEndingWith(root / "GamesConfig", ".json")) {
-                for (const std::string& prefix : jsonIn(game, "winePrefix")) {
+                for (const std::string& prefix : jsonIn(game, "winePrefix", launcher, false)) {
                     if (const auto path = configuredPath(prefix)) {
                         addPrefix(*path, launcher);
                     }
                 }
             }
-            for (const std::string& prefix : jsonIn(root / "config.json", "winePrefix")) {
+            for (const std::string& prefix : jsonIn(root / "config.json", "winePrefix", launcher)) {
                 if (const auto path = configuredPath(prefix)) {
                     addPrefixOrFolder(*path, launcher);
                 }
             }
-            for (const std::string& folder : jsonIn(root / "config.json", "defaultInstallPath")) {
+            for (const std::string& folder : jsonIn(root / "config.json", "defaultInstallPath", launcher)) {
                 if (const auto path = configuredPath(folder)) {
                     addGameFolder(*path, launcher);
                 }
             }
             for (const fs::path& installed :
                  {root / "gog_store" / "installed.json", root / "legendaryConfig" / "legendary" / "installed.json"}) {
-                for (const std::string& folder : jsonIn(installed, "install_path")) {
+                for (const std::string& folder : jsonIn(installed, "install_path", launcher)) {
                     if (const auto path = configuredPath(folder)) {
                         addGameFolder(*path, launcher);
                     }
@@ -397,10 +421,14 @@ struct Place {
     fs::path root;
 };
 
-std::vector<Place> placesOf(const FinderEnvironment& environment) {
+// The places to walk; consulted, when given, gets where they were looked for.
+std::vector<Place> placesOf(const FinderEnvironment& environment, std::vector<LauncherPlace>* consulted = nullptr) {
     std::vector<Place> places;
     std::set<fs::path> seen;
     const auto add = [&](SearchPlace place, const std::optional<fs::path>& root) {
+        if (consulted != nullptr && environment.windows) {
+            consulted->push_back({place.launcher, place.folder});
+        }
         const auto canonical = canonicalOf(place.folder);
         if (!canonical || !root || !isFolder(*canonical) || !seen.insert(*canonical).second) {
             return;
@@ -449,6 +477,9 @@ std::vector<Place> placesOf(const FinderEnvironment& environment) {
     }
     Launchers launchers(environment);
     launchers.findAll();
+    if (consulted != nullptr) {
+        *consulted = launchers.consulted;
+    }
     const auto home = environment.home.empty() ? std::nullopt : canonicalOf(environment.home);
     for (const auto& prefix : launchers.prefixes) {
         for (const fs::path& drive : drivesOf(prefix.path, home)) {
@@ -525,6 +556,15 @@ std::vector<SearchFolder> tacticsIn(const std::vector<Place>& places) {
     return folders;
 }
 
+// True when the file at path begins as an edit's listing does.
+bool beginsAsListing(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string head(32, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(in.gcount()));
+    return isEditListing(head);
+}
+
 struct Candidate {
     fs::path path;
     const SearchFolder* folder;
@@ -547,8 +587,8 @@ void collect(const fs::path& folder, const SearchFolder& from, int depth, std::s
             }
             continue;
         }
-        if (!matchesFilePattern(pathToUtf8(entry.path().filename()), kSavedGamePattern) ||
-            !entry.is_regular_file(ignored) || !leadsInside(entry.path(), link, from.root)) {
+        if (!isSavedGameName(pathToUtf8(entry.path().filename())) || !entry.is_regular_file(ignored) ||
+            !leadsInside(entry.path(), link, from.root) || beginsAsListing(entry.path())) {
             continue;
         }
         const auto facts = detail::fileFacts(entry.path());
@@ -616,6 +656,30 @@ bool matchesFilePattern(std::string_view fileName, std::string_view pattern) {
     return p == pattern.size();
 }
 
+bool isSavedGameName(std::string_view fileName) {
+    if (!matchesFilePattern(fileName, kSavedGamePattern) || fileName.starts_with(detail::kTemporaryCopyPrefix)) {
+        return false;
+    }
+    // A backup: the saved game's name and .bak, or .bak. and its number.
+    std::string name(fileName);
+    std::ranges::transform(name, name.begin(),
+                           [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
+    if (name.ends_with(".bak")) {
+        return false;
+    }
+    const std::size_t bak = name.rfind(".bak.");
+    const std::string_view number = std::string_view(name).substr(bak == std::string::npos ? 0 : bak + 5);
+    return bak == std::string::npos || number.empty() ||
+           !std::ranges::all_of(number, [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool isEditListing(std::string_view head) {
+    // An edit's listing begins with the edit's outcome ("Patched", "Patched
+    // 16"), or, when made before listings had one, its first write line.
+    return head.starts_with("Patched\n") || head.starts_with("Patched ") || head.starts_with("Patched\r") ||
+           head.starts_with("write ");
+}
+
 FinderEnvironment FinderEnvironment::ofThisProcess() {
     FinderEnvironment environment;
 #ifdef _WIN32
@@ -673,7 +737,7 @@ SavedGameSearch SavedGameFinder::find(const FinderEnvironment& environment, std:
     SavedGameSearch search;
     std::vector<SearchFolder> folders;
     if (withDefaults) {
-        const std::vector<Place> places = placesOf(environment);
+        const std::vector<Place> places = placesOf(environment, &search.consulted);
         for (const Place& place : places) {
             search.looked.push_back(place.shown);
         }

@@ -59,8 +59,11 @@ struct TemporaryFile {
     std::unique_ptr<FileBackend> file;
 };
 
+// How the name of such a new file begins.
+inline constexpr std::string_view kTemporaryCopyPrefix = "talvane-copy-";
+
 // Makes a new, empty file in target's folder, with a short name that is
-// nobody else's (talvane-copy- and a few more characters). permissions (POSIX systems) become its
+// nobody else's (kTemporaryCopyPrefix and a few more characters). permissions (POSIX systems) become its
 // permission bits, set through the open file; owner (POSIX systems, when
 // the program runs as the administrator) becomes its owner.
 Result<TemporaryFile> createTemporaryBeside(const std::filesystem::path& target,

@@ -435,7 +435,7 @@ Result<TemporaryFile> createTemporaryBeside(const std::filesystem::path& target,
     // the name, trying other names until one is free.
     // A short name of its own, so that it fits wherever a backup's name
     // does, even beside a saved game whose name is long.
-    const std::string pattern = (target.parent_path() / "talvane-copy-XXXXXX").native();
+    const std::string pattern = (target.parent_path() / (std::string(kTemporaryCopyPrefix) + "XXXXXX")).native();
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     int fd = -1;

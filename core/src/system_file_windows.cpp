@@ -253,8 +253,9 @@ Result<TemporaryFile> createTemporaryBeside(const std::filesystem::path& target,
         // A short name of its own, so that it fits wherever a backup's name
         // does, even beside a saved game whose name is long.
         const std::filesystem::path name =
-            target.parent_path() / (L"talvane-copy-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                                    std::to_wstring(GetTickCount64() % 100000) + L"-" + std::to_wstring(made++));
+            target.parent_path() /
+            (std::filesystem::path(kTemporaryCopyPrefix).wstring() + std::to_wstring(GetCurrentProcessId()) + L"-" +
+             std::to_wstring(GetTickCount64() % 100000) + L"-" + std::to_wstring(made++));
         // CREATE_NEW fails when anything stands at the name.
         const HANDLE handle = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);

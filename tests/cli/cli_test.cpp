@@ -30,7 +30,9 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 #endif
 
 namespace talvane {
@@ -294,17 +296,16 @@ TEST_F(CommandLine, RevertRestoresTheOriginalAfterEachEdit) {
         EXPECT_EQ(current(), pristine_);
 
         // Undone once, it no longer matches: nothing written, the saved game
-        // is not as the edit left it; forced, the first position that
-        // differs is named.
+        // is not as the edit left it, and --force would find nothing to
+        // write, so it is not offered; forced, there is nothing to revert.
         testing::writeFile(dir_ / "undo.txt", Bytes(edited.out.begin(), edited.out.end()));
         const Result again = runCli({"revert", save_, pathToUtf8(dir_ / "undo.txt")});
         EXPECT_EQ(again.status, cli::kExitMismatch);
         EXPECT_NE(again.err.find("is not the saved game as the listing's edit left"), std::string::npos) << again.err;
+        EXPECT_EQ(again.err.find("--force"), std::string::npos) << again.err;
         const Result forced = runCli({"revert", "--force", save_, pathToUtf8(dir_ / "undo.txt")});
-        EXPECT_EQ(forced.status, cli::kExitMismatch);
-        const std::string firstWrite = edited.out.substr(edited.out.find("write ") + 6);
-        const std::string position = firstWrite.substr(0, firstWrite.find(' '));
-        EXPECT_NE(forced.err.find("position " + position), std::string::npos) << forced.err;
+        EXPECT_EQ(forced.status, 0) << forced.err;
+        EXPECT_EQ(forced.out.rfind("Nothing to revert", 0), 0U) << forced.out;
         EXPECT_EQ(current(), pristine_);
     }
 }
@@ -315,7 +316,7 @@ TEST_F(CommandLine, RevertRefusesALaterChangeAndBadListings) {
     const Bytes patched = current();
     // One of the six bytes changed since: the other five stay as they are.
     const std::string listing = edited.out;
-    const std::string changed = "Patched\nwrite 2351112 232 (was 150)\nwrite 2351121 4 (was 3)\nWrites listed: 2\n";
+    const std::string changed = "Patched\nwrite 2351112 232 (was 150)\nwrite 2351121 4 (was 5)\nWrites listed: 2\n";
     EXPECT_EQ(runCli({"revert", save_, "-"}, changed).status, cli::kExitMismatch);
     EXPECT_EQ(current(), patched);
 
@@ -363,7 +364,7 @@ TEST_F(CommandLine, RevertRefusesAListingThatIsNotWhole) {
     ASSERT_EQ(listing.rfind("Patched 16\nTalvane undo listing, version 2\nAfter the edit: 2400000 bytes, CRC-32 ", 0),
               0U)
         << listing;
-    ASSERT_NE(listing.find("\nWrites listed: 208\n"), std::string::npos) << listing;
+    ASSERT_NE(listing.find("\nWrites listed: 208, CRC-32 "), std::string::npos) << listing;
 
     const auto firstLines = [&listing](std::size_t count) {
         std::size_t end = 0;
@@ -372,8 +373,18 @@ TEST_F(CommandLine, RevertRefusesAListingThatIsNotWhole) {
         }
         return listing.substr(0, end);
     };
-    const std::string closing = "Writes listed: 208\n";
-    const std::string withoutClosing = listing.substr(0, listing.find(closing));
+    const std::string withoutClosing = listing.substr(0, listing.find("Writes listed: 208"));
+    const std::string closing =
+        listing.substr(withoutClosing.size(), listing.find('\n', withoutClosing.size()) + 1 - withoutClosing.size());
+    const std::string afterClosing = listing.substr(withoutClosing.size() + closing.size());
+    // The closing line with another number of writes, its checksum kept.
+    const auto closingFor = [&closing](int writes) {
+        return "Writes listed: " + std::to_string(writes) + closing.substr(closing.find(','));
+    };
+    const auto replaced = [&listing](std::string_view from, std::string_view to) {
+        std::string text = listing;
+        return text.replace(text.find(from), from.size(), to);
+    };
     struct Case {
         std::string name;
         std::string listing;
@@ -393,6 +404,21 @@ TEST_F(CommandLine, RevertRefusesAListingThatIsNotWhole) {
              listing.substr(firstLines(4).size()),
          "line 4: not the state line"},
         {"a closing line without a number", withoutClosing + "Writes listed: many\n", "not a closing line"},
+        {"a closing line without its checksum", withoutClosing + "Writes listed: 208\n",
+         "not a closing line 'Writes listed: N, CRC-32 XXXXXXXX'"},
+        // Changed by hand, the number of writes mended to match: the lines no
+        // longer give the checksum.
+        {"a forged write, the count raised", withoutClosing + "write 1000 0 (was 7)\n" + closingFor(209) + afterClosing,
+         "line 213: the listing's lines do not match the checksum on its closing line"},
+        {"a write taken out, the count lowered",
+         firstLines(3) + listing.substr(firstLines(4).size(), withoutClosing.size() - firstLines(4).size()) +
+             closingFor(207) + afterClosing,
+         "do not match the checksum"},
+        {"a forged old value", replaced(" (was 35)\n", " (was 36)\n"), "do not match the checksum"},
+        {"another saved game's name", replaced("\"GAME.001\"", "\"OTHER.001\""), "do not match the checksum"},
+        {"marked void after the edit was refused",
+         listing + "Void: the edit was refused and wrote nothing; there is nothing to revert\n",
+         "the listing of an edit that was refused before it wrote"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -404,6 +430,83 @@ TEST_F(CommandLine, RevertRefusesAListingThatIsNotWhole) {
     }
     EXPECT_EQ(runCli({"revert", save_, "-"}, listing).status, 0);
     EXPECT_EQ(current(), pristine_);
+}
+
+// A listing names its saved game by its file name: another file, even one
+// holding the very bytes the edit left, is refused unless --force says it is
+// that saved game renamed. --force is offered only where it would write.
+TEST_F(CommandLine, RevertRefusesTheListingOfAnotherFileName) {
+    const Result edited = runCli({"manager", "--list", save_});
+    ASSERT_EQ(edited.status, 0) << edited.err;
+    const Bytes patched = current();
+    const std::filesystem::path other = dir_ / "OTHER.001";
+    struct Case {
+        const char* name;
+        Bytes content;
+        bool forceWrites;
+    };
+    const Case cases[] = {{"as the edit left GAME.001", patched, true}, {"never edited", pristine_, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::writeFile(other, c.content);
+        const Result r = runCli({"revert", pathToUtf8(other), "-"}, edited.out);
+        EXPECT_EQ(r.status, cli::kExitMismatch);
+        EXPECT_NE(r.err.find("OTHER.001\" is not the saved game the listing was made for: its file name is not "
+                             "\"GAME.001\""),
+                  std::string::npos)
+            << r.err;
+        EXPECT_EQ(r.err.find("--force") != std::string::npos, c.forceWrites) << r.err;
+        EXPECT_EQ(readFile(other), c.content);
+    }
+    // Renamed since: --force reverts it.
+    testing::writeFile(other, patched);
+    const Result forced = runCli({"revert", "--force", pathToUtf8(other), "-"}, edited.out);
+    EXPECT_EQ(forced.status, 0) << forced.err;
+    EXPECT_EQ(readFile(other), pristine_);
+    EXPECT_EQ(current(), patched);
+}
+
+// An edit cut short leaves some listed bytes as it wrote them and the rest as
+// they were: --force reverts such a saved game and says how many bytes it
+// changed and how many held their old value already. A refusal offers
+// --force only where it would go ahead.
+TEST_F(CommandLine, RevertOfAPartlyEditedSavedGameSaysWhatItChanged) {
+    const Result edited = runCli({"team", "--list", save_, "Arsenal"});
+    ASSERT_EQ(edited.status, 0) << edited.err;
+    // Its first write was made, and none after it.
+    std::istringstream first(edited.out.substr(edited.out.find("\nwrite ") + 7));
+    std::size_t position = 0;
+    unsigned value = 0;
+    first >> position >> value;
+    ASSERT_GT(position, 0U);
+    Bytes partly = pristine_;
+    partly[position - 1] = static_cast<std::uint8_t>(value);
+    testing::writeFile(dir_ / "GAME.001", partly);
+
+    const Result refused = runCli({"revert", save_, "-"}, edited.out);
+    EXPECT_EQ(refused.status, cli::kExitMismatch);
+    EXPECT_NE(refused.err.find("is not the saved game as the listing's edit left"), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find("(--force reverts it all the same)"), std::string::npos) << refused.err;
+    EXPECT_EQ(current(), partly);
+    const Result forced = runCli({"revert", "--force", save_, "-"}, edited.out);
+    EXPECT_EQ(forced.status, 0) << forced.err;
+    EXPECT_EQ(forced.out, "Reverted 1 byte; 207 other listed bytes held the value from before the edit already\n");
+    EXPECT_EQ(current(), pristine_);
+
+    // One byte holds neither value: --force refuses too, and is not offered.
+    Bytes spoiled = partly;
+    spoiled[position - 1] = 7;
+    testing::writeFile(dir_ / "GAME.001", spoiled);
+    const Result notOffered = runCli({"revert", save_, "-"}, edited.out);
+    EXPECT_EQ(notOffered.status, cli::kExitMismatch);
+    EXPECT_EQ(notOffered.err.find("--force"), std::string::npos) << notOffered.err;
+    const Result stillRefused = runCli({"revert", "--force", save_, "-"}, edited.out);
+    EXPECT_EQ(stillRefused.status, cli::kExitMismatch);
+    EXPECT_NE(stillRefused.err.find("position " + std::to_string(position) + " holds 7, the listing wrote " +
+                                    std::to_string(value) + " (was " + std::to_string(pristine_[position - 1]) + ")"),
+              std::string::npos)
+        << stillRefused.err;
+    EXPECT_EQ(current(), spoiled);
 }
 
 // Reading a listing and reverting it take time in proportion to its length:
@@ -510,7 +613,12 @@ TEST_F(CommandLine, RefusesBadInputBeforeTouchingTheFile) {
         {{"sample", save_, "--club"}, 2, "--club needs CLUB"},
         {{"frobnicate"}, 2, "unknown command 'frobnicate'\n"},
         {{}, 2, "Usage:"},
-        {{"clubs", "5"}, 2, "DIVISION"},
+        {{"clubs", "5"}, 2, "DIVISION is 1 to 4 or a division's name\nUsage:"},
+        {{"clubs", "premier"},
+         2,
+         "DIVISION is 1 to 4 or a division's name\ntalvane-cli: did you mean \"Premier League\"?\n"},
+        {{"clubs", "Second Divison"}, 2, "did you mean \"Second Division\"?\n"},
+        {{"clubs", "division"}, 2, "did you mean \"First Division\", \"Second Division\" or \"Third Division\"?\n"},
         // Extra arguments are refused, never ignored.
         {{"clubs", "1", "2"}, 2, "unexpected argument '2'"},
         {{"--version", "extra"}, 2, "unexpected argument 'extra'"},
@@ -900,6 +1008,25 @@ TEST(CommandLineHelp, EveryCommandHasItsOwnHelp) {
     EXPECT_NE(unknown.err.find("unknown command 'tema'; did you mean 'team'?"), std::string::npos) << unknown.err;
 }
 
+TEST(CommandLineHelp, SpeaksThePlayersWordsAndLeavesTheTechnicalDetailToTheManualPage) {
+    // Words of the program's inner workings, which the manual page explains.
+    const std::string_view jargon[] = {"search window", "ownership window", "CRC-32", "FIFO",
+                                       "manager block", "record",           "U+FFFD"};
+    std::vector<std::string> helps{runCli({"--help"}).out};
+    for (const cli::CommandSpec& command : cli::commands()) {
+        helps.push_back(runCli({std::string(command.name), "--help"}).out);
+    }
+    for (const std::string& help : helps) {
+        for (const std::string_view word : jargon) {
+            EXPECT_EQ(help.find(word), std::string::npos) << "\"" << word << "\" in\n" << help;
+        }
+    }
+    const std::string manual = runCli({"--print-man"}).out;
+    for (const std::string_view word : {"ownership window", "CRC\\-32", "FIFO"}) {  // roff escapes "-"
+        EXPECT_NE(manual.find(word), std::string::npos) << word;
+    }
+}
+
 TEST(CommandLineHelp, SuggestsTheNearestNames) {
     struct Case {
         std::vector<std::string> args;
@@ -1104,11 +1231,63 @@ TEST(CommandLineSaves, ListsTheSavedGamesAsTextAndAsJson) {
     std::filesystem::remove(tactics / "GAME1.001");
     EXPECT_EQ(cli::listSavedGames(environment, {}, true, empty, where), 0);
     EXPECT_EQ(empty.str(), "[]\n");
-    EXPECT_EQ(where.str(),
-              "talvane-cli: no saved games found; looked for the game's Tactics folder in:\n  Wine prefix " +
-                  pathToUtf8(dir / "home" / ".wine") +
-                  " (drives drive_c)\nTo look in a folder of your own: talvane-cli saves DIR\n");
+    EXPECT_EQ(where.str().find("talvane-cli: no saved games found; looked for the game's Tactics folder in:\n  Wine "
+                               "prefix " +
+                               pathToUtf8(dir / "home" / ".wine") +
+                               " (drives drive_c)\ntalvane-cli: looked for Wine prefixes and game folders, by "
+                               "launcher, in:\n"),
+              0U)
+        << where.str();
 }
+
+#ifndef _WIN32
+// Renames one file over another the first time anything is written to it.
+class RenamingOnFirstWrite final : public std::streambuf {
+public:
+    RenamingOnFirstWrite(std::filesystem::path from, std::filesystem::path to)
+        : from_(std::move(from)), to_(std::move(to)) {}
+
+protected:
+    int_type overflow(int_type c) override {
+        if (!renamed_) {
+            std::filesystem::rename(from_, to_);
+            renamed_ = true;
+        }
+        return traits_type::not_eof(c);
+    }
+
+private:
+    std::filesystem::path from_;
+    std::filesystem::path to_;
+    bool renamed_ = false;
+};
+
+// The file that is standard output renamed over the saved game after the
+// streams were checked by the path, before the edit opens it: the edit
+// compares what it opened with the streams and writes nothing. The rename is
+// made while the edit names the club the saved game's manager runs, which it
+// says between the two.
+TEST_F(CommandLine, AStandardStreamRenamedOverTheSavedGameBeforeTheOpenIsRefused) {
+    const std::filesystem::path output = dir_ / "out.txt";
+    std::filesystem::copy_file(dir_ / "GAME.001", output);
+    const int kept = ::dup(1);
+    ASSERT_GE(kept, 0);
+    const int into = ::open(output.c_str(), O_WRONLY | O_APPEND);
+    ASSERT_GE(into, 0);
+    ::dup2(into, 1);
+    ::close(into);
+    RenamingOnFirstWrite renaming(output, dir_ / "GAME.001");
+    std::ostream err(&renaming);
+    std::istringstream in;
+    std::ostringstream out;
+    const int status = cli::run(std::vector<std::string>{"team", "--list", save_}, in, out, err, false);
+    ::dup2(kept, 1);
+    ::close(kept);
+    EXPECT_EQ(status, cli::kExitFileError) << out.str();
+    EXPECT_FALSE(std::filesystem::exists(output));
+    EXPECT_TRUE(current() == pristine_) << "the file at the saved game's path was edited";
+}
+#endif
 
 }  // namespace
 }  // namespace talvane

@@ -63,11 +63,41 @@ TEST(SavesCommand, SaysWhereItLookedWhenNothingIsFound) {
     TempDir dir;
     FinderEnvironment environment;
     environment.home = dir / "home";
+    environment.variables["WINEPREFIX"] = dir / "mine" / "prefix";
     const Listing nowhere = list(environment, {}, false);
     EXPECT_EQ(nowhere.status, 0);
-    EXPECT_EQ(nowhere.err,
-              "talvane-cli: no saved games found; no Wine prefix or game folder was found to look in\n"
-              "To look in a folder of your own: talvane-cli saves DIR\n");
+    const std::string home = pathToUtf8(environment.home);
+    const auto at = [&nowhere](const std::string& text) { return nowhere.err.find(text); };
+    EXPECT_EQ(
+        at("talvane-cli: no saved games found; no Wine prefix or game folder was found to look in\n"
+           "talvane-cli: looked for Wine prefixes and game folders, by launcher, in:\n"
+           "  Wine:\n    " +
+           pathToUtf8(dir / "mine" / "prefix") + "\n    " + pathToUtf8(environment.home / ".wine") + "\n  Lutris:\n"),
+        0U)
+        << nowhere.err;
+    // Every launcher, each with the places it was looked for in, in order.
+    const std::vector<std::string> places{
+        "  Lutris:\n",
+        "    " + pathToUtf8(environment.home / "Games" / "*") + "\n",
+        "  Bottles (Flatpak):\n",
+        "    " + pathToUtf8(bottle(environment.home).parent_path() / "*") + "\n",
+        "  PlayOnLinux:\n",
+        "  Steam:\n",
+        "    " + pathToUtf8(environment.home / ".steam" / "steam" / "steamapps" / "libraryfolders.vdf") + "\n",
+        "  Steam (Snap):\n",
+        "  Heroic:\n",
+        "    " + pathToUtf8(environment.home / ".config" / "heroic" / "config.json") + "\n",
+        "  CrossOver:\n    " + pathToUtf8(environment.home / ".cxoffice" / "*") +
+            "\nTo look in a folder of your own: talvane-cli saves DIR\n",
+    };
+    std::size_t after = 0;
+    for (const std::string& place : places) {
+        const std::size_t found = nowhere.err.find(place, after);
+        ASSERT_NE(found, std::string::npos) << place << " after position " << after << " in\n" << nowhere.err;
+        after = found + place.size();
+    }
+    EXPECT_EQ(after, nowhere.err.size());
+    environment.variables.clear();
 
 #ifndef _WIN32
     const fs::path prefix = bottle(environment.home);
@@ -83,7 +113,11 @@ TEST(SavesCommand, SaysWhereItLookedWhenNothingIsFound) {
               "talvane-cli: no saved games found; looked for the game's Tactics folder in:\n"
               "  Bottles (Flatpak) prefix " +
                   pathToUtf8(prefix) + " (drives drive_c " + pathToUtf8(dir / "disc") + ")\n  " +
-                  pathToUtf8(dir / "mine") + "\nTo look in a folder of your own: talvane-cli saves DIR\n");
+                  pathToUtf8(dir / "mine") + "\n" +
+                  looked.err.substr(looked.err.find("talvane-cli: looked for Wine prefixes")));
+    EXPECT_NE(looked.err.find("  Bottles (Flatpak):\n    " + pathToUtf8(prefix.parent_path() / "*") + "\n"),
+              std::string::npos)
+        << looked.err;
 #endif
 }
 

@@ -97,13 +97,17 @@ TEST_F(Sample, RevertPutsBackWhatEachEditWrote) {
         ASSERT_TRUE(reverted);
         EXPECT_TRUE(reverted->reverted());
         EXPECT_TRUE(readFile(path) == original);
-        // Each byte back, in the order of the file.
+        // Each byte the edit changed back, in the order of the file; those
+        // it wrote over with the same value are left as they are.
         std::vector<ByteWrite> back;
         for (const ByteWrite& w : done->writes) {
-            back.push_back({w.position, w.newValue, w.oldValue});
+            if (w.newValue != w.oldValue) {
+                back.push_back({w.position, w.newValue, w.oldValue});
+            }
         }
         std::ranges::sort(back, {}, &ByteWrite::position);
         EXPECT_EQ(reverted->writes, back);
+        EXPECT_EQ(reverted->alreadyHeld, 0U);
         EXPECT_EQ(listed->writes, reverted->writes);
     }
 }
@@ -133,6 +137,17 @@ TEST_F(Sample, RevertWritesNothingUnlessEveryListedByteIsAsTheEditLeftIt) {
         EXPECT_TRUE(result->writes.empty());
         EXPECT_TRUE(readFile(path) == original);
     }
+
+    // A byte that holds its value from before the edit already (one an edit
+    // cut short did not reach) is left as it is; the others get theirs back.
+    const auto partly = RevertEdit::run(path, std::vector<ByteWrite>{{1, 'T', 'X'}, {2, 'a', 'A'}, {3, 'l', 'L'}});
+    ASSERT_TRUE(partly);
+    EXPECT_TRUE(partly->reverted());
+    EXPECT_EQ(partly->alreadyHeld, 1U);
+    EXPECT_EQ(partly->writes, (std::vector<ByteWrite>{{2, 'A', 'a'}, {3, 'L', 'l'}}));
+    const Bytes now = readFile(path);
+    EXPECT_EQ(Bytes(now.begin(), now.begin() + 3), (Bytes{'T', 'a', 'l'}));
+    writeFile(path, original);
 
     // A byte written twice by the listing gets the value it had first.
     const auto twice = RevertEdit::run(path, std::vector<ByteWrite>{{1, 'a', 'b'}, {1, 'b', 'T'}});

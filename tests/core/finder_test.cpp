@@ -72,6 +72,41 @@ TEST(SavedGameFinder, FileNamesAreMatchedAsTheFileDialogMatchesThem) {
     }
 }
 
+TEST(SavedGameFinder, BackupsAndCopiesInProgressAreNoSavedGames) {
+    const std::pair<std::string_view, bool> cases[] = {
+        {"GAME1.001", true},          {"game1.001.old", true},
+        {"GAME1.001.bak.x", true},    {"GAME1.001.bak", false},
+        {"GAME1.001.BAK", false},     {"GAME1.001.bak.1", false},
+        {"GAME1.001.bak.999", false}, {"talvane-copy-a1B2c3.001", false},
+        {"GAME1.TXT.bak", false},     {"GAME1.TXT", false},
+    };
+    for (const auto& [name, savedGame] : cases) {
+        EXPECT_EQ(isSavedGameName(name), savedGame) << name;
+    }
+}
+
+TEST(SavedGameFinder, ListsSavedGamesOnlyAndStartsTheDialogBesideOne) {
+    TempDir dir;
+    FinderEnvironment wine;
+    wine.home = dir / "home";
+    const fs::path tactics = wine.home / ".wine" / "drive_c" / "Program Files" / kTactics;
+    const fs::path other = wine.home / ".wine" / "drive_c" / "GAMES" / "Tactics";
+    sample(tactics / "GAME1.001", "Arsenal", 0);
+    // Newer than the saved game, each of them, and none a saved game.
+    sample(other / "GAME1.001.bak", "Arsenal", 1);
+    sample(other / "GAME1.001.bak.2", "Arsenal", 2);
+    testing::writeFile(other / "talvane-copy-Xy12ab.001", Bytes(SampleSave::kLength, 0));
+    const std::string listing = "Patched 16\nTalvane undo listing, version 2\nwrite 10 1 (was 0)\n";
+    testing::writeFile(other / "GAME1.001.undo", Bytes(listing.begin(), listing.end()));
+    const std::string oldListing = "write 10 1 (was 0)\nWrites listed: 1\n";
+    testing::writeFile(other / "undo.001", Bytes(oldListing.begin(), oldListing.end()));
+
+    EXPECT_EQ(fileNames(SavedGameFinder::find(wine, {})), std::vector<std::string>{"GAME1.001"});
+    const std::vector<fs::path> dirs{other};
+    EXPECT_TRUE(SavedGameFinder::find(wine, dirs, false).games.empty());
+    EXPECT_EQ(SavedGameFinder::dialogStartFolder({}, wine), tactics);
+}
+
 // A home folder with a Wine prefix of every kind the search knows, each
 // holding a saved game of its own club.
 class FakeHome : public ::testing::Test {

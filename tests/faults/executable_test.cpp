@@ -609,6 +609,27 @@ TEST(Executable, AFileSizeLimitRefusesAnEditBeforeItWrites) {
         EXPECT_TRUE(readFile(save) == sample) << "the saved game was written";
         EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"GAME.001"}) << "a backup or its beginning was left";
     }
+
+    // Refused after its listing was written: the listing's file is removed
+    // again, and a listing on standard output is marked void, which revert
+    // refuses.
+    const rlim_t belowTheSquad = kArsenal.squad.start + SampleSave::kFirstRecordOffset + 200;
+    const std::string undo = (dir / "undo.txt").string();
+    const Ended toFile =
+        runCli({"team", "--list=" + undo, save.string(), "Arsenal"}, {}, {}, fileSizeLimit(belowTheSquad));
+    EXPECT_EQ(toFile.status, 1) << toFile.err;
+    EXPECT_NE(toFile.err.find("removed the listing \"" + undo + "\" again"), std::string::npos) << toFile.err;
+    EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"GAME.001"}) << "the listing was left";
+    const Ended toOutput = runCli({"team", "--list", save.string(), "Arsenal"}, {}, {}, fileSizeLimit(belowTheSquad));
+    EXPECT_EQ(toOutput.status, 1) << toOutput.err;
+    ASSERT_NE(toOutput.out.find("Writes listed: 208"), std::string::npos) << toOutput.out;
+    EXPECT_TRUE(toOutput.out.ends_with("\nVoid: the edit was refused and wrote nothing; there is nothing to revert\n"))
+        << toOutput.out;
+    const Ended reverted = runCli({"revert", "--force", save.string(), "-"}, toOutput.out);
+    EXPECT_EQ(reverted.status, 2) << reverted.err;
+    EXPECT_NE(reverted.err.find("the listing of an edit that was refused before it wrote"), std::string::npos)
+        << reverted.err;
+    EXPECT_TRUE(readFile(save) == sample);
 }
 
 // A backup keeps the saved game's permission bits: a copy of a private saved
@@ -780,14 +801,14 @@ TEST(Executable, AnInterruptedEditLeavesItsWholeListing) {
 namespace talvane::faults {
 namespace {
 
-// A program started with its standard output (and error) on a file it opens
-// itself, as `1<> FILE` or `>> FILE` in a shell would.
+// A program started with its standard output (or error, stream 2) on a file
+// it opens itself, as `1<> FILE` or `2>> FILE` in a shell would.
 Ended runCliInto(const std::vector<std::string>& args, const fs::path& output, int flags,
-                 const std::function<void()>& more = {}) {
+                 const std::function<void()>& more = {}, int stream = 1) {
     const std::string name = output.string();
-    return runCli(args, {}, {}, [name, flags, more] {
+    return runCli(args, {}, {}, [name, flags, more, stream] {
         const int fd = ::open(name.c_str(), flags, 0600);
-        ::dup2(fd, 1);
+        ::dup2(fd, stream);
         ::close(fd);
         if (more) {
             more();
@@ -795,44 +816,159 @@ Ended runCliInto(const std::vector<std::string>& args, const fs::path& output, i
     });
 }
 
-// Standard output that is the saved game itself or one of its backup copies
-// is refused before anything is written; so is --list with standard output
-// closed, where the listing would go nowhere.
+// Standard output or error that is the saved game itself (by its name or a
+// hard link) or one of its backup copies is refused before anything is
+// written, and not even the refusal is written into that file: the stream is
+// silenced and the status tells the failure. So is --list with standard
+// output closed, where the listing would go nowhere.
 TEST(Executable, StandardStreamsThatWouldSpoilTheSavedGameAreRefused) {
     TempDir dir;
     const fs::path save = dir / "GAME.001";
+    const fs::path link = dir / "LINK.001";
+    const fs::path backup = dir / "GAME.001.bak.3";
     ASSERT_TRUE(SampleSave::write(save, kArsenal));
     const Bytes sample = readFile(save);
-    writeFile(dir / "GAME.001.bak.3", sample);
+    writeFile(backup, sample);
+    fs::create_hard_link(save, link);
+    constexpr int kAppend = O_WRONLY | O_APPEND;
     struct Case {
         const char* name;
         std::vector<std::string> args;
         fs::path output;
         int flags;
+        int stream;
+        int status = 1;
     };
     const Case cases[] = {
-        {"team --list 1<>SAVE", {"team", "--list", save.string(), "Arsenal"}, save, O_RDWR},
-        {"manager >>SAVE", {"manager", save.string()}, save, O_WRONLY | O_APPEND},
-        {"team --dry-run 1<>SAVE", {"team", "--dry-run", save.string(), "Arsenal"}, save, O_RDWR},
-        {"revert >>SAVE", {"revert", save.string(), "-"}, save, O_WRONLY | O_APPEND},
-        {"manager --backup >>SAVE.bak.3",
-         {"manager", "--backup", save.string()},
-         dir / "GAME.001.bak.3",
-         O_WRONLY | O_APPEND},
+        {"team --list 1<>SAVE", {"team", "--list", save.string(), "Arsenal"}, save, O_RDWR, 1},
+        {"manager >>SAVE", {"manager", save.string()}, save, kAppend, 1},
+        {"team --dry-run 1<>SAVE", {"team", "--dry-run", save.string(), "Arsenal"}, save, O_RDWR, 1},
+        {"revert >>SAVE", {"revert", save.string(), "-"}, save, kAppend, 1},
+        {"manager --backup >>SAVE.bak.3", {"manager", "--backup", save.string()}, backup, kAppend, 1},
+        {"team 2>>SAVE", {"team", save.string(), "Arsenal"}, save, kAppend, 2},
+        {"team 2<>SAVE", {"team", save.string(), "Arsenal"}, save, O_RDWR, 2},
+        {"manager 2>>SAVE", {"manager", save.string()}, save, kAppend, 2},
+        {"manager 2<>LINK", {"manager", save.string()}, link, O_RDWR, 2},
+        {"cash --yes 2>>LINK", {"cash", "--yes", save.string(), "Arsenal"}, link, kAppend, 2},
+        {"cash --yes 2<>SAVE", {"cash", "--yes", save.string()}, save, O_RDWR, 2},
+        {"revert 2>>SAVE", {"revert", save.string(), "-"}, save, kAppend, 2},
+        {"revert 2<>SAVE.bak.3", {"revert", save.string(), "-"}, backup, O_RDWR, 2},
+        {"team --backup 2>>SAVE.bak.3", {"team", "--backup", save.string(), "Arsenal"}, backup, kAppend, 2},
+        {"team --bogus 2<>SAVE (mistyped)", {"team", "--bogus", save.string()}, save, O_RDWR, 2, 2},
+        {"team --help SAVE >>SAVE", {"team", "--help", save.string()}, save, kAppend, 1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Ended ended = runCliInto(c.args, c.output, c.flags);
-        EXPECT_EQ(ended.status, 1) << ended.err;
-        EXPECT_NE(ended.err.find("nothing was written"), std::string::npos) << ended.err;
-        EXPECT_TRUE(readFile(save) == sample);
-        EXPECT_TRUE(readFile(dir / "GAME.001.bak.3") == sample);
+        // In place (the link stays a link), after a case that failed.
+        writeFile(save, sample);
+        writeFile(backup, sample);
+        const Ended ended = runCliInto(c.args, c.output, c.flags, {}, c.stream);
+        EXPECT_EQ(ended.status, c.status) << ended.err;
+        if (c.stream == 1 && c.status == 1) {
+            EXPECT_NE(ended.err.find("nothing was written"), std::string::npos) << ended.err;
+        }
+        EXPECT_TRUE(readFile(save) == sample) << "the saved game grew to " << fs::file_size(save) << " bytes";
+        EXPECT_TRUE(readFile(backup) == sample) << "the backup grew to " << fs::file_size(backup) << " bytes";
     }
     const Ended closed = runCli({"team", "--list", save.string(), "Arsenal"}, {}, {1});
     EXPECT_EQ(closed.status, 1) << closed.err;
     EXPECT_NE(closed.err.find("nowhere to write it"), std::string::npos) << closed.err;
     EXPECT_TRUE(readFile(save) == sample);
-    EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"GAME.001", "GAME.001.bak.3"}));
+    EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"GAME.001", "GAME.001.bak.3", "LINK.001"}));
+}
+
+// --list=FILE never makes a file that looks like a backup copy, nor one
+// beside a device, a FIFO, a folder or the file a standard stream writes
+// into: as root, --list=/dev/stdout would otherwise make /dev/stdout.1.
+TEST(Executable, AListingFileIsNeverNamedLikeABackupNorMadeBesideAStream) {
+    TempDir dir;
+    const fs::path save = dir / "GAME.001";
+    ASSERT_TRUE(SampleSave::write(save, kArsenal));
+    const Bytes sample = readFile(save);
+    const fs::path fifo = dir / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_directory(dir / "folder");
+    const fs::path out = dir / "out.txt";
+    writeFile(out, {});
+    const std::set<std::string> names = namesIn(dir.path());
+    ASSERT_FALSE(fs::exists("/dev/stdout.1"));
+    struct Case {
+        std::string list;
+        bool outIntoFile;
+        int status;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"GAME.001.bak", false, 2, "looks like a backup copy's"},
+        {"undo.BAK.txt", false, 2, "looks like a backup copy's"},
+        {"/dev/stdout", false, 1, "not a regular file"},
+        {"/dev/stdout", true, 1, "leads to the file that standard output writes into"},
+        {out.string(), true, 1, "leads to the file that standard output writes into"},
+        {fifo.string(), false, 1, "not a regular file"},
+        {(dir / "folder").string(), false, 1, "not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list + (c.outIntoFile ? " with standard output into a file" : ""));
+        const std::string list = c.list.starts_with("/") ? c.list : (dir / c.list).string();
+        const std::vector<std::string> args{"team", "--list=" + list, save.string(), "Arsenal"};
+        const Ended ended = c.outIntoFile ? runCliInto(args, out, O_WRONLY | O_APPEND) : runCli(args);
+        EXPECT_EQ(ended.status, c.status) << ended.err;
+        EXPECT_NE(ended.err.find(c.says), std::string::npos) << ended.err;
+        EXPECT_TRUE(readFile(save) == sample);
+        EXPECT_EQ(namesIn(dir.path()), names);
+        EXPECT_EQ(fs::file_size(out), 0U);
+        EXPECT_FALSE(fs::exists("/dev/stdout.1"));
+        // Each case from the same start, after one that failed.
+        writeFile(save, sample);
+        writeFile(out, {});
+        for (const std::string& name : namesIn(dir.path())) {
+            if (names.count(name) == 0) {
+                fs::remove(dir / name);
+            }
+        }
+        fs::remove("/dev/stdout.1");
+    }
+}
+
+// A listing printed into a file (`--list > undo.txt`) is put on the disk
+// before the saved game's first write, as a --list=FILE one is: the system
+// calls, as strace sees them, flush standard output before any write.
+TEST(Executable, AListingPrintedIntoAFileIsOnTheDiskBeforeTheFirstWrite) {
+    if (kEmulator[0] != nullptr || !fs::exists("/usr/bin/strace") ||
+        std::system("/usr/bin/strace -qq -o /dev/null true >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "strace cannot trace programs here";
+    }
+    TempDir dir;
+    const fs::path save = dir / "GAME.001";
+    ASSERT_TRUE(SampleSave::write(save, kArsenal));
+    const fs::path out = dir / "undo.txt";
+    const fs::path trace = dir / "trace.txt";
+    const std::string name = out.string();
+    // The leak checker of a sanitized build cannot run under strace.
+    const char* given = std::getenv("ASAN_OPTIONS");
+    const std::string sanitizer = "ASAN_OPTIONS=" + std::string(given != nullptr ? given : "") + ":detect_leaks=0";
+    Child child("/usr/bin/strace",
+                {"-f", "-qq", "-E", sanitizer, "-e", "trace=fsync,fdatasync,pwrite64,pwritev,pwritev2,io_submit", "-o",
+                 trace.string(), TALVANE_CLI_PATH, "team", "--list", save.string(), "Arsenal"},
+                "", {}, [&name] {
+                    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+                    ::dup2(fd, 1);
+                    ::close(fd);
+                });
+    const Ended ended = child.wait(60s);
+    ASSERT_EQ(ended.status, 0) << ended.err;
+    const Bytes traced = readFile(trace);
+    const std::string calls(traced.begin(), traced.end());
+    const auto flushed = std::min(calls.find("fsync(1)"), calls.find("fdatasync(1)"));
+    ASSERT_NE(flushed, std::string::npos) << calls;
+    std::size_t written = std::string::npos;
+    for (const char* write : {"pwrite64(", "pwritev(", "pwritev2(", "io_submit("}) {
+        written = std::min(written, calls.find(write));
+    }
+    ASSERT_NE(written, std::string::npos) << calls;
+    EXPECT_LT(flushed, written) << calls;
+    const Bytes listed = readFile(out);
+    EXPECT_EQ(std::string(listed.begin(), listed.end()).rfind("Patched 16\n", 0), 0U);
 }
 
 // A whole edit whose success message meets the file-size limit on standard

@@ -347,12 +347,18 @@ TEST(RealFiles, SparseFilesPastTwoGibibytes) {
     EXPECT_EQ(byteAt(pastTwo), 0x5A);
     EXPECT_EQ(byteAt(last), 0xA5);
     EXPECT_EQ(byteAt(pastTwo + 1), 0x00);
-    // Read back through the file layer: the same listing no longer matches.
+    // Read back through the file layer: the same listing finds every byte
+    // back as it was, and a listing of other values there is refused.
     const Result<RevertOutcome> again = RevertEdit::run(path, listing);
     ASSERT_TRUE(again) << describe(again.failure());
-    ASSERT_TRUE(again->mismatch.has_value());
-    EXPECT_EQ(again->mismatch->position, pastTwo);
-    EXPECT_EQ(again->mismatch->current, std::optional<std::uint8_t>{0x5A});
+    EXPECT_TRUE(again->changesNothing);
+    EXPECT_EQ(again->alreadyHeld, 2U);
+    const Result<RevertOutcome> other =
+        RevertEdit::run(path, std::vector<ByteWrite>{{last, 0x01, 0xA5}, {pastTwo, 0x01, 0x00}});
+    ASSERT_TRUE(other) << describe(other.failure());
+    ASSERT_TRUE(other->mismatch.has_value());
+    EXPECT_EQ(other->mismatch->position, pastTwo);
+    EXPECT_EQ(other->mismatch->current, std::optional<std::uint8_t>{0x5A});
 
     fs::resize_file(path, kMaxSavedGameLength + 1, ec);
     ASSERT_FALSE(ec) << ec.message();

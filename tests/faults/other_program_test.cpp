@@ -122,25 +122,33 @@ TEST_F(AnotherProgram, AFileRenamedOverTheSavedGameDuringTheEditIsNoSuccess) {
         fs::rename(other, save);
     };
 
+    // What was made for the writes (a listing) is told that none came; not
+    // so once the writes began.
+    int wroteNothing = 0;
     EditOptions duringBackup;
     duringBackup.beforeCommit = [&](const SavedGameFile& file) -> Result<void> {
         Result<void> copied = BackupCopy::beforeCommit({})(file);
         renameOver();
         return copied;
     };
+    duringBackup.afterWritingNothing = [&wroteNothing] { ++wroteNothing; };
     const Result<EditOutcome> afterBackup = edit(duringBackup);
     ASSERT_FALSE(afterBackup);
     EXPECT_FALSE(afterBackup.failure().partlyWritten);
     EXPECT_NE(afterBackup.failure().reason.find("was replaced or removed"), std::string::npos)
         << describe(afterBackup.failure());
     EXPECT_TRUE(readFile(save) == sample);
+    EXPECT_EQ(wroteNothing, 1);
 
     writeFile(save, sample);
     EditOptions duringCommit;
     duringCommit.opener = meddling(renameOver);
+    duringCommit.beforeCommit = [](const SavedGameFile&) { return Result<void>(); };
+    duringCommit.afterWritingNothing = [&wroteNothing] { ++wroteNothing; };
     const Result<EditOutcome> afterCommit = edit(duringCommit);
     EXPECT_TRUE(saysAnotherProgram(afterCommit)) << (afterCommit ? "Patched" : describe(afterCommit.failure()));
     EXPECT_TRUE(readFile(save) == sample);
+    EXPECT_EQ(wroteNothing, 1);
 }
 
 }  // namespace

@@ -307,11 +307,17 @@ void MainWindowTest::aLongPathIsShortenedInTheMiddle() {
     path += QStringLiteral("/GAME1.001");
     chooseFile(ui, path);
 
-    // Two lines within Label2's width, the middle left out, the whole path
-    // in the tool tip; the label keeps its place and size.
+    // Lines within Label2's box (two, where the font's lines are low enough),
+    // the middle left out, the whole path in the tool tip; the label keeps
+    // its place and size.
     const QStringList lines = ui.Label2->text().split(QLatin1Char('\n'));
-    QCOMPARE(lines.size(), 2);
     const QFontMetrics metrics(ui.Label2->font());
+    QVERIFY2(ui.Label2->sizeHint().height() <= ui.Label2->height(), qPrintable(ui.Label2->text()));
+    // No more room below: a line more would not stand in the box.
+    QVERIFY(metrics
+                .boundingRect(QRect(0, 0, 1000, 1000), Qt::AlignLeft | Qt::AlignTop,
+                              ui.Label2->text() + QStringLiteral("\nX"))
+                .height() > ui.Label2->height());
     for (const QString& line : lines) {
         QVERIFY2(metrics.horizontalAdvance(line) <= ui.Label2->width(), qPrintable(line));
     }

@@ -655,7 +655,7 @@ TEST_F(MainWindowTest, TheFileDialogOffersSavedGamesFirstAndTheChosenGameIsShown
     EXPECT_EQ(*flow_.state().savedGame, sample.path);
 }
 
-TEST_F(MainWindowTest, APathTooLongForTwoLinesIsShortenedInTheMiddleWithTheWholePathInATip) {
+TEST_F(MainWindowTest, APathTooLongForItsBoxIsShortenedInTheMiddleWithTheWholePathInATip) {
     TempDir dir;
     std::filesystem::path folder = dir.path();
     for (int i = 0; i < 4; ++i) {
@@ -669,8 +669,18 @@ TEST_F(MainWindowTest, APathTooLongForTwoLinesIsShortenedInTheMiddleWithTheWhole
     const std::wstring shown = textOf(control("Label2"));
     EXPECT_NE(shown.find(L"\u2026"), std::wstring::npos) << narrow(shown);
     EXPECT_TRUE(shown.ends_with(L"GAME1.001")) << narrow(shown);
-    EXPECT_NE(shown.find(L"\r\n"), std::wstring::npos);
-    EXPECT_EQ(shown.find(L"\r\n"), shown.rfind(L"\r\n")) << "two lines, not more";
+    // Every line within the label's box, as the control draws them.
+    HWND label = control("Label2");
+    RECT box;
+    GetClientRect(label, &box);
+    HDC dc = GetDC(label);
+    const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)));
+    RECT needed{0, 0, 0, 0};
+    DrawTextW(dc, shown.c_str(), static_cast<int>(shown.size()), &needed, DT_CALCRECT | DT_NOPREFIX);
+    SelectObject(dc, old);
+    ReleaseDC(label, dc);
+    EXPECT_LE(needed.right, box.right) << narrow(shown);
+    EXPECT_LE(needed.bottom, box.bottom) << narrow(shown);
     EXPECT_EQ(toolTipOf(control("Label2")), path.wstring());
 }
 

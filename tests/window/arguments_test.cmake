@@ -22,3 +22,17 @@ expect_run(0 "^Usage: talvane \\[--help \\| --version\\]\n" "^$" --help)
 expect_run(0 "^Usage: talvane " "^$" -h)
 expect_run(0 "^talvane 1\\.0\\.0\n$" "^$" --version)
 expect_run(2 "^$" "unexpected argument 'extra'" --version extra)
+
+# Without a display the window's program says so in one line, names the
+# command line, and ends with status 1: when nothing names a display, and
+# when the display named cannot be opened.
+if(NOT PROGRAM MATCHES "[.]exe$")
+  set(no_display "^talvane: the window needs a display, and none was found; talvane-cli, the command line, works without one \\(talvane-cli --help\\)\n$")
+  unset(ENV{QT_QPA_PLATFORM})
+  expect_run(1 "^$" "${no_display}")
+  set(ENV{DISPLAY} ":7305")  # no X server answers there
+  expect_run(1 "^$" "${no_display}")
+  unset(ENV{DISPLAY})
+  set(ENV{QT_QPA_PLATFORM} "nothing-such")
+  expect_run(1 "^$" "${no_display}")
+endif()

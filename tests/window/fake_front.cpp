@@ -187,6 +187,10 @@ std::chrono::steady_clock::time_point FakeFront::now() const {
     return reading;
 }
 
+int FakeFront::linesHeight(Font /*font*/, int lines) const {
+    return lines * lineHeightPixels;
+}
+
 int FakeFront::textWidth(Font /*font*/, std::string_view text) const {
     int characters = 0;
     for (const char c : text) {

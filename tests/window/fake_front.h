@@ -86,6 +86,9 @@ public:
     [[nodiscard]] std::chrono::steady_clock::time_point now() const override;
     // Every character is 6 pixels wide.
     [[nodiscard]] int textWidth(Font font, std::string_view text) const override;
+    // Each line as high as lineHeightPixels.
+    [[nodiscard]] int linesHeight(Font font, int lines) const override;
+    int lineHeightPixels = 12;
 
 private:
     struct OpenForm {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <ostream>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "core/manager_ratings_edit.h"
@@ -349,13 +350,22 @@ TEST_F(WindowFlowTest, ALongPathIsShortenedInTheMiddleWithTheWholeInItsToolTip) 
     EXPECT_NE(label.text.find("\xE2\x80\xA6"), std::string::npos);
     EXPECT_TRUE(label.text.ends_with("GAME1.001"));
     EXPECT_EQ(label.text.substr(0, 8), whole.substr(0, 8));
-    // Two lines, each within Label2's 409 pixels (6 pixels a character here).
-    const auto lines = std::count(label.text.begin(), label.text.end(), '\n') + 1;
-    EXPECT_EQ(lines, 2);
-    std::size_t start = 0;
-    for (std::size_t end = 0; end != std::string::npos; start = end + 1) {
-        end = label.text.find('\n', start);
-        EXPECT_LE(front_.textWidth(kRegular, label.text.substr(start, end - start)), 6135 / 15);
+    // Within Label2's box of 409 by 25 pixels (6 pixels a character here):
+    // as many lines as the front's line height lets stand in it whole.
+    for (const auto& [lineHeight, expectedLines] : {std::pair{12, 2}, std::pair{13, 1}, std::pair{8, 3}}) {
+        SCOPED_TRACE(lineHeight);
+        front_.lineHeightPixels = lineHeight;
+        choose(deep);
+        const std::string text = front_.control("MainVerFrm", "Label2").text;
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n') + 1, expectedLines) << text;
+        EXPECT_NE(text.find("\xE2\x80\xA6"), std::string::npos);
+        EXPECT_TRUE(text.ends_with("GAME1.001"));
+        std::size_t start = 0;
+        for (std::size_t end = 0; end != std::string::npos; start = end + 1) {
+            end = text.find('\n', start);
+            EXPECT_LE(front_.textWidth(kRegular, text.substr(start, end - start)), 6135 / 15);
+        }
+        EXPECT_EQ(front_.control("MainVerFrm", "Label2").toolTip, whole);
     }
 }
 

@@ -5,12 +5,15 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "core/manager_ratings_edit.h"
 #include "core/sample_save.h"
+#include "core/saved_game_file.h"
 #include "core/super_team_edit.h"
 #include "fake_front.h"
 #include "tests/test_support.h"
@@ -155,6 +158,24 @@ TEST_F(KnowsYourGame, NoneFoundIsOneDisabledItemThatOpensNothing) {
     EXPECT_EQ(front_.menuList[0], (MenuEntry{"(No saved games found)", "", false}));
     flow_.click("mnuFileSaved1");
     EXPECT_FALSE(flow_.state().savedGame);
+}
+
+TEST_F(KnowsYourGame, ASavedGameThatCannotBeReadHasANoteAndIsNeverOpened) {
+    games_.games = {found(dir_ / "GAME2.002", {}, minutesBeforeNoon(0)),
+                    found(save_, {"Arsenal"}, minutesBeforeNoon(5))};
+    games_.games[0].unreadable = "cannot be opened: Permission denied";
+    flow_.menuOpening("mnuFile");
+    ASSERT_EQ(front_.menuList.size(), 2U);
+    EXPECT_EQ(front_.menuList[0],
+              (MenuEntry{"&1 GAME2.002 - 14 Dec 2026 12:00 (cannot be read)",
+                         pathToUtf8(dir_ / "GAME2.002") + ": cannot be opened: Permission denied", false}));
+    EXPECT_TRUE(front_.menuList[1].enabled);
+
+    // Chosen all the same (a front that lets a disabled item through).
+    flow_.click("mnuFileSaved1");
+    EXPECT_FALSE(flow_.state().savedGame);
+    flow_.click("mnuFileSaved2");
+    EXPECT_EQ(flow_.state().savedGame, save_);
 }
 
 TEST_F(KnowsYourGame, ChoosingAListedGameOpensItAsTheDialogWould) {
@@ -344,6 +365,78 @@ INSTANTIATE_TEST_SUITE_P(MainWindow, UndoRefused,
                                             writeFile(save, longer);
                                         }}),
                          [](const auto& p) { return std::string(p.param.what); });
+
+// The saved game's real file on a disk with room for so many bytes more:
+// the write that meets the end writes what fits, then fails as a full disk
+// does.
+struct Disk {
+    std::size_t room = SIZE_MAX;
+    std::size_t written = 0;
+};
+
+class FullDiskFile final : public FileBackend {
+public:
+    FullDiskFile(std::unique_ptr<FileBackend> real, std::shared_ptr<Disk> disk)
+        : real_(std::move(real)), disk_(std::move(disk)) {}
+
+    [[nodiscard]] std::uint64_t length() const override { return real_->length(); }
+    [[nodiscard]] FileIdentity identity() const override { return real_->identity(); }
+    Result<void> read(std::uint64_t offset, std::span<std::uint8_t> into) override { return real_->read(offset, into); }
+    Result<void> write(std::uint64_t offset, std::span<const std::uint8_t> bytes) override {
+        const std::size_t fits = std::min(bytes.size(), disk_->room - disk_->written);
+        if (fits > 0) {
+            if (Result<void> written = real_->write(offset, bytes.first(fits)); !written) {
+                return written;
+            }
+            disk_->written += fits;
+        }
+        if (fits < bytes.size()) {
+            return FileFailure{{}, "cannot be written: no space left on device", true};
+        }
+        return {};
+    }
+    Result<void> flush() override { return real_->flush(); }
+    Result<void> close() override { return real_->close(); }
+
+private:
+    std::unique_ptr<FileBackend> real_;
+    std::shared_ptr<Disk> disk_;
+};
+
+// An edit whose writes failed partway ("may be partly edited") can be undone:
+// the bytes it wrote get their old values back, and those it never reached,
+// which hold them already, are not written again.
+TEST_F(KnowsYourGame, AnEditThatFailedPartwayIsUndone) {
+    const auto disk = std::make_shared<Disk>();
+    flow_.openSavedGamesThrough([disk](const fs::path& path, AccessMode mode) -> Result<std::unique_ptr<FileBackend>> {
+        Result<std::unique_ptr<FileBackend>> real = openSystemFile(path, mode);
+        if (!real) {
+            return real;
+        }
+        return std::unique_ptr<FileBackend>(std::make_unique<FullDiskFile>(std::move(real).value(), disk));
+    });
+    open(save_);
+    disk->room = 91;  // of the 208 bytes Super Team writes
+    const std::size_t before = front_.messages.size();
+    flow_.click("Command2");
+    ASSERT_EQ(front_.messages.size(), before + 1);
+    EXPECT_EQ(front_.messages.back().kind, Message::Kind::Exclamation);
+    EXPECT_NE(front_.messages.back().text.find("partly edited"), std::string::npos) << front_.messages.back().text;
+    const Bytes partly = readFile(save_);
+    ASSERT_NE(partly, original_);
+    std::size_t changed = 0;
+    for (std::size_t i = 0; i < partly.size(); ++i) {
+        changed += partly[i] != original_[i] ? 1U : 0U;
+    }
+    EXPECT_TRUE(undoEnabled());
+    EXPECT_EQ(flow_.editsToUndo(), 1U);
+
+    *disk = Disk{};  // room again
+    EXPECT_EQ(undo(), Message::information(window_texts::kUndoTitle, window_texts::kUndoneText));
+    EXPECT_EQ(readFile(save_), original_);
+    EXPECT_EQ(disk->written, changed);
+    EXPECT_FALSE(undoEnabled());
+}
 
 TEST_F(KnowsYourGame, OpeningASavedGameForgetsTheEditsToUndo) {
     open(save_);

@@ -211,4 +211,16 @@ int QtFront::textWidth(Font font, std::string_view text) const {
     return QFontMetrics(arialFont(font)).horizontalAdvance(toQString(text));
 }
 
+int QtFront::linesHeight(Font font, int lines) const {
+    // Laid out as a label lays out its plain text.
+    QStringList text;
+    for (int i = 0; i < lines; ++i) {
+        text.append(QStringLiteral("X"));
+    }
+    const QRect room(0, 0, 1 << 16, 1 << 16);
+    return QFontMetrics(arialFont(font))
+        .boundingRect(room, Qt::AlignLeft | Qt::AlignTop, text.join(QLatin1Char('\n')))
+        .height();
+}
+
 }  // namespace talvane::ui

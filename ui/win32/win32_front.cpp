@@ -105,6 +105,22 @@ int Win32Front::textWidth(Font f, std::string_view text) const {
     return MulDiv(size.cx, 96, dpi_);
 }
 
+int Win32Front::linesHeight(Font f, int lines) const {
+    // Measured as a static control draws its text, in the form's pixels as
+    // textWidth; rounded up, as a fraction of a pixel more still needs it.
+    std::wstring text;
+    for (int i = 0; i < lines; ++i) {
+        text += i == 0 ? L"X" : L"\r\nX";
+    }
+    HDC dc = GetDC(nullptr);
+    const HGDIOBJ old = SelectObject(dc, font(f));
+    RECT needed{0, 0, 0, 0};
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &needed, DT_CALCRECT | DT_NOPREFIX);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    return (static_cast<int>(needed.bottom - needed.top) * 96 + dpi_ - 1) / dpi_;
+}
+
 OpenForm* Win32Front::find(HWND hwnd) const {
     return forms_.newestWhere([hwnd](const OpenForm& form) { return form.hwnd == hwnd; });
 }

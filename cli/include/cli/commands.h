@@ -59,6 +59,10 @@ struct CommandSpec {
     // changing the exit status, which tells what happened to the file. Run
     // with --dry-run, it writes nothing and its output is its result.
     bool writes = false;
+    // Paragraphs of technical detail (how the file is searched and checked)
+    // that the manual page and the reference page give after description,
+    // and the help leaves out.
+    std::string_view details = {};
 };
 
 // The options of the commands, which the handlers ask for by these entries.

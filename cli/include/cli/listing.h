@@ -1,6 +1,7 @@
 // The listing of an edit (--list): the lines 'write POSITION VALUE (was OLD)'
-// of every byte it writes, closed by 'Writes listed: N', and the strict
-// reading of such a listing that 'revert' undoes.
+// of every byte it writes, closed by 'Writes listed: N' (in version 2 with
+// the checksum of the listing's own lines), and the strict reading of such a
+// listing that 'revert' undoes.
 #pragma once
 
 #include <istream>
@@ -25,7 +26,18 @@ inline constexpr std::size_t kMaxListingLine = 200;
 // state the edit left the saved game in, with the state line below.
 inline constexpr std::string_view kListingVersion2 = "Talvane undo listing, version 2";
 // The state line: "After the edit: LENGTH bytes, CRC-32 XXXXXXXX, "NAME"".
+// NAME is the saved game's file name as the edit was given it, without its
+// folder.
 inline constexpr std::string_view kListingState = "After the edit: ";
+// What follows the number on a version 2 closing line, before the CRC-32 (8
+// lower-case hexadecimal digits) of the version line, the state line and the
+// write lines, each with its line end '\n', in their order: "Writes listed:
+// N, CRC-32 XXXXXXXX".
+inline constexpr std::string_view kListingChecksum = ", CRC-32 ";
+// The line that follows the closing line of a listing whose edit was refused
+// after the listing was written, and so wrote nothing: revert refuses it.
+inline constexpr std::string_view kListingVoid =
+    "Void: the edit was refused and wrote nothing; there is nothing to revert";
 
 // What an edit's listing names: the saved game (by its name, as shown) and
 // the state the edit leaves it in.
@@ -47,7 +59,8 @@ struct Listing {
 // Writes one line per write, then the closing line.
 void writeListing(std::ostream& out, std::span<const ByteWrite> writes);
 
-// The same, led by the version line and the state line of savedGame.
+// The same, led by the version line and the state line of savedGame, and
+// with the checksum of its lines on the closing line.
 void writeListing(std::ostream& out, std::span<const ByteWrite> writes, const ListedSavedGame& savedGame);
 
 // Reads a listing strictly: its write lines, its closing line, whose number
@@ -64,7 +77,10 @@ std::variant<std::vector<ByteWrite>, std::string> readListing(std::istream& in, 
 // saved by an earlier Talvane stays readable. A UTF-8 byte-order mark at the
 // start (as some editors save text) is passed over. In a version 2 listing,
 // the lines after the closing line other than writes and closing lines are
-// not looked at (they are the edit's messages).
+// not looked at (they are the edit's messages), but for the void line, which
+// refuses it. A version 2 listing whose lines do not give the checksum on its
+// closing line (a line changed, added or taken out since it was made, the
+// number of writes mended to match) is refused.
 std::variant<Listing, std::string> readListingOf(std::istream& in, std::string_view name);
 
 }  // namespace talvane::cli

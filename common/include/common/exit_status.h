@@ -35,11 +35,13 @@ inline constexpr std::array kExitStatuses{
                       "the file (or the listing) could not be opened, read, written or copied (or another edit of it "
                       "is running), or standard output could not be written"},
     ExitStatusMeaning{kExitUsage, "usage error, or a club name that names no club (nothing was opened)"},
-    ExitStatusMeaning{kExitNotFound, "the record was not found in its window (for inspect: no manager block found)"},
+    ExitStatusMeaning{kExitNotFound,
+                      "what the edit looks for is not in the saved game; nothing was changed (for inspect: no club's "
+                      "manager was found)"},
     ExitStatusMeaning{kExitNotManager,
-                      "you are not the manager of that club (without CLUB: no club's manager block was found)"},
+                      "you are not the manager of that club (without CLUB: the saved game names no club's manager)"},
     ExitStatusMeaning{kExitDeclined, "you answered No to the reminder"},
-    ExitStatusMeaning{kExitEndOfFile, "the file ended before the search window; nothing was changed"},
+    ExitStatusMeaning{kExitEndOfFile, "the file ended before the part the edit searches; nothing was changed"},
     ExitStatusMeaning{kExitMismatch, "the saved game does not hold what the listing wrote; nothing was changed"},
 };
 static_assert(

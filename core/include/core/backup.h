@@ -22,6 +22,11 @@ struct BackupCopy {
     // The name tried for the copy: number 0 is SAVE.bak, number n SAVE.bak.n.
     static std::filesystem::path nameFor(const std::filesystem::path& savedGame, unsigned number);
 
+    // Whether a file of this name would look like a backup copy: its name
+    // holds ".bak" (in any case), as every copy's does. A file named so is
+    // always a whole copy, so no other file the program makes is named so.
+    static bool looksLikeBackup(const std::filesystem::path& file);
+
     // Where the bytes of the copy come from: exactly into.size() bytes from
     // the 0-based offset.
     using Source = std::function<Result<void>(std::uint64_t offset, std::span<std::uint8_t> into)>;

@@ -73,6 +73,11 @@ struct EditOptions {
     // ends the edit with that failure (naming the saved game when it names
     // no file), and nothing is written.
     std::function<Result<void>(const SavedGameFile&)> beforeCommit;
+    // Called when beforeCommit allowed the writes but the edit then failed
+    // with nothing written after all (the path led to another file once it
+    // was done, say): what beforeCommit made for the writes that never came
+    // (a listing of them) can be withdrawn. The edit's result is that failure.
+    std::function<void()> afterWritingNothing;
 };
 
 }  // namespace talvane

@@ -1,6 +1,7 @@
 // Undoes an edit from the listing of the bytes it wrote.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -14,25 +15,36 @@
 namespace talvane {
 
 struct RevertOutcome {
-    // A listed position that does not hold the value the edit wrote there.
+    // A listed position that holds neither the value the edit wrote there
+    // nor the one it found.
     struct Mismatch {
         FilePosition position = 0;
         // What it holds now; nothing when the position lies outside the file.
         std::optional<std::uint8_t> current;
         // The value the listing says the edit wrote.
         std::uint8_t expected = 0;
+        // The value the listing says the edit found.
+        std::uint8_t original = 0;
         friend bool operator==(const Mismatch&, const Mismatch&) = default;
     };
 
-    // Set when the file is not as the edit left it; nothing was written then.
+    // Set when a listed position holds neither value (the file changed since
+    // the edit, or is another file): nothing was written then.
     std::optional<Mismatch> mismatch;
     // Set when the file is not in the state the listing names (another
-    // saved game, or this one changed since): what it is; nothing was
-    // written then.
+    // saved game, this one changed since, or an edit cut short): what it is;
+    // nothing was written then. mismatch and changesNothing then say what the
+    // revert would have found without the state.
     std::optional<FileState> otherState;
-    // Set when every listed position holds what it held before the edit
-    // already (an edit that changed nothing): nothing was written.
+    // Set when every listed position holds its value from before the edit
+    // already (an edit that changed nothing, or one undone since): nothing
+    // was written.
     bool changesNothing = false;
+    // The listed positions (each counted once) that the edit changed, by the
+    // listing, but that held their value from before the edit already (not
+    // reached by an edit cut short, or put back since), and so were left as
+    // they were.
+    std::size_t alreadyHeld = 0;
     // Every byte written back (in a dry run: that would be), in order: from
     // the value the edit wrote to the value it found.
     std::vector<ByteWrite> writes;
@@ -43,19 +55,21 @@ struct RevertOutcome {
 struct RevertEdit {
     // When expected is given, first checks that the file has that length
     // and checksum (the state the edit left it in); if not, nothing is
-    // written and the outcome says what the file is. Then checks that every
-    // position of the listing (EditOutcome::writes of an edit, in any order)
-    // holds the listing's newValue now. If one does not, or lies outside the
-    // file, nothing is written and the outcome names the first such position
-    // in the file. When every position's oldValue equals its newValue there
-    // is nothing to write, and the outcome says so. Otherwise each listed
-    // position gets its oldValue back, in the order of the file, through the
+    // written and the outcome says what the file is. Every position of the
+    // listing (EditOutcome::writes of an edit, in any order) must hold the
+    // listing's newValue now or its oldValue: a position holding its oldValue
+    // already is left as it is (a byte the edit did not change, or did not
+    // reach when its commit failed partway), and one that holds anything else,
+    // or lies outside the file, means nothing is written and the outcome
+    // names the first such position in the file. When no position is left to
+    // write, the outcome says so. Otherwise each position that holds its
+    // newValue gets its oldValue back, in the order of the file, through the
     // same commit as the edits (options.beforeCommit, interruptions held,
     // read back after the flush; nothing written in a dry run). A position
-    // listed more than once must hold the newValue of its last listing and
-    // gets the oldValue of its first. The time taken is the same whatever the
-    // listing's order. A failure of the file is the result instead of an
-    // outcome.
+    // listed more than once must hold the newValue of its last listing or
+    // the oldValue of its first, and gets the oldValue of its first. The time
+    // taken is the same whatever the listing's order. A failure of the file
+    // is the result instead of an outcome.
     static Result<RevertOutcome> run(const std::filesystem::path& path, std::span<const ByteWrite> listing,
                                      const EditOptions& options = {}, std::optional<FileState> expected = std::nullopt);
 };

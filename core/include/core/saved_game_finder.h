@@ -32,6 +32,18 @@ inline constexpr std::string_view kSavedGamePattern = "*.00*";
 // dialog.
 bool matchesFilePattern(std::string_view fileName, std::string_view pattern);
 
+// True when a file of this name may be a saved game: it matches the file
+// dialog's pattern and is none of the files this program makes beside a
+// saved game, a backup (SAVE.bak, SAVE.bak.N) or a copy still being made
+// (talvane-copy-...). The search, and so the command line's saves, the File
+// menu and the file dialog's start folder, lists only such files, and of
+// those none that is an edit's listing (see isEditListing).
+bool isSavedGameName(std::string_view fileName);
+
+// True when a file's first bytes are those of an edit's listing (the text
+// that --list writes), which no saved game begins with.
+bool isEditListing(std::string_view head);
+
 // What the search knows of the user's system. Made from this process by
 // ofThisProcess; tests make their own, with a home folder of their own.
 struct FinderEnvironment {
@@ -76,6 +88,15 @@ struct SearchPlace {
     int depth = 0;
 };
 
+// A place the search looked in for a launcher's Wine prefixes or game
+// folders, whether or not it found any there: a prefix's folder, a folder of
+// prefixes ("FOLDER/*"), a game folder, or a settings file that names them.
+// On Windows the Windows folders and drives it looked in.
+struct LauncherPlace {
+    std::string launcher;
+    std::filesystem::path path;
+};
+
 struct FoundClub {
     ClubEntry club;
     // True when Unlimited Cash would still find the club's money record: a
@@ -107,6 +128,8 @@ struct SavedGameSearch {
     std::vector<FileFailure> problems;
     // Where the default search looked, in order (empty without it).
     std::vector<SearchPlace> looked;
+    // Where it looked for those places, in order (empty without it).
+    std::vector<LauncherPlace> consulted;
 };
 
 struct SavedGameFinder {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "core/edit_outcome.h"
@@ -15,7 +16,8 @@
 namespace talvane::ui {
 
 // One edit that wrote: the file it wrote to, as it was when opened, and every
-// byte written with the value it had.
+// byte written with the value it had (for an edit whose writes failed
+// partway: every byte it set out to write, some of which it did not).
 struct EditRecord {
     std::filesystem::path savedGame;
     FileIdentity identity;
@@ -32,8 +34,12 @@ public:
     // The options to run an edit with: they note which file it writes to,
     // just before it writes. The journal must outlive the edit.
     [[nodiscard]] EditOptions recording();
-    // Keeps what an edit run with recording() wrote, when it wrote anything.
+    // Keeps what an edit run with recording() wrote, when it wrote anything:
+    // also when it failed after its first write ("may be partly edited").
     void record(const std::filesystem::path& savedGame, const Result<EditOutcome>& outcome);
+    // The file layer the edits and undos open the saved game through (for
+    // tests); the system's when not set.
+    void openThrough(BackendOpener opener) { opener_ = std::move(opener); }
 
     [[nodiscard]] bool empty() const { return records_.empty(); }
     [[nodiscard]] std::size_t size() const { return records_.size(); }
@@ -46,7 +52,9 @@ public:
     // Writes back the bytes the newest edit found, through the same commit
     // as the edits, only when the path still leads to the file it wrote (the
     // same file, of the same length) and every position it wrote still holds
-    // what it wrote. Undone forgets that edit; ChangedSince and a failure of
+    // what it wrote or what it found there (RevertEdit's rule: a byte that
+    // holds its old value already, one that an edit cut short did not reach,
+    // is left as it is). Undone forgets that edit; ChangedSince and a failure of
     // the file keep it. Nothing to undo: ChangedSince is never the answer,
     // Undone is, and nothing is written.
     Result<Undo> undoLast();
@@ -55,8 +63,11 @@ private:
     struct Noted {
         FileIdentity identity;
         std::uint32_t length = 0;
+        // What the edit set out to write.
+        std::vector<ByteWrite> writes;
     };
     std::optional<Noted> noted_;
+    BackendOpener opener_;
     std::vector<EditRecord> records_;
 };
 

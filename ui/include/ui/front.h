@@ -158,6 +158,9 @@ public:
 
     // The width in pixels of one line of text in the font.
     [[nodiscard]] virtual int textWidth(Font font, std::string_view text) const = 0;
+    // The height in pixels that so many lines of a label's text take in the
+    // font, as the front sets them one below another.
+    [[nodiscard]] virtual int linesHeight(Font font, int lines) const = 0;
 };
 
 }  // namespace talvane::ui

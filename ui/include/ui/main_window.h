@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/club_catalogue.h"
@@ -211,6 +212,9 @@ public:
     [[nodiscard]] const MainWindowState& state() const { return state_; }
     // The edits that can be undone, newest last.
     [[nodiscard]] std::size_t editsToUndo() const { return journal_.size(); }
+    // The file layer the edits and undos open the saved game through (for
+    // tests); the system's when not set.
+    void openSavedGamesThrough(BackendOpener opener) { journal_.openThrough(std::move(opener)); }
 
     // The window's handlers.
     void openSavedGame();

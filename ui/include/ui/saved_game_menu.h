@@ -34,6 +34,8 @@ namespace saved_game_menu {
 // The menu shows at most this many.
 inline constexpr std::size_t kMostShown = 9;
 inline constexpr std::string_view kNoneFound = "(No saved games found)";
+// The note after a saved game that cannot be read.
+inline constexpr std::string_view kUnreadable = " (cannot be read)";
 
 // "&1 GAME1.001 - Arsenal - 14 Dec 2026 12:00": the number, the file name,
 // the club its manager runs (left out when there is not exactly one), the
@@ -41,7 +43,9 @@ inline constexpr std::string_view kNoneFound = "(No saved games found)";
 std::string itemText(std::size_t number, const FoundSavedGame& game, std::chrono::local_seconds changed);
 
 // The menu's entries for what the search found: the newest nine, each with
-// its full path as its tip, or one disabled entry saying none was found.
+// its full path as its tip, or one disabled entry saying none was found. A
+// saved game that cannot be read is disabled, with kUnreadable after its
+// text and the reason in its tip.
 std::vector<MenuEntry> entries(const std::vector<FoundSavedGame>& games, const SavedGameSource& source);
 
 }  // namespace saved_game_menu

@@ -26,6 +26,11 @@ struct FittedText {
 // keeping its beginning and (a little more of) its end around "…".
 FittedText fitToLines(std::string_view text, int width, int maxLines, const MeasureText& measure);
 
+// How many lines a box of boxHeight pixels holds whole, heightOf giving the
+// height of so many lines; at least one, so that a text is never left out
+// altogether.
+int linesThatFit(int boxHeight, const std::function<int(int lines)>& heightOf);
+
 // The path as the user reads it: UTF-8 with the system's separators; on
 // Windows, a name that is not valid UTF-16 has U+FFFD in place of what cannot
 // be shown.

@@ -48,6 +48,7 @@ public:
     void setValue(ControlRef control, int value) override;
     bool loadPicture(ControlRef control, std::string_view windowsPath) override;
     [[nodiscard]] int textWidth(Font font, std::string_view text) const override;
+    [[nodiscard]] int linesHeight(Font font, int lines) const override;
 
 private:
     struct OpenForm {

@@ -50,6 +50,7 @@ public:
     void progressFinished(ControlRef control) override;
     bool loadPicture(ControlRef control, std::string_view windowsPath) override;
     [[nodiscard]] int textWidth(Font font, std::string_view text) const override;
+    [[nodiscard]] int linesHeight(Font font, int lines) const override;
 
 private:
     static LRESULT CALLBACK formProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,0 +1,67 @@
+# Types the commands of README.md's "Edit safely, in three steps" in the order
+# it gives them, as a new player would: on the sample it names, each must
+# succeed, and the revert at the end gives back the saved game the backup
+# holds. Variables: CLI (talvane-cli), README, WORK (a scratch folder),
+# EMULATOR (optional).
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
+file(READ "${README}" readme)
+string(FIND "${readme}" "## Edit safely, in three steps" start)
+if(start EQUAL -1)
+  message(FATAL_ERROR "README.md has no section \"Edit safely, in three steps\"")
+endif()
+string(SUBSTRING "${readme}" ${start} -1 section)
+string(SUBSTRING "${section}" 3 -1 rest)
+string(FIND "${rest}" "\n## " end)
+string(SUBSTRING "${section}" 0 ${end} section)
+
+# The sample it offers in its first paragraph, then each line of its shell
+# blocks.
+if(NOT section MATCHES "`(talvane-cli sample[ \n][^`]*)`")
+  message(FATAL_ERROR "the section names no sample command")
+endif()
+string(REPLACE "\n" " " commands "${CMAKE_MATCH_1}")
+string(REPLACE ";" "\\;" section "${section}")
+string(REPLACE "\n" ";" lines "${section}")
+set(in_block FALSE)
+foreach(line IN LISTS lines)
+  string(STRIP "${line}" line)
+  if(line STREQUAL "```sh")
+    set(in_block TRUE)
+  elseif(line STREQUAL "```")
+    set(in_block FALSE)
+  elseif(in_block AND NOT line STREQUAL "")
+    string(REGEX REPLACE "[ ]+#.*$" "" line "${line}")
+    list(APPEND commands "${line}")
+  endif()
+endforeach()
+list(LENGTH commands count)
+if(count LESS 4)
+  message(FATAL_ERROR "found only these commands in the section: ${commands}")
+endif()
+
+foreach(command IN LISTS commands)
+  separate_arguments(words UNIX_COMMAND "${command}")
+  list(POP_FRONT words program)
+  if(NOT program STREQUAL "talvane-cli")
+    message(FATAL_ERROR "not a command of talvane-cli: ${command}")
+  endif()
+  execute_process(COMMAND ${EMULATOR} "${CLI}" ${words} WORKING_DIRECTORY "${WORK}"
+                  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT status EQUAL 0 OR out MATCHES "Already edited")
+    message(FATAL_ERROR "${command}: exit ${status}\n${out}\n${err}")
+  endif()
+  message(STATUS "${command}: ${out}")
+endforeach()
+
+# The edit was undone: the saved game is as the first backup holds it.
+foreach(file GAME1.001 GAME1.001.bak undo.txt)
+  if(NOT EXISTS "${WORK}/${file}")
+    message(FATAL_ERROR "the steps left no ${file}")
+  endif()
+endforeach()
+file(SHA256 "${WORK}/GAME1.001" now)
+file(SHA256 "${WORK}/GAME1.001.bak" backed_up)
+if(NOT now STREQUAL backed_up)
+  message(FATAL_ERROR "after the revert, GAME1.001 differs from GAME1.001.bak")
+endif()
