@@ -58,7 +58,9 @@ bool isUtf8(const std::string& text) {
 }
 
 json preview(const talvane::EditPreview& preview) {
-    return {{"outcome", std::string(talvane::outcomeName(preview.kind))}, {"bytes", preview.bytes}};
+    const std::string outcome =
+        preview.alreadyEdited ? std::string("AlreadyEdited") : std::string(talvane::outcomeName(preview.kind));
+    return {{"outcome", outcome}, {"bytes", preview.bytes}};
 }
 
 }  // namespace

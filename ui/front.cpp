@@ -17,6 +17,10 @@ Message Message::information(std::string_view title, std::string_view text) {
     return {Kind::Information, std::string(title), std::string(text)};
 }
 
+Message Message::caution(std::string_view title, std::string_view text) {
+    return {Kind::Caution, std::string(title), std::string(text)};
+}
+
 std::string Message::textWithBreaks(std::string_view lineBreak) const {
     std::string shown;
     shown.reserve(text.size());

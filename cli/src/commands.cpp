@@ -67,8 +67,24 @@ const OptionSpec kBackup{"--backup",
 const OptionSpec kYes{"--yes", {}, ValueKind::Text, "answer Yes to the reminder without asking"};
 const OptionSpec kClub{"--club", "CLUB", ValueKind::Club, "the club the sample is made for (default \"Arsenal\")"};
 const OptionSpec kInspectJson{"--json", {}, ValueKind::Text, "print the same as one JSON object"};
-const OptionSpec kForce{
-    "--force", {}, ValueKind::Text, "revert even a file of another name or state than the listing names"};
+const OptionSpec kForce{"--force",
+                        {},
+                        ValueKind::Text,
+                        "revert even while the game is running from the saved game's folder, and even a file of "
+                        "another name or state than the listing names",
+                        false,
+                        nullptr,
+                        false,
+                        "revert even while the game runs, or a file not as the listing left it"};
+const OptionSpec kForceRunning{"--force",
+                               {},
+                               ValueKind::Text,
+                               "edit even while the game is running from the saved game's folder (when it saves, it "
+                               "writes over the edit)",
+                               false,
+                               nullptr,
+                               false,
+                               "edit even while the game is running"};
 const OptionSpec kSavesJson{"--json", {}, ValueKind::Text, "print one JSON array with an object for each saved game"};
 
 }  // namespace option
@@ -100,6 +116,13 @@ const std::vector<OptionSpec> kProgramOptions{
     "on the first line of standard error. When the saved game names no club's manager it writes nothing (exit "  \
     "status 4); when it names several, it lists them and asks for one (exit status 2)."
 
+// What the edits do while the game runs.
+#define TALVANE_WHILE_THE_GAME_RUNS                                                                             \
+    "Before it reads the saved game it checks whether the game is running from the saved game's folder (the "   \
+    "folder that holds its Tactics folder), natively or under Wine or Proton: when the game saves, it writes "  \
+    "over the edit. While the game runs it refuses with exit status 1, naming the game's process, and changes " \
+    "nothing; --force edits all the same, and --dry-run only warns."
+
 const std::vector<CommandSpec> kCommands{
     {"clubs",
      "list the clubs, of all four divisions or of one",
@@ -114,7 +137,9 @@ const std::vector<CommandSpec> kCommands{
      "Reads the saved game and writes nothing. It names the club you manage in it (or the clubs, when it names "
      "several managers), the manager's rating and the directors' and supporters' confidence (up to 1023, where "
      "1000 shows as 10 in the game), and, for the club you manage, what \"manager\", \"cash\" and \"team\" "
-     "would do: their outcome and how many bytes (and players) they would change.\n\n"
+     "would do: their outcome and how many bytes (and players) they would change, each first in the words of "
+     "that edit's dry run (\"Already edited, nothing changed\" for an edit made before). It also says when the "
+     "game is running from the saved game's folder (\"the game is running\").\n\n"
      "A file in which no club's manager is found is said so, with exit status 3. With --json, a file that cannot "
      "be opened gives an object with \"file\" and \"error\" (exit status 1).",
      {{"SAVE", ValueKind::File}},
@@ -135,8 +160,9 @@ const std::vector<CommandSpec> kCommands{
      "the Tactics folder is looked for up to five levels deep, passing over Windows' own folders. Each DIR is "
      "searched too, with its subfolders six levels deep. When nothing is found, it says where it looked.\n\n"
      "Each saved game is listed with its path, size, time of last change (UTC), the club its manager runs, "
-     "whether \"cash\" would still find the money (a first-time saved game), and the launcher and prefix it was "
-     "found in. Backups (SAVE.bak, SAVE.bak.1 ...) are not listed. Only the bytes that tell this are read, and "
+     "whether \"cash\" would still find the money (a first-time saved game), the launcher and prefix it was "
+     "found in, and whether the game is running from its folder (\"the game is running\"). Backups (SAVE.bak, "
+     "SAVE.bak.1 ...) are not listed. Only the bytes that tell this are read, and "
      "nothing is written.",
      {{"DIR", ValueKind::File, true, true}},
      {&option::kSavesJson},
@@ -149,9 +175,9 @@ const std::vector<CommandSpec> kCommands{
     {"manager",
      "set the manager's rating and the directors' and supporters' confidence to the top",
      "Sets the manager's rating and the directors' and supporters' confidence to 1000 each, which the game "
-     "shows as 10. It works whichever club the manager runs.",
+     "shows as 10. It works whichever club the manager runs.\n\n" TALVANE_WHILE_THE_GAME_RUNS,
      {{"SAVE", ValueKind::File}},
-     {&option::kDryRun, &option::kList, &option::kBackup},
+     {&option::kDryRun, &option::kList, &option::kBackup, &option::kForceRunning},
      runManager,
      true},
     {"cash",
@@ -160,17 +186,17 @@ const std::vector<CommandSpec> kCommands{
      "for the club you manage only.\n\n" TALVANE_WITHOUT_CLUB "\n\n"
      "Before it searches for the money (and after it has found the club when CLUB is not given), it shows the "
      "game's reminder on standard error and reads the answer, one line, from standard input: y or yes goes on, "
-     "anything else (or no answer) stops with nothing changed.",
+     "anything else (or no answer) stops with nothing changed.\n\n" TALVANE_WHILE_THE_GAME_RUNS,
      {{"SAVE", ValueKind::File}, {"CLUB", ValueKind::Club, true}},
-     {&option::kDryRun, &option::kList, &option::kBackup, &option::kYes},
+     {&option::kDryRun, &option::kList, &option::kBackup, &option::kYes, &option::kForceRunning},
      runCash,
      true},
     {"team",
      "turn every player of the club you manage (or of CLUB) into a super player",
      "Checks that the saved game's manager runs CLUB, then gives every player of CLUB super stats. The first "
-     "line of output gives the number of players changed.\n\n" TALVANE_WITHOUT_CLUB,
+     "line of output gives the number of players changed.\n\n" TALVANE_WITHOUT_CLUB "\n\n" TALVANE_WHILE_THE_GAME_RUNS,
      {{"SAVE", ValueKind::File}, {"CLUB", ValueKind::Club, true}},
-     {&option::kDryRun, &option::kList, &option::kBackup},
+     {&option::kDryRun, &option::kList, &option::kBackup, &option::kForceRunning},
      runTeam,
      true},
     {"revert",
@@ -181,7 +207,10 @@ const std::vector<CommandSpec> kCommands{
      "saved game differs.\n\n"
      "A listing cut short, added to or changed by hand is refused, and nothing is written. A listing that names "
      "the saved game as its edit left it (its file name and contents) is applied only to that saved game, unless "
-     "--force is given.",
+     "--force is given.\n\n"
+     "Like the edits, it first checks whether the game is running from the saved game's folder, and while it "
+     "runs refuses with exit status 1, writing nothing, unless --force is given: --force both reverts while the "
+     "game runs and reverts a saved game that is not as the listing's edit left it.",
      {{"SAVE", ValueKind::File}, {"LISTING", ValueKind::File}},
      {&option::kForce},
      runRevert,
@@ -220,6 +249,7 @@ const std::vector<CommandSpec> kCommands{
      runSample,
      true},
 #undef TALVANE_WITHOUT_CLUB
+#undef TALVANE_WHILE_THE_GAME_RUNS
     {"help",
      "print the help of the program or of one command",
      "Prints the help of COMMAND, or of the program when no command is given.",

@@ -26,6 +26,7 @@
 #include "core/inspect.h"
 #include "core/manager_ratings_edit.h"
 #include "core/messages.h"
+#include "core/running_game.h"
 #include "core/sample_save.h"
 #include "core/standard_streams.h"
 #include "core/super_team_edit.h"
@@ -60,13 +61,8 @@ ExitStatus exitStatusOf(EditOutcome::Kind kind) {
     return kExitFileError;
 }
 
-// The first line of an edit's output: "Patched", "Patched 16", "NotFound" ...
 void printOutcomeLine(std::ostream& out, EditOutcome::Kind kind, bool countRecords, std::uint32_t records) {
-    out << outcomeName(kind);
-    if (countRecords && kind == EditOutcome::Kind::Patched) {
-        out << ' ' << records;
-    }
-    out << '\n';
+    out << outcomeLine(kind, false, countRecords, records) << '\n';
 }
 
 // Prints the outcome as the contract of this command line gives it and
@@ -81,7 +77,7 @@ Handled report(const Result<EditOutcome>& result, std::string_view notFoundText,
     const EditOutcome& outcome = *result;
     if (outcome.changesNothing()) {
         // Run a second time, say: a listing of it would undo nothing.
-        out << kAlreadyEdited << '\n';
+        out << outcomeLine(outcome.kind, true, countRecords, 0) << '\n';
         if (dryRun) {
             out << "Dry run: nothing was written.\n";
         }
@@ -340,9 +336,14 @@ const char* streamName(int stream) {
 // itself (save is its name as given), or else one of its backup copies.
 std::string streamRefusal(int stream, const StandardStreamFile& into, const std::string& save,
                           const std::filesystem::path* backup) {
-    const std::string what = backup != nullptr
-                                 ? "\"" + shown(pathToUtf8(*backup)) + "\", a backup copy of the saved game"
-                                 : "the saved game \"" + shown(save) + "\" itself";
+    // Built by appending: GCC 12 at -O3 warns wrongly about "text" + a
+    // temporary string (-Wrestrict).
+    std::string what;
+    if (backup != nullptr) {
+        what.append("\"").append(shown(pathToUtf8(*backup))).append("\", a backup copy of the saved game");
+    } else {
+        what.append("the saved game \"").append(shown(save)).append("\" itself");
+    }
     if (into.known()) {
         return std::string(streamName(stream)) + " is " + what +
                ": the program's messages would be written into it; nothing was written";
@@ -487,11 +488,55 @@ std::optional<CliFailure> refusedListingFile(const std::string& name) {
     return std::nullopt;
 }
 
+}  // namespace
+
+std::string outcomeLine(EditOutcome::Kind kind, bool alreadyEdited, bool countRecords, std::uint32_t records) {
+    if (alreadyEdited) {
+        return std::string(kAlreadyEdited);
+    }
+    std::string line(outcomeName(kind));
+    if (countRecords && kind == EditOutcome::Kind::Patched) {
+        line += ' ';
+        line += std::to_string(records);
+    }
+    return line;
+}
+
+std::string runningGameText(const RunningGame& game) {
+    return "the game is running (process " + std::to_string(game.process) + ", " + shown(game.program) + ")";
+}
+
+CliResult<bool> refuseWhileTheGameRuns(const std::string& save, bool force, bool dryRun, Context& context,
+                                       std::string_view forceAlso) {
+    const std::optional<RunningGame> running = RunningGameLook::forSavedGame(pathFromUtf8(save));
+    if (!running) {
+        return true;
+    }
+    const std::string text = runningGameText(*running);
+    if (dryRun) {
+        context.err << "talvane-cli: warning: " << text << ": when it saves, it writes over an edit made now\n";
+        return true;
+    }
+    if (force) {
+        context.err << "talvane-cli: " << text << "; going on all the same, as --force asks\n";
+        return true;
+    }
+    std::string message = text + ": close it first, or give --force";
+    if (!forceAlso.empty()) {
+        message += " (which also ";
+        message += forceAlso;
+        message += ")";
+    }
+    return failure(kExitFileError, std::move(message) + "; nothing was written");
+}
+
+namespace {
+
 // Refuses an edit whose standard streams would spoil the saved game, its
-// copies or its listing. A file-size limit met on standard output after the
-// edit loses only its messages (said on standard error), rather than ending
-// the program.
-CliResult<bool> refuseBeforeEditing(const Invocation& args) {
+// copies or its listing, and one made while the game runs. A file-size limit
+// met on standard output after the edit loses only its messages (said on
+// standard error), rather than ending the program.
+CliResult<bool> refuseBeforeEditing(const Invocation& args, Context& context) {
     const std::optional<std::string> listFile = args.value(option::kList);
     if (const auto refused = refusedStreams(args.positional[0], listing(args), listFile.has_value())) {
         return failure(kExitFileError, *refused);
@@ -500,6 +545,11 @@ CliResult<bool> refuseBeforeEditing(const Invocation& args) {
         if (auto refused = refusedListingFile(*listFile)) {
             return std::move(*refused);
         }
+    }
+    if (CliResult<bool> running = refuseWhileTheGameRuns(args.positional[0], args.has(option::kForceRunning),
+                                                         args.has(option::kDryRun), context);
+        !running) {
+        return running;
     }
 #ifdef SIGXFSZ
     std::signal(SIGXFSZ, SIG_IGN);
@@ -510,7 +560,7 @@ CliResult<bool> refuseBeforeEditing(const Invocation& args) {
 }  // namespace
 
 Handled runManager(const Invocation& args, Context& context) {
-    if (const CliResult<bool> allowed = refuseBeforeEditing(args); !allowed) {
+    if (const CliResult<bool> allowed = refuseBeforeEditing(args, context); !allowed) {
         return allowed.failure();
     }
     NoProgress progress;
@@ -522,7 +572,7 @@ Handled runManager(const Invocation& args, Context& context) {
 
 Handled runCash(const Invocation& args, Context& context) {
     const bool dryRun = args.has(option::kDryRun);
-    if (const CliResult<bool> allowed = refuseBeforeEditing(args); !allowed) {
+    if (const CliResult<bool> allowed = refuseBeforeEditing(args, context); !allowed) {
         return allowed.failure();
     }
     // The club first, so that the reminder is asked only of an edit that can
@@ -541,7 +591,7 @@ Handled runCash(const Invocation& args, Context& context) {
 }
 
 Handled runTeam(const Invocation& args, Context& context) {
-    if (const CliResult<bool> allowed = refuseBeforeEditing(args); !allowed) {
+    if (const CliResult<bool> allowed = refuseBeforeEditing(args, context); !allowed) {
         return allowed.failure();
     }
     const CliResult<ClubEntry> club = clubToEdit(args, context);

@@ -16,6 +16,7 @@
 #include "cli/arguments.h"
 #include "cli/cli.h"
 #include "cli/failure.h"
+#include "core/edit_outcome.h"
 #include "core/saved_game_file.h"
 
 namespace talvane::cli {
@@ -35,6 +36,12 @@ using Handled = CliResult<ExitStatus>;
 // every value it writes already.
 inline constexpr std::string_view kAlreadyEdited = "Already edited, nothing changed";
 
+// The first line an edit (or its dry run) prints of its outcome, which inspect
+// gives for each edit too: "Patched", "Patched 16" (with countRecords, the
+// player records), "NotFound" ..., or kAlreadyEdited for an edit whose every
+// byte holds its value already (EditOutcome::changesNothing).
+std::string outcomeLine(EditOutcome::Kind kind, bool alreadyEdited, bool countRecords, std::uint32_t records);
+
 // Why the standard streams forbid an edit of save (or a revert): standard
 // output or error is the saved game itself or one of its backup copies, or
 // list (to standard output, unless listToFile) has nowhere to go. Nothing
@@ -43,6 +50,14 @@ inline constexpr std::string_view kAlreadyEdited = "Already edited, nothing chan
 // (the null device put in its place), so that not even the refusal's message
 // reaches it.
 std::optional<std::string> refusedStreams(const std::string& save, bool list, bool listToFile);
+
+// What a command that would write save does when the game is running from
+// save's game folder (it would write over the edit when it saves): refused
+// with status 1 before anything is read, unless forced (then said, and the
+// command goes on) or a dry run (only warned of). forceAlso tells what else
+// --force does for this command, for the refusal's hint.
+CliResult<bool> refuseWhileTheGameRuns(const std::string& save, bool force, bool dryRun, Context& context,
+                                       std::string_view forceAlso = {});
 
 // Silences every standard stream that may write into a file that one of args
 // names (a word, or the value of --option=VALUE): for a command line that is

@@ -9,6 +9,7 @@
 #include "core/club_catalogue.h"
 #include "core/edit_outcome.h"
 #include "core/inspect.h"
+#include "core/running_game.h"
 #include "handlers.h"
 #include "json.h"
 
@@ -34,9 +35,16 @@ std::string outOfTen(unsigned figure) {
 
 constexpr std::string_view kNoManagerBlock = "no manager block found; is this a saved game?";
 
+// What the edit's dry run would say first.
+std::string saysFirst(const EditPreview& preview, bool records) {
+    return outcomeLine(preview.kind, preview.alreadyEdited, records, preview.patchedRecords);
+}
+
 std::string previewJson(const EditPreview& preview, bool records) {
     std::string json =
-        "{\"outcome\": " + jsonString(outcomeName(preview.kind)) + ", \"bytes\": " + std::to_string(preview.bytes);
+        "{\"outcome\": " +
+        jsonString(preview.alreadyEdited ? std::string_view("AlreadyEdited") : outcomeName(preview.kind)) +
+        ", \"says\": " + jsonString(saysFirst(preview, records)) + ", \"bytes\": " + std::to_string(preview.bytes);
     if (records) {
         json += ", \"playerRecords\": " + std::to_string(preview.patchedRecords);
     }
@@ -44,16 +52,16 @@ std::string previewJson(const EditPreview& preview, bool records) {
 }
 
 std::string previewText(const EditPreview& preview, bool records) {
-    std::string text(outcomeName(preview.kind));
+    std::string text = saysFirst(preview, records);
+    if (preview.alreadyEdited) {
+        return text;
+    }
     if (preview.kind != EditOutcome::Kind::Patched) {
         return text + ": nothing would be written";
     }
     if (records) {
-        const std::string count = std::to_string(preview.patchedRecords);
-        text += ' ';
-        text += count;
         text += ": ";
-        text += count;
+        text += std::to_string(preview.patchedRecords);
         text += " player records,";
     } else {
         text += ":";
@@ -67,9 +75,16 @@ std::string fileMember(std::string_view file) {
     return jsonFileName(file, "fileNameBytes", ",\n  ");
 }
 
-void printInspectionJson(std::string_view file, const Inspection& inspection, std::ostream& out) {
+void printInspectionJson(std::string_view file, const Inspection& inspection, const std::optional<RunningGame>& running,
+                         std::ostream& out) {
     out << "{\n  \"file\": " << fileMember(file) << ",\n  \"length\": " << inspection.length
-        << ",\n  \"managedClubs\": [";
+        << ",\n  \"gameRunning\": ";
+    if (running) {
+        out << "{\"process\": " << running->process << ", \"program\": " << jsonString(running->program) << '}';
+    } else {
+        out << "null";
+    }
+    out << ",\n  \"managedClubs\": [";
     for (std::size_t i = 0; i < inspection.managed.size(); ++i) {
         const ManagedClub& managed = inspection.managed[i];
         out << (i == 0 ? "\n" : ",\n") << "    {" << jsonClubMembers(managed.club)
@@ -94,8 +109,13 @@ void printInspectionJson(std::string_view file, const Inspection& inspection, st
     out << "\n}\n";
 }
 
-void printInspectionText(std::string_view file, const Inspection& inspection, std::ostream& out) {
+void printInspectionText(std::string_view file, const Inspection& inspection, const std::optional<RunningGame>& running,
+                         std::ostream& out) {
     out << "Saved game: " << shown(file) << " (" << inspection.length << " bytes)\n";
+    if (running) {
+        out << "Note: the game is running (process " << running->process << ", " << shown(running->program)
+            << "): close it before editing, as it writes over an edit when it saves\n";
+    }
     for (const ManagedClub& managed : inspection.managed) {
         out << "Managed club: " << managed.club.name << " (" << divisionName(managed.club.division) << ", team number "
             << unsigned{managed.club.teamNumber} << ")\n";
@@ -133,15 +153,16 @@ Handled runInspect(const Invocation& args, Context& context) {
         return kExitFileError;
     }
     const Inspection& inspection = *inspected;
+    const std::optional<RunningGame> running = RunningGameLook::forSavedGame(pathFromUtf8(file));
     if (json) {
-        printInspectionJson(file, inspection, context.out);
+        printInspectionJson(file, inspection, running, context.out);
     }
     if (inspection.managed.empty()) {
         context.err << "talvane-cli: \"" << shown(file) << "\": " << kNoManagerBlock << '\n';
         return kExitNotFound;
     }
     if (!json) {
-        printInspectionText(file, inspection, context.out);
+        printInspectionText(file, inspection, running, context.out);
     }
     return kExitSuccess;
 }

@@ -81,6 +81,12 @@ Handled runRevert(const Invocation& args, Context& context) {
     if (const auto refused = refusedStreams(save, false, false)) {
         return failure(kExitFileError, *refused);
     }
+    if (CliResult<bool> running = refuseWhileTheGameRuns(save, args.has(option::kForce), false, context,
+                                                         "reverts a saved game that is not as the listing's edit "
+                                                         "left it");
+        !running) {
+        return running.failure();
+    }
     std::variant<Listing, std::string> read;
     if (listingName == "-") {
         read = readListingOf(context.in, "standard input");

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
+#include <optional>
 #include <ostream>
 #include <string_view>
 #include <vector>
 
 #include "cli/cli.h"
 #include "common/text.h"
+#include "core/running_game.h"
 #include "core/saved_game_file.h"
 #include "handlers.h"
 #include "json.h"
@@ -31,8 +34,31 @@ std::string timeText(std::chrono::sys_seconds time, bool iso) {
     return text;
 }
 
-void printText(const SavedGameSearch& search, std::ostream& out) {
+// The game running from each saved game's folder, when it is: one look for
+// each game's folder.
+using RunningGames = std::vector<std::optional<RunningGame>>;
+
+RunningGames runningGames(const SavedGameSearch& search) {
+    std::map<std::filesystem::path, std::optional<RunningGame>> byFolder;
+    RunningGames running;
     for (const FoundSavedGame& game : search.games) {
+        const std::optional<std::filesystem::path> folder = RunningGameLook::gameFolderOf(game.path);
+        if (!folder) {
+            running.emplace_back();
+            continue;
+        }
+        auto found = byFolder.find(*folder);
+        if (found == byFolder.end()) {
+            found = byFolder.emplace(*folder, RunningGameLook::inGameFolder(*folder)).first;
+        }
+        running.push_back(found->second);
+    }
+    return running;
+}
+
+void printText(const SavedGameSearch& search, const RunningGames& running, std::ostream& out) {
+    for (std::size_t i = 0; i < search.games.size(); ++i) {
+        const FoundSavedGame& game = search.games[i];
         out << shown(pathToUtf8(game.path)) << "\n  " << game.size << " bytes, changed "
             << timeText(game.modified, false) << '\n';
         if (game.unreadable) {
@@ -50,10 +76,14 @@ void printText(const SavedGameSearch& search, std::ostream& out) {
         } else if (game.launcher != "folder") {
             out << "  found in a " << game.launcher << " folder\n";
         }
+        if (const std::optional<RunningGame>& runningGame = running[i]) {
+            out << "  the game is running (process " << runningGame->process << ", " << shown(runningGame->program)
+                << "): close it before editing\n";
+        }
     }
 }
 
-void printJson(const SavedGameSearch& search, std::ostream& out) {
+void printJson(const SavedGameSearch& search, const RunningGames& running, std::ostream& out) {
     out << '[';
     for (std::size_t i = 0; i < search.games.size(); ++i) {
         const FoundSavedGame& game = search.games[i];
@@ -72,6 +102,13 @@ void printJson(const SavedGameSearch& search, std::ostream& out) {
             out << "null";
         } else {
             out << jsonFileName(pathToUtf8(game.prefix), "prefixBytes", ", ");
+        }
+        out << ", \"gameRunning\": ";
+        if (const std::optional<RunningGame>& runningGame = running[i]) {
+            out << "{\"process\": " << runningGame->process << ", \"program\": " << jsonString(runningGame->program)
+                << '}';
+        } else {
+            out << "null";
         }
         if (game.unreadable) {
             out << ", \"error\": " << jsonString(*game.unreadable);
@@ -151,10 +188,11 @@ ExitStatus listSavedGames(const FinderEnvironment& environment, std::span<const 
     for (const FileFailure& problem : search.problems) {
         err << "talvane-cli: " << shown(describe(problem)) << '\n';
     }
+    const RunningGames running = runningGames(search);
     if (json) {
-        printJson(search, out);
+        printJson(search, running, out);
     } else {
-        printText(search, out);
+        printText(search, running, out);
     }
     if (search.games.empty()) {
         sayWhereItLooked(search, folders, err);

@@ -85,7 +85,10 @@ std::vector<ClubEntry> managedClubs(std::span<const std::uint8_t> bytes, std::ui
 }
 
 EditPreview previewOf(const EditOutcome& outcome) {
-    return {outcome.kind, outcome.patchedRecords, outcome.writes.size()};
+    if (outcome.changesNothing()) {
+        return {outcome.kind, true, 0, 0};
+    }
+    return {outcome.kind, false, outcome.patchedRecords, outcome.writes.size()};
 }
 
 }  // namespace

@@ -25,6 +25,8 @@
 #include "common/text.h"
 #include "core/sample_save.h"
 #include "core/saved_game_finder.h"
+#include "core/system_calls.h"
+#include "core/testing/failing_system_call.h"
 #include "tests/test_support.h"
 
 #ifdef _WIN32
@@ -606,7 +608,9 @@ TEST_F(CommandLine, RefusesBadInputBeforeTouchingTheFile) {
     const Case cases[] = {
         {{"team", save_, "arsenal"}, 2, "No club of this name is known: \"arsenal\""},
         {{"cash", save_, "Arsenal FC", "--yes"}, 2, "No club of this name is known"},
-        {{"team"}, 2, "missing SAVE\nUsage: talvane-cli team [--dry-run] [--list[=FILE]] [--backup] SAVE [CLUB]\n"},
+        {{"team"},
+         2,
+         "missing SAVE\nUsage: talvane-cli team [--dry-run] [--list[=FILE]] [--backup] [--force] SAVE [CLUB]\n"},
         {{"saves", "--jsn"}, 2, "unknown option '--jsn'; did you mean '--json'?"},
         {{"manager", save_, "--yes"}, 2, "unknown option '--yes'"},
         {{"manager", "--dry-run=yes", save_}, 2, "--dry-run takes no value"},
@@ -817,6 +821,42 @@ TEST(CommandLineInspect, SaysWhichClubIsManagedAndWhatEachEditWouldDo) {
     EXPECT_EQ(testing::readFile(dir / name), image.bytes());
 }
 
+// For each edit, inspect says first what that edit's dry run says first: on a
+// fresh saved game, once Edit Manager and Super Team have been made, and once
+// Unlimited Cash has.
+TEST(CommandLineInspect, SaysWhatEachEditsDryRunSays) {
+    TempDir dir;
+    const std::string save = pathToUtf8(dir / "GAME1.001");
+    ASSERT_EQ(runCli({"sample", save}).status, 0);
+    const std::vector<std::vector<std::string>> editsBefore{{}, {"manager", "team"}, {"cash"}};
+    for (const std::vector<std::string>& edits : editsBefore) {
+        for (const std::string& edit : edits) {
+            const std::vector<std::string> args =
+                edit == "cash" ? std::vector<std::string>{edit, "--yes", save} : std::vector<std::string>{edit, save};
+            ASSERT_EQ(runCli(args).status, 0) << edit;
+        }
+        const Result text = runCli({"inspect", save});
+        const Json json = Json::parse(runCli({"inspect", "--json", save}).out);
+        const Json& club = json["managedClubs"][0];
+        const std::vector<std::pair<std::string, const Json*>> previews{
+            {"manager", &json["manager"]}, {"cash", &club["cash"]}, {"team", &club["team"]}};
+        for (const auto& [edit, preview] : previews) {
+            const std::string label = edit + (edit == "manager" ? "" : " Arsenal");
+            const std::string said = runCli({edit, "--dry-run", save}).firstLine();
+            EXPECT_EQ((*preview)["says"].text(), said) << label << " after " << edits.size() << " edits";
+            EXPECT_NE(text.out.find("\n  " + label + ": " + said), std::string::npos) << text.out;
+        }
+    }
+    // What Edit Manager and Super Team say once made, in full.
+    const Result text = runCli({"inspect", save});
+    EXPECT_NE(text.out.find("\n  manager: Already edited, nothing changed\n"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("\n  team Arsenal: Already edited, nothing changed\n"), std::string::npos) << text.out;
+    const Json json = Json::parse(runCli({"inspect", "--json", save}).out);
+    EXPECT_EQ(json["manager"]["outcome"].text(), "AlreadyEdited");
+    EXPECT_EQ(json["manager"]["bytes"].number(), 0);
+    EXPECT_EQ(json["managedClubs"][0]["team"]["playerRecords"].number(), 0);
+}
+
 TEST(CommandLineInspect, AFileWithNoManagerBlockIsSaidToBeNoSavedGame) {
     TempDir dir;
     const Bytes sample = SampleSave::build(*ClubCatalogue::findClub("Arsenal"));
@@ -984,8 +1024,9 @@ TEST(CommandLineHelp, EveryCommandHasItsOwnHelp) {
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(runCli({"help"}).out, help.out);
     EXPECT_EQ(runCli({"-h"}).out, help.out);
-    EXPECT_NE(help.out.find("\n  talvane-cli cash [--dry-run] [--list[=FILE]] [--backup] [--yes] SAVE [CLUB]\n"),
-              std::string::npos);
+    EXPECT_NE(
+        help.out.find("\n  talvane-cli cash [--dry-run] [--list[=FILE]] [--backup] [--yes] [--force] SAVE [CLUB]\n"),
+        std::string::npos);
     EXPECT_NE(help.out.find("\n  talvane-cli saves [--json] [DIR...]\n"), std::string::npos);
 
     for (const cli::CommandSpec& command : cli::commands()) {
@@ -1238,6 +1279,101 @@ TEST(CommandLineSaves, ListsTheSavedGamesAsTextAndAsJson) {
                                "launcher, in:\n"),
               0U)
         << where.str();
+}
+
+// The game running from the saved game's folder: every command that would
+// write refuses before it reads, unless forced; a dry run, inspect and saves
+// say so.
+class CommandLineWhileTheGameRuns : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directories(game_ / "Tactics");
+        ASSERT_EQ(runCli({"sample", save_}).status, 0);
+        ASSERT_EQ(runCli({"team", "--list=" + pathToUtf8(dir_ / "undo.txt"), save_}).status, 0);
+        edited_ = readFile(pathFromUtf8(save_));
+        running_ = std::make_unique<testing::RunningProgram>(game_ / "DUG.EXE", dir_.path());
+        if (running_->cannotRunHere()) {
+            GTEST_SKIP() << "this machine cannot start this build's programs itself (Exec format error)";
+        }
+        ASSERT_NE(running_->id(), 0U);
+        named_ = "the game is running (process " + std::to_string(running_->id()) + ", " +
+                 pathToUtf8(std::filesystem::canonical(game_ / "DUG.EXE")) + ")";
+    }
+
+    TempDir dir_;
+    std::filesystem::path game_ = dir_ / "Dugstone 97";
+    std::string save_ = pathToUtf8(game_ / "Tactics" / "GAME1.001");
+    Bytes edited_;
+    std::unique_ptr<testing::RunningProgram> running_;
+    std::string named_;
+};
+
+TEST_F(CommandLineWhileTheGameRuns, EditsAndRevertAreRefusedBeforeAnythingIsRead) {
+    const std::string undo = pathToUtf8(dir_ / "undo.txt");
+    const std::string refusal = "talvane-cli: " + named_ + ": close it first, or give --force";
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"manager", save_},
+             {"cash", save_},
+             {"cash", "--yes", "--backup", save_, "Arsenal"},
+             {"team", "--list", save_},
+             {"revert", save_, undo},
+         }) {
+        const Result result = runCli(args, "y\n", true);
+        EXPECT_EQ(result.status, 1) << args[0];
+        EXPECT_EQ(result.out, "") << args[0];
+        EXPECT_TRUE(result.err.starts_with(refusal)) << result.err;
+        // Neither the club nor the reminder: nothing was read.
+        EXPECT_EQ(result.err.find("Editing"), std::string::npos) << result.err;
+        EXPECT_EQ(result.err.find("[y/N]"), std::string::npos) << result.err;
+        EXPECT_EQ(readFile(pathFromUtf8(save_)), edited_) << args[0];
+    }
+    EXPECT_FALSE(std::filesystem::exists(pathFromUtf8(save_ + ".bak")));
+    // revert's --force does more, and its refusal says so.
+    EXPECT_NE(runCli({"revert", save_, undo}).err.find("--force (which also reverts a saved game that is not as"),
+              std::string::npos);
+}
+
+TEST_F(CommandLineWhileTheGameRuns, ForceEditsAndDryRunWarns) {
+    const Result dry = runCli({"cash", "--dry-run", save_});
+    EXPECT_EQ(dry.status, 0);
+    EXPECT_EQ(dry.firstLine(), "Patched");
+    EXPECT_NE(dry.err.find("talvane-cli: warning: " + named_), std::string::npos) << dry.err;
+    EXPECT_EQ(readFile(pathFromUtf8(save_)), edited_);
+
+    const Result forced = runCli({"cash", "--force", "--yes", save_});
+    EXPECT_EQ(forced.status, 0) << forced.err;
+    EXPECT_NE(forced.err.find(named_ + "; going on all the same, as --force asks"), std::string::npos) << forced.err;
+    EXPECT_NE(readFile(pathFromUtf8(save_)), edited_);
+    const Result reverted = runCli({"revert", "--force", save_, pathToUtf8(dir_ / "undo.txt")});
+    EXPECT_EQ(reverted.status, 0) << reverted.err;
+    EXPECT_EQ(reverted.firstLine(), "Reverted 208 bytes");
+}
+
+TEST_F(CommandLineWhileTheGameRuns, InspectAndSavesSayTheGameIsRunning) {
+    const Result text = runCli({"inspect", save_});
+    EXPECT_EQ(text.status, 0);
+    EXPECT_NE(text.out.find("Note: " + named_ + ": close it before editing"), std::string::npos) << text.out;
+    const Result json = runCli({"inspect", "--json", save_});
+    const Json parsed = Json::parse(json.out);
+    EXPECT_EQ(parsed["gameRunning"]["process"].number(), static_cast<double>(running_->id()));
+    const Result saves = runCli({"saves", pathToUtf8(game_)});
+    EXPECT_NE(saves.out.find("  " + named_ + ": close it before editing\n"), std::string::npos) << saves.out;
+    const Result savesJson = runCli({"saves", "--json", pathToUtf8(game_)});
+    EXPECT_EQ(Json::parse(savesJson.out)[0]["gameRunning"]["process"].number(), static_cast<double>(running_->id()));
+
+#ifdef __linux__
+    // A look that cannot list the processes finds no game, and fails nothing.
+    {
+        const testing::FailingSystemCall failing(SystemCall::ListProcesses, EMFILE);
+        EXPECT_EQ(runCli({"inspect", save_}).out.find("the game is running"), std::string::npos);
+        EXPECT_EQ(runCli({"manager", save_}).status, 0);
+    }
+#endif
+    // Once the game has ended, nothing is said.
+    running_.reset();
+    EXPECT_EQ(runCli({"inspect", save_}).out.find("the game is running"), std::string::npos);
+    EXPECT_TRUE(Json::parse(runCli({"inspect", "--json", save_}).out)["gameRunning"].isNull());
+    EXPECT_EQ(runCli({"manager", save_}).status, 0);
 }
 
 #ifndef _WIN32

@@ -30,7 +30,7 @@ if command -v fish >/dev/null; then
     expect 'talvane-cli ca' -- cash
     expect 'talvane-cli sa' -- sample saves
     expect 'talvane-cli --v' -- --version
-    expect 'talvane-cli cash --' -- --backup --dry-run --help --list --yes
+    expect 'talvane-cli cash --' -- --backup --dry-run --force --help --list --yes
     expect 'talvane-cli inspect --' -- --help --json
     expect 'talvane-cli cash GAME1.001 Ast' -- 'Aston Villa'
     # Options before and between the arguments do not count as arguments.

@@ -184,6 +184,8 @@ void ResultDialogsTest::messageBoxesCarryTheirTitleTextIconAndButtons_data() {
     QTest::newRow("no file") << Message::exclamation(w::kFileOpenErrorTitle, w::kFileOpenErrorText) << exclamation
                              << ok;
     QTest::newRow("no club") << Message::exclamation(w::kEditErrorTitle, w::kEditErrorText) << exclamation << ok;
+    QTest::newRow("game running") << Message::caution(w::kGameRunningTitle, w::kGameRunningText) << exclamation
+                                  << yesNo;
 }
 
 void ResultDialogsTest::messageBoxesCarryTheirTitleTextIconAndButtons() {
@@ -220,6 +222,13 @@ void ResultDialogsTest::messageBoxAnswers() {
     // Escape answers No.
     answerModalWith([](QWidget& box) { QTest::keyClick(&box, Qt::Key_Escape); });
     QVERIFY(!MessageBox::show(&owner, reminder));
+    // Return presses the default button: Yes for the reminder, No for the
+    // question while the game runs.
+    answerModalWith([](QWidget& box) { QTest::keyClick(&box, Qt::Key_Return); });
+    QVERIFY(MessageBox::show(&owner, reminder));
+    answerModalWith([](QWidget& box) { QTest::keyClick(&box, Qt::Key_Return); });
+    QVERIFY(
+        !MessageBox::show(&owner, Message::caution(window_texts::kGameRunningTitle, window_texts::kGameRunningText)));
 }
 
 void ResultDialogsTest::carriageReturnsBreakLinesInTheBox() {

@@ -1,11 +1,27 @@
 #include "tests/test_support.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <fstream>
 #include <random>
 #include <stdexcept>
+#include <thread>
 #include <utility>
+
+#ifndef _WIN32
+extern char** environ;
+#endif
 
 namespace talvane::testing {
 
@@ -100,6 +116,75 @@ EditOptions dryRunOptions() {
     EditOptions options;
     options.mode = AccessMode::DryRun;
     return options;
+}
+
+RunningProgram::RunningProgram(const std::filesystem::path& program, const std::filesystem::path& folder) {
+    std::filesystem::create_directories(program.parent_path());
+    std::filesystem::copy_file(TALVANE_TEST_SLEEPER, program, std::filesystem::copy_options::overwrite_existing);
+#ifdef _WIN32
+    std::wstring line = L"\"" + program.wstring() + L"\" 600";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION started{};
+    if (CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, folder.c_str(),
+                       &startup, &started) == 0) {
+        cannotRunHere_ = GetLastError() == ERROR_BAD_EXE_FORMAT;
+        return;
+    }
+    CloseHandle(started.hThread);
+    process_ = started.hProcess;
+    id_ = started.dwProcessId;
+#else
+    // Everything the child needs is made before it is started.
+    const std::string path = program.string();
+    const std::string seconds = "600";
+    char* const arguments[] = {const_cast<char*>(path.c_str()), const_cast<char*>(seconds.c_str()), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    pid_t child = 0;
+    const int failed = ::posix_spawn(&child, path.c_str(), &actions, nullptr, arguments, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed != 0) {
+        cannotRunHere_ = failed == ENOEXEC;
+        return;
+    }
+    id_ = static_cast<std::uint64_t>(child);
+    // posix_spawn returns once the child runs the program; this waits for
+    // the system to show it so, before anything may signal it.
+    // Under an emulator the start cannot report a program the system
+    // refused to run: the child then ends at once with status 127.
+    const std::string exe = "/proc/" + std::to_string(child) + "/exe";
+    const std::filesystem::path real = std::filesystem::canonical(program);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    std::error_code error;
+    while (std::filesystem::read_symlink(exe, error) != real && std::chrono::steady_clock::now() < until) {
+        int status = 0;
+        if (::waitpid(child, &status, WNOHANG) == child) {
+            cannotRunHere_ = WIFEXITED(status) && WEXITSTATUS(status) == 127;
+            id_ = 0;
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+#endif
+}
+
+RunningProgram::~RunningProgram() {
+#ifdef _WIN32
+    if (process_ != nullptr) {
+        TerminateProcess(process_, 0);
+        WaitForSingleObject(process_, INFINITE);
+        CloseHandle(process_);
+    }
+#else
+    if (id_ != 0) {
+        ::kill(static_cast<pid_t>(id_), SIGKILL);
+        int status = 0;
+        while (::waitpid(static_cast<pid_t>(id_), &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+#endif
 }
 
 }  // namespace talvane::testing

@@ -15,11 +15,12 @@ MessageBox::Responder& responder() {
 }  // namespace
 
 std::unique_ptr<QMessageBox> MessageBox::build(QWidget* parent, const Message& message) {
-    const bool yesNo = message.kind == Message::Kind::YesNo;
+    const bool caution = message.kind == Message::Kind::Caution;
+    const bool yesNo = message.kind == Message::Kind::YesNo || caution;
     // Some styles draw a bare carriage return as a space: the box gets line
     // feeds.
     const QString shown = QString::fromStdString(message.textWithBreaks("\n"));
-    const bool exclamation = message.kind == Message::Kind::Exclamation;
+    const bool exclamation = message.kind == Message::Kind::Exclamation || caution;
     auto box = std::make_unique<QMessageBox>(exclamation ? QMessageBox::Warning : QMessageBox::Information,
                                              QString::fromStdString(message.title), shown,
                                              yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, parent);
@@ -27,7 +28,7 @@ std::unique_ptr<QMessageBox> MessageBox::build(QWidget* parent, const Message& m
     box->setWindowIcon(QIcon());
     // The texts are plain: nothing in them is markup.
     box->setTextFormat(Qt::PlainText);
-    box->setDefaultButton(yesNo ? QMessageBox::Yes : QMessageBox::Ok);
+    box->setDefaultButton(caution ? QMessageBox::No : yesNo ? QMessageBox::Yes : QMessageBox::Ok);
     box->setWindowModality(Qt::ApplicationModal);
     return box;
 }

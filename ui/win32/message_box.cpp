@@ -4,15 +4,21 @@
 
 namespace talvane::ui::win32 {
 
+UINT messageBoxStyle(const Message& message) {
+    switch (message.kind) {
+        case Message::Kind::YesNo: return MB_YESNO | MB_ICONINFORMATION;
+        case Message::Kind::Information: return MB_OK | MB_ICONINFORMATION;
+        case Message::Kind::Caution: return MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2;
+        case Message::Kind::Exclamation: break;
+    }
+    return MB_OK | MB_ICONEXCLAMATION;
+}
+
 bool showMessageBox(HWND owner, const Message& message) {
-    const bool yesNo = message.kind == Message::Kind::YesNo;
     // A message box breaks lines at CR LF.
     const std::wstring text = widen(message.textWithBreaks("\r\n"));
     const int answer = MessageBoxW(owner, text.c_str(), widen(message.title).c_str(),
-                                   (yesNo                                        ? MB_YESNO | MB_ICONINFORMATION
-                                    : message.kind == Message::Kind::Information ? MB_OK | MB_ICONINFORMATION
-                                                                                 : MB_OK | MB_ICONEXCLAMATION) |
-                                       (owner != nullptr ? MB_APPLMODAL : MB_TASKMODAL));
+                                   messageBoxStyle(message) | (owner != nullptr ? MB_APPLMODAL : MB_TASKMODAL));
     return answer == IDOK || answer == IDYES;
 }
 

@@ -73,6 +73,7 @@ extern const OptionSpec kBackup;
 extern const OptionSpec kYes;
 extern const OptionSpec kClub;
 extern const OptionSpec kForce;
+extern const OptionSpec kForceRunning;
 extern const OptionSpec kInspectJson;
 extern const OptionSpec kSavesJson;
 }  // namespace option

@@ -17,6 +17,10 @@ namespace talvane {
 // What an edit would do, from its dry run.
 struct EditPreview {
     EditOutcome::Kind kind = EditOutcome::Kind::NotFound;
+    // Patched, but every byte it would write holds that value already (the
+    // edit was made before: EditOutcome::changesNothing), so it would write
+    // nothing and patch no record.
+    bool alreadyEdited = false;
     std::uint32_t patchedRecords = 0;  // for Super Team
     std::size_t bytes = 0;             // bytes it would write
 };

@@ -22,6 +22,11 @@ enum class SystemCall : std::uint8_t {
     Flush,
     // Locking it for the edit (an open file's lock, or flock).
     Lock,
+    // Linux: the list of running processes (opening /proc), and what one of
+    // them says of itself (its program file, current folder, command line
+    // and environment), for the look for the game running.
+    ListProcesses,
+    ReadProcess,
     Count
 };
 

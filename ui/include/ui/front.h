@@ -20,6 +20,7 @@ struct Message {
         Exclamation,  // exclamation icon; OK
         YesNo,        // information icon; Yes and No
         Information,  // information icon; OK
+        Caution,      // exclamation icon; Yes and No, with No the default
     };
     Kind kind = Kind::Exclamation;
     // UTF-8. The text's lines are joined by a carriage return, as the
@@ -30,6 +31,7 @@ struct Message {
     static Message exclamation(std::string_view title, std::string_view text);
     static Message yesNo(std::string_view title, std::string_view text);
     static Message information(std::string_view title, std::string_view text);
+    static Message caution(std::string_view title, std::string_view text);
 
     // The text with each line join (a carriage return, or a line feed) made
     // the line break a front's message box shows.
@@ -88,6 +90,9 @@ public:
     virtual void textChanged(std::string_view /*control*/, std::string_view /*text*/) {}
     // A menu of the form is about to drop down.
     virtual void menuOpening(std::string_view /*menu*/) {}
+    // Files were dropped on a form that accepts them (Form::acceptsFiles),
+    // in the order the system gave them.
+    virtual void filesDropped(std::span<const std::filesystem::path> /*files*/) {}
 
 private:
     const Form& form_;

@@ -84,4 +84,29 @@ using EditCall = std::function<Result<EditOutcome>(const std::filesystem::path& 
 
 EditRun runEdit(const SaveImage& image, const EditCall& edit);
 
+// A program standing for the game: a copy of a program that only waits,
+// made at program and started with folder as its current folder. It is
+// ended (and waited for) when this goes.
+class RunningProgram {
+public:
+    RunningProgram(const std::filesystem::path& program, const std::filesystem::path& folder);
+    RunningProgram(const RunningProgram&) = delete;
+    RunningProgram& operator=(const RunningProgram&) = delete;
+    ~RunningProgram();
+
+    // Its process, once it runs the program; 0 when it could not be started.
+    [[nodiscard]] std::uint64_t id() const { return id_; }
+    // True when the system cannot start this build's programs itself ("Exec
+    // format error": a 32-bit build whose tests run under an emulator on a
+    // machine without 32-bit support); a test that needs one is skipped there.
+    [[nodiscard]] bool cannotRunHere() const { return cannotRunHere_; }
+
+private:
+    std::uint64_t id_ = 0;
+    bool cannotRunHere_ = false;
+#ifdef _WIN32
+    void* process_ = nullptr;
+#endif
+};
+
 }  // namespace talvane::testing
