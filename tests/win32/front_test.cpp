@@ -11,6 +11,7 @@
 #include <commdlg.h>
 #include <dlgs.h>
 #include <initguid.h>
+#include <oleacc.h>
 #include <shlobj.h>
 #include <wincodec.h>
 
@@ -40,6 +41,7 @@
 #include "ui/result_dialogs.h"
 #include "ui/win32/file_open_dialog.h"
 #include "ui/win32/resource_ids.h"
+#include "ui/win32/system_library.h"
 #include "ui/win32/text.h"
 #include "ui/win32/win32_front.h"
 #include "ui/window_texts.h"
@@ -234,6 +236,24 @@ void expectTextFits(HWND hwnd, const Control& c, int atDpi) {
     EXPECT_LE(needed.cy, client.bottom + 1) << narrow(text);
 }
 
+// The group box nearest ahead of the control in the window order, whose
+// rectangle holds the control's: how a screen reader finds the group of a
+// control of a dialog.
+HWND groupBoxOf(HWND control) {
+    RECT at;
+    GetWindowRect(control, &at);
+    for (HWND before = GetWindow(control, GW_HWNDPREV); before != nullptr; before = GetWindow(before, GW_HWNDPREV)) {
+        RECT box;
+        GetWindowRect(before, &box);
+        if (className(before) == L"Button" && (GetWindowLongW(before, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX &&
+            IsWindowVisible(before) && box.left <= at.left && box.top <= at.top && at.right <= box.right &&
+            at.bottom <= box.bottom) {
+            return before;
+        }
+    }
+    return nullptr;
+}
+
 // Checks an open form against its data at the resolution: caption, client
 // size, and each control's place, size, text, font and initial visibility,
 // and that every text fits within its control.
@@ -291,6 +311,19 @@ void expectDrawnAsDescribed(HWND form, const Form& spec, int atDpi = dpi()) {
         }
         if (c.kind != ControlKind::ComboBox) {
             expectTextFits(hwnd, c, atDpi);
+        }
+        // A control of a named group lies in the group's box, which is the
+        // rectangle around the group's controls.
+        if (!c.group.empty()) {
+            HWND box = groupBoxOf(hwnd);
+            ASSERT_NE(box, nullptr);
+            GetWindowRect(box, &at);
+            MapWindowPoints(nullptr, form, reinterpret_cast<POINT*>(&at), 2);
+            const Rect around = spec.groupRect(c.group);
+            EXPECT_EQ(at.left, px(around.left));
+            EXPECT_EQ(at.top, px(around.top));
+            EXPECT_EQ(at.right, px(around.left + around.width));
+            EXPECT_EQ(at.bottom, px(around.top + around.height));
         }
     }
 }
@@ -1474,6 +1507,134 @@ TEST_F(MainWindowTest, BackUpSavedGameCopiesTheChosenGameBesideIt) {
     }
     EXPECT_EQ(readFile(copy), sample.before);
     EXPECT_EQ(readFile(sample.path), sample.before);
+}
+
+// What a screen reader is told of a window's client area.
+struct Heard {
+    std::wstring name;
+    LONG role = 0;
+    friend bool operator==(const Heard&, const Heard&) = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Heard& heard) {
+    return out << '"' << narrow(heard.name) << "\" role " << heard.role;
+}
+
+// Asked as a screen reader asks: the window's accessible object, then its
+// name and role. oleacc.dll is loaded here, not with this program, so that
+// it is seen whether the window loads it.
+Heard heardAs(HWND window) {
+    using FromWindow = HRESULT(WINAPI*)(HWND, DWORD, REFIID, void**);
+    static const auto fromWindow =
+        talvane::ui::win32::systemFunction<FromWindow>(L"oleacc.dll", "AccessibleObjectFromWindow");
+    IAccessible* object = nullptr;
+    if (fromWindow == nullptr || FAILED(fromWindow(window, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                                                   reinterpret_cast<void**>(&object)))) {
+        ADD_FAILURE() << "no accessible object for " << narrow(nameOf(window));
+        return {};
+    }
+    Heard heard;
+    VARIANT self{};
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR name = nullptr;
+    if (SUCCEEDED(object->get_accName(self, &name)) && name != nullptr) {
+        heard.name = name;
+        SysFreeString(name);
+    }
+    VARIANT role{};
+    if (SUCCEEDED(object->get_accRole(self, &role)) && role.vt == VT_I4) {
+        heard.role = role.lVal;
+    }
+    object->Release();
+    return heard;
+}
+
+// What a timer on the window's thread heard of the progress bar of the
+// dialog open, before it closed the dialog: asked in the dialog's own loop,
+// on its thread, as a screen reader's question is answered.
+Heard heardInDialog;
+void CALLBACK hearManagerDialogsBar(HWND /*window*/, UINT /*message*/, UINT_PTR id, DWORD /*time*/) {
+    HWND dialog = formWindow(manager_frm::kName);
+    if (dialog == nullptr || !IsWindowVisible(dialog)) {
+        return;
+    }
+    KillTimer(nullptr, id);
+    heardInDialog = heardAs(controlOf(dialog, edit_dialog::kProgressBar));
+    PostMessageW(dialog, WM_CLOSE, 0, 0);
+}
+
+TEST_F(MainWindowTest, AScreenReaderHearsEachControlByItsNameAndRole) {
+    // Nothing has asked yet, and the window has not loaded what answers.
+    EXPECT_EQ(GetModuleHandleW(L"oleacc.dll"), nullptr);
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+
+    click("Option1");  // the club list shown
+    typeClub(L"Arsenal");
+    struct Case {
+        std::string_view control;
+        Heard heard;
+    };
+    for (const auto& [name, expected] : {
+             Case{"Combo1", {L"Club", ROLE_SYSTEM_COMBOBOX}},
+             Case{"Option2", {L"First Division", ROLE_SYSTEM_RADIOBUTTON}},
+             Case{"Image1", {L"Background", ROLE_SYSTEM_GRAPHIC}},
+             Case{"Image2", {L"Logo", ROLE_SYSTEM_GRAPHIC}},
+             Case{"Image3", {L"Title", ROLE_SYSTEM_GRAPHIC}},
+         }) {
+        EXPECT_EQ(heardAs(control(name)), expected) << name;
+    }
+    // The keyboard is in the club list's text box: it is named so too.
+    COMBOBOXINFO parts{};
+    parts.cbSize = sizeof parts;
+    GetComboBoxInfo(control("Combo1"), &parts);
+    EXPECT_EQ(heardAs(parts.hwndItem).name, L"Club");
+    // A control with no name of its own is heard by its text, as Windows
+    // has it.
+    EXPECT_EQ(heardAs(control("Command1")).name, L"Unlimited Cash");
+
+    // The progress bar of an edit dialog, heard while the dialog is open.
+    Sample sample;
+    openSavedGame(sample.path);
+    heardInDialog = {};
+    const UINT_PTR timer = SetTimer(nullptr, 0, 50, &hearManagerDialogsBar);
+    click("Command3");
+    KillTimer(nullptr, timer);
+    EXPECT_EQ(heardInDialog, (Heard{L"Progress", ROLE_SYSTEM_PROGRESSBAR}));
+    EXPECT_EQ(readFile(sample.path), sample.before);
+}
+
+TEST_F(MainWindowTest, AScreenReaderHearsTheDivisionButtonsAsOneGroupThatDrawsNothing) {
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    click("Option1");
+    settle();
+    const Picture shown = capture(main_);
+
+    HWND group = groupBoxOf(control("Option1"));
+    ASSERT_NE(group, nullptr);
+    for (const char* option : {"Option1", "Option2", "Option3", "Option4"}) {
+        EXPECT_EQ(groupBoxOf(control(option)), group) << option;
+    }
+    EXPECT_EQ(heardAs(group), (Heard{L"Division", ROLE_SYSTEM_GROUPING}));
+
+    // It takes no click and no keyboard: a click on a button reaches the
+    // button, and Tab never stops on it.
+    RECT at;
+    GetWindowRect(control("Option3"), &at);
+    EXPECT_EQ(WindowFromPoint(POINT{(at.left + at.right) / 2, (at.top + at.bottom) / 2}), control("Option3"));
+    for (HWND next = GetNextDlgTabItem(main_, nullptr, FALSE), first = next; next != nullptr;) {
+        EXPECT_NE(next, group);
+        next = GetNextDlgTabItem(main_, next, FALSE);
+        if (next == first) {
+            break;
+        }
+    }
+    // The window looks the same without it.
+    ShowWindow(group, SW_HIDE);
+    const Picture hidden = capture(main_);
+    ShowWindow(group, SW_SHOWNA);
+    EXPECT_EQ(shown.width, hidden.width);
+    EXPECT_TRUE(shown.bytes == hidden.bytes);
 }
 
 TEST_F(MainWindowTest, ExitClosesTheWindow) {

@@ -193,27 +193,6 @@ QWidget* makeControl(QWidget* client, const Control& control, const Form& form, 
     return widget;
 }
 
-// The rectangle around a group's controls, in twips.
-Rect groupRect(const Form& form, std::string_view group) {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-    bool first = true;
-    for (const Control& control : form.controls) {
-        if (control.group != group) {
-            continue;
-        }
-        const Rect& r = control.rect;
-        left = first ? r.left : std::min(left, r.left);
-        top = first ? r.top : std::min(top, r.top);
-        right = first ? r.left + r.width : std::max(right, r.left + r.width);
-        bottom = first ? r.top + r.height : std::max(bottom, r.top + r.height);
-        first = false;
-    }
-    return {left, top, right - left, bottom - top};
-}
-
 void makeControls(QWidget* client, const Form& form, FormFlow& flow) {
     QWidget* background = nullptr;
     // A group's controls lie in a widget of their own that draws nothing, so
@@ -224,7 +203,7 @@ void makeControls(QWidget* client, const Form& form, FormFlow& flow) {
         QWidget* parent = client;
         if (!control.group.empty()) {
             if (group == nullptr || group->objectName() != toQString(control.group)) {
-                const QRect around = toQRect(groupRect(form, control.group));
+                const QRect around = toQRect(form.groupRect(control.group));
                 auto* box = new ControlGroup(client);
                 box->setFlat(true);
                 group = box;

@@ -6,6 +6,7 @@
 #include <uxtheme.h>
 
 #include "ui/centre_on_screen.h"
+#include "ui/win32/accessible.h"
 #include "ui/win32/paint.h"
 #include "ui/win32/pictures.h"
 #include "ui/win32/text.h"
@@ -162,6 +163,11 @@ OpenForm& Win32Front::create(FormFlow& flow, HWND owner) {
         Item& it = form.items[index];
         it.spec = &spec.controls[index];
         it.id = static_cast<UINT>(kFirstControlId + index);
+        // A group's window is made before its first control: ahead of its
+        // controls in the window order, where a screen reader looks.
+        if (!it.spec->group.empty() && (index == 0 || spec.controls[index - 1].group != it.spec->group)) {
+            form.groups.push_back({it.spec, makeGroupWindow(form.hwnd, instance_, *it.spec)});
+        }
         createControl(form, it, firstOption);
     }
     // The background picture lies behind everything.
@@ -196,6 +202,13 @@ void Win32Front::layOut(OpenForm& form, const POINT* corner) {
     if (wider != 0 || higher != 0) {
         SetWindowPos(form.hwnd, nullptr, 0, 0, outer.right - outer.left + wider, outer.bottom - outer.top + higher,
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    for (const OpenForm::Group& group : form.groups) {
+        const Rect r = spec.groupRect(group.first->group);
+        const int dpi = form.dpi;
+        SetWindowPos(group.hwnd, nullptr, scaled(r.left, dpi), scaled(r.top, dpi),
+                     scaled(r.left + r.width, dpi) - scaled(r.left, dpi),
+                     scaled(r.top + r.height, dpi) - scaled(r.top, dpi), SWP_NOZORDER | SWP_NOACTIVATE);
     }
     for (Item& it : form.items) {
         placeControl(form, it);
@@ -301,6 +314,7 @@ void Win32Front::createControl(OpenForm& form, Item& it, bool& firstOption) {
     if (it.background) {
         it.brush = CreateSolidBrush(rgb(*it.background));
     }
+    nameForScreenReader(it.hwnd, spec);
 }
 
 void Win32Front::createMenus(OpenForm& form) {

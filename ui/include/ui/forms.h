@@ -4,6 +4,7 @@
 // dots-per-inch screen draws 15 twips as one pixel.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -108,6 +109,32 @@ enum class ControlKind {
     FileOpenDialog,  // not drawn; its rectangle is empty
 };
 
+// What a screen reader hears a control as, beside its name.
+enum class AccessibleRole {
+    PushButton,
+    RadioButton,
+    ComboBox,
+    StaticText,
+    Graphic,
+    ProgressBar,
+    Grouping,  // a named group of controls (Control::group)
+    None,      // not shown: nothing to hear
+};
+
+// The role of a control of this kind.
+constexpr AccessibleRole accessibleRole(ControlKind kind) {
+    switch (kind) {
+        case ControlKind::Button: return AccessibleRole::PushButton;
+        case ControlKind::OptionButton: return AccessibleRole::RadioButton;
+        case ControlKind::ComboBox: return AccessibleRole::ComboBox;
+        case ControlKind::Label: return AccessibleRole::StaticText;
+        case ControlKind::Picture: return AccessibleRole::Graphic;
+        case ControlKind::ProgressBar: return AccessibleRole::ProgressBar;
+        case ControlKind::FileOpenDialog: break;
+    }
+    return AccessibleRole::None;
+}
+
 // How a label takes its size.
 enum class LabelFit {
     Rectangle,  // the form's rectangle; lines break only where the text breaks them
@@ -147,7 +174,8 @@ struct Control {
     bool transparent = false;             // labels only
     LabelFit fit = LabelFit::Rectangle;   // labels only
     PictureId picture = PictureId::None;  // pictures only
-    // What a screen reader calls the control; empty: its text.
+    // What a screen reader calls the control; empty: its text. It hears
+    // the control as accessibleRole(kind).
     std::string_view accessibleName{};
     // The named group the control belongs to (a screen reader hears the
     // group's name before the control's); empty: none. A group's controls
@@ -208,6 +236,28 @@ struct Form {
             }
         }
         return nullptr;
+    }
+
+    // The rectangle around the controls of the named group, in twips; it
+    // is the group's own, drawn as nothing.
+    [[nodiscard]] constexpr Rect groupRect(std::string_view group) const {
+        int left = 0;
+        int top = 0;
+        int right = 0;
+        int bottom = 0;
+        bool first = true;
+        for (const Control& c : controls) {
+            if (c.group != group) {
+                continue;
+            }
+            const Rect& r = c.rect;
+            left = first ? r.left : std::min(left, r.left);
+            top = first ? r.top : std::min(top, r.top);
+            right = first ? r.left + r.width : std::max(right, r.left + r.width);
+            bottom = first ? r.top + r.height : std::max(bottom, r.top + r.height);
+            first = false;
+        }
+        return {left, top, right - left, bottom - top};
     }
 };
 

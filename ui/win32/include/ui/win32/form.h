@@ -60,6 +60,13 @@ struct OpenForm {
     // The resolution it is laid out at: its monitor's.
     int dpi = kDefaultDpi;
     std::vector<Item> items;
+    // The window of each named group of its controls (see accessible.h),
+    // by the group's first control.
+    struct Group {
+        const Control* first = nullptr;
+        HWND hwnd = nullptr;
+    };
+    std::vector<Group> groups;
     // Menu commands by their identifier.
     std::vector<std::string_view> menuItems;
     // Each drop-down menu and the name of its menu.
