@@ -74,6 +74,9 @@ Result<TemporaryFile> createTemporaryBeside(const std::filesystem::path& target,
 // where the folder lets itself be flushed (POSIX systems).
 void flushFolderOf(const std::filesystem::path& path);
 
+// The reason openSystemFile gives for a folder.
+inline constexpr std::string_view kIsAFolder = "is a folder, not a saved game";
+
 // The reason createNewFile gives when something stands at the path.
 inline constexpr std::string_view kAlreadyExists = "already exists; it is left as it is";
 

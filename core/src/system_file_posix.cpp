@@ -111,7 +111,7 @@ int readFacts(int fd, const char* path, SavedGameFacts& facts, Times times = Tim
 // What a refused type of file is called.
 std::string refusedType(mode_t mode) {
     if (S_ISDIR(mode)) {
-        return "is a folder, not a saved game";
+        return std::string(detail::kIsAFolder);
     }
     return "is not a regular file";
 }
@@ -260,7 +260,7 @@ Result<std::unique_ptr<FileBackend>> openSystemFile(const std::filesystem::path&
         const int code = errno;
         switch (code) {
             case ENOENT: return because("does not exist");
-            case EISDIR: return because("is a folder, not a saved game");
+            case EISDIR: return because(std::string(detail::kIsAFolder));
             case ENXIO:
             case ENODEV: return because("is not a regular file");
             default: break;

@@ -184,7 +184,7 @@ Result<std::unique_ptr<FileBackend>> openSystemFile(const std::filesystem::path&
             // the words of the message.
             const DWORD attributes = GetFileAttributesW(path.c_str());
             if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-                return because("is a folder, not a saved game");
+                return because(std::string(detail::kIsAFolder));
             }
         }
         return because(std::string(mode == AccessMode::ReadWrite ? "cannot be opened for reading and writing: "
@@ -199,7 +199,7 @@ Result<std::unique_ptr<FileBackend>> openSystemFile(const std::filesystem::path&
     } else if (!GetFileInformationByHandle(handle, &info)) {
         refusal = "cannot be examined: " + errorText(GetLastError());
     } else if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        refusal = "is a folder, not a saved game";
+        refusal = detail::kIsAFolder;
     } else if (info.nFileSizeHigh != 0) {
         refusal = "is too large for this program: 4 GiB or more";
     } else if (mode == AccessMode::ReadWrite && !lockForEdit(handle)) {

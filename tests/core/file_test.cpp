@@ -4,9 +4,12 @@
 #include <sys/stat.h>
 #endif
 
+#include <cerrno>
 #include <stdexcept>
+#include <string>
 
 #include "core/saved_game_file.h"
+#include "core/testing/failing_system_call.h"
 #include "tests/test_support.h"
 
 namespace talvane {
@@ -218,6 +221,65 @@ TEST(SavedGameFile, PathsRoundTripThroughUtf8) {
     writeFile(path, {1});
     EXPECT_TRUE(SavedGameFile::open(path));
 }
+
+// A small file (a launcher's settings, a listing) is read whole through the
+// file layer, up to its bound: a longer one is refused or cut there, and a
+// folder, a missing file and a failing read each say so.
+TEST(SmallFile, IsReadWholeUpToItsBound) {
+    TempDir dir;
+    writeFile(dir / "settings.json", {'{', '"', 'a', '"', '}'});
+    std::filesystem::create_directory(dir / "folder");
+    struct Case {
+        const char* what;
+        std::filesystem::path path;
+        std::uint64_t largest;
+        BeyondBound beyond;
+        std::optional<std::string> read;
+        std::string reason;
+        bool opened = false;
+        bool folder = false;
+    };
+    const Case cases[] = {
+        {"whole", dir / "settings.json", 5, BeyondBound::Refused, "{\"a\"}", ""},
+        {"its start", dir / "settings.json", 2, BeyondBound::Cut, "{\"", ""},
+        {"too long", dir / "settings.json", 4, BeyondBound::Refused, std::nullopt, "is too large: more than 4 bytes"},
+        {"missing", dir / "none.json", 5, BeyondBound::Refused, std::nullopt, "does not exist"},
+        {"a folder", dir / "folder", 5, BeyondBound::Refused, std::nullopt, "is a folder, not a saved game", false,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Result<std::string, SmallFileFailure> got = readSmallFile(c.path, c.largest, c.beyond);
+        if (c.read) {
+            ASSERT_TRUE(got) << got.failure().reason;
+            EXPECT_EQ(*got, *c.read);
+            continue;
+        }
+        ASSERT_FALSE(got);
+        EXPECT_EQ(got.failure().reason, c.reason);
+        EXPECT_EQ(got.failure().opened, c.opened);
+        EXPECT_EQ(got.failure().folder, c.folder);
+    }
+}
+
+#ifndef _WIN32
+TEST(SmallFile, ARefusedOpenAndAFailedReadAreToldApart) {
+    TempDir dir;
+    writeFile(dir / "settings.json", {'{', '}'});
+    {
+        const talvane::testing::FailingSystemCall failing(SystemCall::Open, EACCES);
+        const auto got = readSmallFile(dir / "settings.json", 100);
+        ASSERT_FALSE(got);
+        EXPECT_EQ(got.failure().reason, "cannot be opened for reading: Permission denied");
+        EXPECT_FALSE(got.failure().opened);
+    }
+    const talvane::testing::FailingSystemCall failing(SystemCall::Read, EIO);
+    const auto got = readSmallFile(dir / "settings.json", 100);
+    ASSERT_FALSE(got);
+    EXPECT_EQ(got.failure().reason, "cannot be read: Input/output error");
+    EXPECT_TRUE(got.failure().opened);
+}
+#endif
 
 }  // namespace
 }  // namespace talvane
