@@ -1,12 +1,16 @@
 // The file layer on Windows: handles, ReadFile and WriteFile at an offset.
 #ifdef _WIN32
 
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
 #include <atomic>
 #include <csignal>
+#include <cstring>
 #include <cwctype>
 #include <string>
+#include <system_error>
 
 #include "finder_system_p.h"
 #include "system_file_p.h"
@@ -482,6 +486,64 @@ bool leadsOutside(const std::filesystem::path& path, const std::filesystem::path
         prefix.push_back(L'\\');
     }
     return !lowered(*target).starts_with(prefix);
+}
+
+// The standard streams: Windows never puts a file in place of a standard
+// handle, so none is ever closed for that.
+
+bool descriptorClosed(int /*fd*/) {
+    return false;
+}
+
+int openNullDevice(bool /*forReading*/) {
+    return -1;
+}
+
+namespace {
+
+HANDLE standardHandle(int stream) {
+    return GetStdHandle(stream == 2 ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+}
+
+}  // namespace
+
+std::optional<StandardStreamFile> regularFileOfStream(int stream) {
+    const HANDLE handle = standardHandle(stream);
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_DISK) {
+        return std::nullopt;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (GetFileInformationByHandle(handle, &info)) {
+        return StandardStreamFile{identityOf(info)};
+    }
+    // Wine answers only this for a handle made from a Unix descriptor: the
+    // file index (its inode), without the volume.
+    FILE_ID_INFO id{};
+    if (GetFileInformationByHandleEx(handle, FileIdInfo, &id, sizeof id)) {
+        std::uint64_t index = 0;
+        std::memcpy(&index, id.FileId.Identifier, sizeof index);
+        return StandardStreamFile{FileIdentity{0, index}, false, true};
+    }
+    return StandardStreamFile{FileIdentity{}, false, false};
+}
+
+bool nullDeviceInPlaceOf(int stream) {
+    const int null = _open("NUL", _O_WRONLY | _O_BINARY);
+    if (null < 0 || _dup2(null, stream) != 0) {
+        return false;
+    }
+    _close(null);
+    SetStdHandle(stream == 2 ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE, reinterpret_cast<HANDLE>(_get_osfhandle(stream)));
+    return true;
+}
+
+std::optional<std::string> flushStream(int stream) {
+    const HANDLE handle = standardHandle(stream);
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_DISK ||
+        FlushFileBuffers(handle)) {
+        return std::nullopt;
+    }
+    return std::system_category().message(static_cast<int>(GetLastError()));
 }
 
 }  // namespace detail

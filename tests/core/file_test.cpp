@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 #include <cerrno>
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 
 #include "core/saved_game_file.h"
+#include "core/standard_streams.h"
 #include "core/testing/failing_system_call.h"
 #include "tests/test_support.h"
 
@@ -278,6 +282,50 @@ TEST(SmallFile, ARefusedOpenAndAFailedReadAreToldApart) {
     ASSERT_FALSE(got);
     EXPECT_EQ(got.failure().reason, "cannot be read: Input/output error");
     EXPECT_TRUE(got.failure().opened);
+}
+
+// Standard output redirected into a file is known as that file, with or
+// without statx; a flush of it that fails says why, one that works says
+// nothing.
+TEST(StandardStreams, OutputIntoAFileIsThatFileAndAFailedFlushSaysWhy) {
+    TempDir dir;
+    const std::filesystem::path path = dir / "out.txt";
+    writeFile(path, {});
+    std::fflush(stdout);
+    const int saved = ::dup(1);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(saved, 0);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::dup2(fd, 1), 1);
+    ::close(fd);
+    const std::optional<StandardStreamFile> plain = standardStreamFile(1);
+    std::optional<StandardStreamFile> withoutStatx;
+    {
+        const talvane::testing::FailingSystemCall failing(SystemCall::Statx, ENOSYS);
+        withoutStatx = standardStreamFile(1);
+    }
+    std::optional<std::string> failedFlush;
+    {
+        const talvane::testing::FailingSystemCall failing(SystemCall::Flush, EIO);
+        failedFlush = flushStandardStreamToDisk(1);
+    }
+    const std::optional<std::string> flush = flushStandardStreamToDisk(1);
+    ::dup2(saved, 1);
+    ::close(saved);
+
+    const Result<std::optional<FileIdentity>> identity = fileIdentityAt(path);
+    ASSERT_TRUE(identity);
+    ASSERT_TRUE(identity->has_value());
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->identity, **identity);
+    EXPECT_TRUE(plain->known());
+    ASSERT_TRUE(withoutStatx);
+    EXPECT_EQ(withoutStatx->identity, **identity);
+    EXPECT_EQ(failedFlush, "Input/output error");
+    EXPECT_EQ(flush, std::nullopt);
+    // A terminal or pipe (here whatever the test runs with) is not a file
+    // unless it is one.
+    EXPECT_EQ(standardStreamFile(1).has_value(), std::filesystem::is_regular_file("/proc/self/fd/1"));
 }
 #endif
 

@@ -13,8 +13,14 @@ enum class SystemCall : std::uint8_t {
     // Linux: a file's facts (statx); where it is missing or refused, the
     // layer asks the older call instead.
     Statx,
-    // Opening the saved game (open).
+    // The older call for a file's facts, where statx is missing or refused
+    // and on other systems (stat, fstat, lstat).
+    Stat,
+    // Opening a file or folder that exists (open): the saved game, a
+    // listing, a launcher's settings, the null device.
     Open,
+    // Making a new file (a backup, the copy a commit writes, a listing).
+    Create,
     // Reading and writing its bytes at a position (pread, pwrite).
     Read,
     Write,
@@ -22,6 +28,20 @@ enum class SystemCall : std::uint8_t {
     Flush,
     // Locking it for the edit (an open file's lock, or flock).
     Lock,
+    // Closing a file.
+    Close,
+    // Giving a new file its owner and permissions (fchown, fchmod).
+    SetOwner,
+    // Linux: giving a file a new name without replacing anything there
+    // (renameat2); where the file system cannot, the layer gives it a second
+    // name (link) and removes the first (unlink).
+    Rename,
+    Link,
+    Remove,
+    // The standard streams: whether a descriptor is open (fcntl), and the
+    // null device put in place of one (dup2).
+    CheckDescriptor,
+    Duplicate,
     // Linux: the list of running processes (opening /proc), and what one of
     // them says of itself (its program file, current folder, command line
     // and environment), for the look for the game running.
