@@ -63,7 +63,8 @@ EditOptions EditDialogFlow::editOptions() {
 
 void EditDialogFlow::noteOutcome(const Result<EditOutcome>& outcome) {
     if (journal_ != nullptr) {
-        journal_->record(savedGame_, outcome);
+        // The dialog's caption is its button's text.
+        journal_->record(form().caption, savedGame_, outcome);
     }
 }
 

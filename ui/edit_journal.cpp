@@ -15,7 +15,8 @@ EditOptions EditJournal::recording() {
     return options;
 }
 
-void EditJournal::record(const std::filesystem::path& savedGame, const Result<EditOutcome>& outcome) {
+void EditJournal::record(std::string_view edit, const std::filesystem::path& savedGame,
+                         const Result<EditOutcome>& outcome) {
     std::optional<Noted> noted = std::exchange(noted_, std::nullopt);
     if (!noted) {
         return;
@@ -23,14 +24,15 @@ void EditJournal::record(const std::filesystem::path& savedGame, const Result<Ed
     if (!outcome) {
         // Failed partway: what it set out to write is what may need undoing.
         if (outcome.failure().partlyWritten) {
-            records_.push_back(EditRecord{savedGame, noted->identity, noted->length, std::move(noted->writes)});
+            records_.push_back(
+                EditRecord{std::string(edit), savedGame, noted->identity, noted->length, std::move(noted->writes)});
         }
         return;
     }
     if (!outcome->patched() || outcome->writes.empty()) {
         return;
     }
-    records_.push_back(EditRecord{savedGame, noted->identity, noted->length, outcome->writes});
+    records_.push_back(EditRecord{std::string(edit), savedGame, noted->identity, noted->length, outcome->writes});
 }
 
 void EditJournal::forget() {

@@ -1,5 +1,8 @@
 #include "ui/main_window.h"
 
+#include <algorithm>
+
+#include "core/backup.h"
 #include "core/inspect.h"
 #include "core/messages.h"
 #include "core/unlimited_cash_edit.h"
@@ -12,7 +15,30 @@ namespace talvane::ui {
 
 using namespace main_window;
 
-namespace {}  // namespace
+namespace {
+
+// An edit's name, as its button says it.
+std::string_view editName(const ControlRef& button) {
+    return kForm.control(button.control)->text;
+}
+
+std::string undoneText(std::string_view edit, std::size_t left) {
+    std::string text(window_texts::kUndoneTextBefore);
+    text += edit;
+    text += window_texts::kUndoneTextAfter;
+    text += '\r';
+    if (left == 0) {
+        text += window_texts::kNoneLeftToUndo;
+    } else if (left == 1) {
+        text += window_texts::kOneLeftToUndo;
+    } else {
+        text += std::to_string(left);
+        text += window_texts::kManyLeftToUndo;
+    }
+    return text;
+}
+
+}  // namespace
 
 MainWindowFlow::MainWindowFlow(Front& front, SavedGameSource& savedGames, RunningGameSource& running)
     : FormFlow(kForm), front_(front), savedGames_(savedGames), running_(running) {}
@@ -49,6 +75,8 @@ void MainWindowFlow::click(std::string_view control) {
         about();
     } else if (control == kUndoItem) {
         undoLastEdit();
+    } else if (control == kBackupItem) {
+        backUpSavedGame();
     } else {
         for (std::size_t i = 0; i < kSavedGameItems.size(); ++i) {
             if (control == kSavedGameItems[i]) {
@@ -66,19 +94,56 @@ void MainWindowFlow::menuOpening(std::string_view menu) {
 }
 
 void MainWindowFlow::listSavedGames() {
-    const std::vector<FoundSavedGame> found = savedGames_.find();
-    const std::vector<MenuEntry> entries = saved_game_menu::entries(found, savedGames_);
-    listed_.clear();
-    for (std::size_t i = 0; i < found.size() && i < saved_game_menu::kMostShown; ++i) {
-        // One that cannot be read is never opened.
-        listed_.push_back(found[i].unreadable ? std::filesystem::path() : found[i].path);
+    std::vector<FoundSavedGame> found = savedGames_.find();
+    // Those listed before keep their places; those found since follow, newest
+    // first.
+    std::vector<FoundSavedGame> shown;
+    for (const ListedGame& listed : listed_) {
+        const auto still = std::ranges::find(found, listed.path, &FoundSavedGame::path);
+        if (still != found.end()) {
+            shown.push_back(std::move(*still));
+            found.erase(still);
+        }
     }
-    front_.setMenuList(kSavedGames, entries);
+    for (FoundSavedGame& game : found) {
+        shown.push_back(std::move(game));
+    }
+    if (shown.size() > saved_game_menu::kMostShown) {
+        shown.resize(saved_game_menu::kMostShown);
+    }
+    listed_.clear();
+    for (const FoundSavedGame& game : shown) {
+        // One that cannot be read is never opened.
+        listed_.push_back(ListedGame{game.path, !game.unreadable});
+    }
+    front_.setMenuList(kSavedGames, saved_game_menu::entries(shown, savedGames_));
+}
+
+void MainWindowFlow::filesDropped(std::span<const std::filesystem::path> files) {
+    if (files.size() != 1) {
+        front_.showMessage(Message::exclamation(window_texts::kNotSavedGameTitle, window_texts::kOneAtATimeText));
+        return;
+    }
+    openGiven(files.front());
+}
+
+void MainWindowFlow::openGiven(const std::filesystem::path& savedGame) {
+    // Read as an edit would read it, and closed again at once.
+    Result<SavedGameFile> opened = SavedGameFile::open(savedGame, AccessMode::DryRun);
+    if (!opened) {
+        std::string text(window_texts::kNotSavedGameText);
+        text += '\r';
+        text += describe(opened.failure());
+        front_.showMessage(Message::exclamation(window_texts::kNotSavedGameTitle, text));
+        return;
+    }
+    (void)opened->close();
+    openPath(savedGame);
 }
 
 void MainWindowFlow::savedGameChosen(std::size_t index) {
-    if (index < listed_.size() && !listed_[index].empty()) {
-        const std::filesystem::path chosen = listed_[index];
+    if (index < listed_.size() && listed_[index].openable) {
+        const std::filesystem::path chosen = listed_[index].path;
         openPath(chosen);
     }
 }
@@ -140,6 +205,7 @@ void MainWindowFlow::undoLastEdit() {
     if (journal_.empty() || !state_.savedGame || !checkGameNotRunning()) {
         return;
     }
+    const std::string edit(journal_.newestEdit());
     const Result<EditJournal::Undo> undone = journal_.undoLast();
     showUndo();
     if (!undone) {
@@ -148,12 +214,37 @@ void MainWindowFlow::undoLastEdit() {
     }
     switch (*undone) {
         case EditJournal::Undo::Undone:
-            front_.showMessage(Message::information(window_texts::kUndoTitle, window_texts::kUndoneText));
+            front_.showMessage(Message::information(window_texts::kUndoTitle, undoneText(edit, journal_.size())));
             return;
         case EditJournal::Undo::ChangedSince:
             front_.showMessage(Message::exclamation(window_texts::kUndoTitle, window_texts::kChangedSinceText));
             return;
     }
+}
+
+void MainWindowFlow::backUpSavedGame() {
+    if (!state_.savedGame) {
+        return;
+    }
+    // The copy is of the file opened, read through the same handle: the
+    // command line's --backup, without an edit after it.
+    Result<SavedGameFile> opened = SavedGameFile::open(*state_.savedGame, AccessMode::DryRun);
+    if (!opened) {
+        front_.showMessage(fileErrorMessage(opened.failure()));
+        return;
+    }
+    std::filesystem::path copy;
+    const Result<void> copied =
+        BackupCopy::beforeCommit([&copy](const std::filesystem::path& made) { copy = made; })(*opened);
+    (void)opened->close();
+    if (!copied) {
+        front_.showMessage(fileErrorMessage(copied.failure()));
+        return;
+    }
+    std::string text(window_texts::kBackupText);
+    text += '\r';
+    text += pathText(copy);
+    front_.showMessage(Message::information(window_texts::kBackupTitle, text));
 }
 
 void MainWindowFlow::showSavedGame() {
@@ -170,6 +261,7 @@ void MainWindowFlow::showSavedGame() {
     front_.setToolTip(kLabel2, fitted.elided ? whole : std::string());
     front_.setVisible(kLabel1, true);
     front_.setVisible(kLabel2, true);
+    front_.setEnabled(kBackup, true);
 }
 
 void MainWindowFlow::divisionClicked(Division division) {
@@ -226,7 +318,7 @@ void MainWindowFlow::unlimitedCash() {
         return front_.showMessage(Message::yesNo(messages::kReminderTitle, messages::kReminderText));
     };
     const Result<EditOutcome> outcome = UnlimitedCashEdit::run(*state_.savedGame, *club, confirm, journal_.recording());
-    journal_.record(*state_.savedGame, outcome);
+    journal_.record(editName(kUnlimitedCash), *state_.savedGame, outcome);
     showUndo();
     if (!outcome) {
         front_.showMessage(fileErrorMessage(outcome.failure()));

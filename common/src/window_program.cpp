@@ -19,10 +19,14 @@ namespace talvane::common {
 
 std::string windowHelp() {
     return "Usage: talvane [--help | --version]\n"
+           "       talvane [--] SAVED_GAME\n"
            "\n"
            "Opens Talvane's window, which edits a Dugstone '97 saved game in place:\n"
            "unlimited cash and a super team for the club you manage, and top manager\n"
            "ratings. talvane-cli does the same from the command line.\n"
+           "\n"
+           "Given a saved game, the window opens with it chosen, as File > Open Saved\n"
+           "Game would choose it.\n"
            "\n"
            "Options:\n"
            "  --help     print this help and exit (also -h)\n"
@@ -34,11 +38,16 @@ std::string windowManPage(std::string_view version) {
     page +=
         ".SH SYNOPSIS\n"
         "\\fBtalvane\\fR [\\fB\\-\\-help\\fR | \\fB\\-\\-version\\fR]\n"
+        ".br\n"
+        "\\fBtalvane\\fR [\\fB\\-\\-\\fR] \\fISAVED_GAME\\fR\n"
         ".SH DESCRIPTION\n"
         "\\fBtalvane\\fR opens a window in which you choose a Dugstone '97 saved game (\\fBFile\\fR, "
         "\\fBOpen Saved Game\\fR), pick a division and the club you manage, and apply one of three edits: "
         "\\fBUnlimited Cash\\fR, \\fBSuper Team\\fR or \\fBEdit Manager\\fR. The saved game is changed in "
-        "place; keep a copy of it, or use \\fBtalvane\\-cli\\fR(1) with \\fB\\-\\-backup\\fR.\n"
+        "place; keep a copy of it (\\fBFile\\fR, \\fBBack Up Saved Game\\fR), or use \\fBtalvane\\-cli\\fR(1) with "
+        "\\fB\\-\\-backup\\fR. Given \\fISAVED_GAME\\fR, the window opens with it chosen, as \\fBOpen Saved "
+        "Game\\fR would choose it (and the club its manager runs); a saved game dropped on the window is opened "
+        "the same way.\n"
         ".SH OPTIONS\n"
         ".TP\n\\fB\\-\\-help\\fR, \\fB\\-h\\fR\nprint a short help and exit\n"
         ".TP\n\\fB\\-\\-version\\fR\nprint the version and exit\n"
@@ -98,6 +107,35 @@ std::optional<int> windowArguments(int argc, char** argv) {
     std::ostream out(&buffer);
     return runWindowArguments(args, out, std::cerr);
 #endif
+}
+
+WindowStart windowStart(std::span<const std::string> args, std::ostream& err) {
+    WindowStart start;
+    bool options = true;
+    for (const std::string& arg : args) {
+        if (options && arg == "--") {
+            options = false;
+            continue;
+        }
+        if (options && arg.size() > 1 && arg.front() == '-') {
+            err << "talvane: unknown option '" << shown(arg) << "'\n(see 'talvane --help')\n";
+            start.exitStatus = kExitUsage;
+            return start;
+        }
+        if (start.savedGame) {
+            err << "talvane: unexpected argument '" << shown(arg) << "': give one saved game\n"
+                << "(see 'talvane --help')\n";
+            start.exitStatus = kExitUsage;
+            start.savedGame.reset();
+            return start;
+        }
+#ifdef _WIN32
+        start.savedGame = std::filesystem::path(std::u8string(arg.begin(), arg.end()));
+#else
+        start.savedGame = std::filesystem::path(arg);
+#endif
+    }
+    return start;
 }
 
 }  // namespace talvane::common

@@ -1,14 +1,19 @@
 // The main window: its look, the checks before each edit, the division and
 // club list, the file dialog, the background picture and "Unlimited Cash" run
 // end to end on saved games made here.
+#include <QAccessible>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFontInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -102,6 +107,10 @@ private slots:
     void aboutBoxFromTheHelpMenu();
     void savedGamesListedWhenTheMenuOpens();
     void undoLastEditByItsShortcut();
+    void returnAndSpacePressTheFocusedButton();
+    void aSavedGameDroppedOnTheWindowIsOpened();
+    void backUpFromTheFileMenu();
+    void namesAndRolesForAScreenReader();
 };
 
 void MainWindowTest::looksAsDrawn() {
@@ -139,7 +148,9 @@ void MainWindowTest::looksAsDrawn() {
     for (const auto& c : controls) {
         const auto* widget = window.centralWidget()->findChild<QWidget*>(QLatin1String(c.name));
         QVERIFY2(widget != nullptr, c.name);
-        QCOMPARE(widget->geometry(), QRect(c.left / 15, c.top / 15, c.width / 15, c.height / 15));
+        // The division buttons lie in a group of their own.
+        const QRect drawn(widget->mapTo(window.centralWidget(), QPoint(0, 0)), widget->size());
+        QCOMPARE(drawn, QRect(c.left / 15, c.top / 15, c.width / 15, c.height / 15));
     }
     // Label1 is sized to its text, from its corner at 120, 1560.
     QCOMPARE(ui.Label1->pos(), QPoint(8, 104));
@@ -228,16 +239,20 @@ void MainWindowTest::menusAndShortcuts() {
     QCOMPARE(window.menuBar()->actions().size(), 2);
     QCOMPARE(ui.mnuFile->title(), QStringLiteral("&File"));
     QCOMPARE(ui.mnuHlp->title(), QStringLiteral("&Help"));
-    // Open, the saved games found (none listed before the menu opens), Undo,
-    // Exit.
+    // Open, the saved games found (none listed before the menu opens), Back
+    // Up, Undo, Exit.
     const QList<QAction*> file = shownItems(*ui.mnuFile);
-    QCOMPARE(file.size(), 5);
+    QCOMPARE(file.size(), 6);
     QCOMPARE(file[0], ui.mnuFileOpen);
     QVERIFY(file[1]->isSeparator());
-    QCOMPARE(file[2], ui.mnuFileUndo);
-    QVERIFY(file[3]->isSeparator());
-    QCOMPARE(file[3]->objectName(), QStringLiteral("mnuSeparator"));
-    QCOMPARE(file[4], ui.mnuFileExit);
+    QCOMPARE(file[2], ui.mnuFileBackup);
+    QCOMPARE(file[3], ui.mnuFileUndo);
+    QVERIFY(file[4]->isSeparator());
+    QCOMPARE(file[4]->objectName(), QStringLiteral("mnuSeparator"));
+    QCOMPARE(file[5], ui.mnuFileExit);
+    QCOMPARE(ui.mnuFileBackup->text(), QStringLiteral("&Back Up Saved Game"));
+    QVERIFY(ui.mnuFileBackup->shortcut().isEmpty());
+    QVERIFY(!ui.mnuFileBackup->isEnabled());
     QCOMPARE(ui.mnuFileUndo->text(), QStringLiteral("&Undo Last Edit"));
     QCOMPARE(ui.mnuFileUndo->shortcut(), QKeySequence(QStringLiteral("Ctrl+Z")));
     QVERIFY(!ui.mnuFileUndo->isEnabled());
@@ -665,7 +680,7 @@ void MainWindowTest::savedGamesListedWhenTheMenuOpens() {
     QTRY_VERIFY(ui.mnuFile->isVisible());
     QCOMPARE(ui.savedGames.searches, 1);
     QList<QAction*> shown = shownItems(*ui.mnuFile);
-    QCOMPARE(shown.size(), 7);
+    QCOMPARE(shown.size(), 8);
     QCOMPARE(shown[1]->text(), QStringLiteral("&1 GAME1.001 - Barnet - 14 Dec 2026 12:00"));
     QCOMPARE(shown[1]->toolTip(), save.path());
     QCOMPARE(shown[1]->statusTip(), save.path());
@@ -688,7 +703,7 @@ void MainWindowTest::savedGamesListedWhenTheMenuOpens() {
     QTest::keyClick(&window, Qt::Key_F, Qt::AltModifier);
     QTRY_VERIFY(ui.mnuFile->isVisible());
     shown = shownItems(*ui.mnuFile);
-    QCOMPARE(shown.size(), 6);
+    QCOMPARE(shown.size(), 7);
     QTest::keyClick(ui.mnuFile, Qt::Key_Escape);
     QTRY_VERIFY(!ui.mnuFile->isVisible());
 }
@@ -714,19 +729,205 @@ void MainWindowTest::undoLastEditByItsShortcut() {
     QVERIFY(save.read() != save.original());
     QVERIFY(ui.mnuFileUndo->isEnabled());
 
-    // Ctrl+Z while the club text has the focus, where a text box would take
-    // it for its own undo.
+    // Ctrl+Z while the club text has the focus undoes the typing there.
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     ui.Combo1->setFocus();
     QTRY_VERIFY(ui.Combo1->hasFocus());
+    ui.Combo1->lineEdit()->end(false);
+    QTest::keyClicks(ui.Combo1->lineEdit(), QStringLiteral(" FC"));
+    QCOMPARE(ui.Combo1->currentText(), QStringLiteral("Arsenal FC"));
     QTest::keyClick(ui.Combo1->lineEdit(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(ui.Combo1->currentText(), QStringLiteral("Arsenal"));
+    QCOMPARE(ui.flow.state().clubText, "Arsenal");
+    QCOMPARE(messages.shown.size(), std::size_t{1});
+    QVERIFY(save.read() != save.original());
+    QVERIFY(ui.mnuFileUndo->isEnabled());
+
+    // Anywhere else it is Undo Last Edit.
+    ui.Command2->setFocus();
+    QTRY_VERIFY(ui.Command2->hasFocus());
+    QTest::keyClick(ui.Command2, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(messages.shown.size(), std::size_t{2});
     QCOMPARE(messages.shown[1].title, QStringLiteral("Undo Last Edit"));
     QCOMPARE(messages.shown[1].kind, Message::Kind::Information);
+    QVERIFY2(messages.shown[1].text.contains(QStringLiteral("Unlimited Cash")), qPrintable(messages.shown[1].text));
     QCOMPARE(save.read(), save.original());
     QCOMPARE(ui.Combo1->currentText(), QStringLiteral("Arsenal"));
     QVERIFY(!ui.mnuFileUndo->isEnabled());
+}
+
+void MainWindowTest::returnAndSpacePressTheFocusedButton() {
+    MainWindowUnderTest ui(kNoRoots);
+    QWidget& window = ui.window;
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    MessageRecorder messages;
+    int expected = 0;
+    for (QPushButton* button : {ui.Command1, ui.Command2, ui.Command3}) {
+        button->setFocus();
+        QTRY_VERIFY(button->hasFocus());
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+            // No saved game chosen: each button asks for one.
+            QTest::keyClick(button, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+            ++expected;
+            QCOMPARE(messages.shown.size(), static_cast<std::size_t>(expected));
+            QCOMPARE(messages.shown.back().title, QStringLiteral("File Open Error"));
+        }
+    }
+    // Return elsewhere presses nothing.
+    ui.Option1->setFocus();
+    QTRY_VERIFY(ui.Option1->hasFocus());
+    QTest::keyClick(ui.Option1, Qt::Key_Return);
+    QCOMPARE(messages.shown.size(), static_cast<std::size_t>(expected));
+}
+
+namespace {
+
+// A drag of these local files (or of the address given) entered the window
+// and was dropped there; whether the window took it.
+bool drop(QWidget& window, const QList<QUrl>& urls) {
+    QMimeData data;
+    data.setUrls(urls);
+    const QPoint at = window.rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &enter);
+    if (!enter.isAccepted()) {
+        return false;
+    }
+    QDropEvent dropped(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &dropped);
+    return dropped.isAccepted();
+}
+
+}  // namespace
+
+void MainWindowTest::aSavedGameDroppedOnTheWindowIsOpened() {
+    const SaveFile save(SampleSave::build(club("Barnet")));
+    MainWindowUnderTest ui(kNoRoots);
+    QVERIFY(ui.window.acceptDrops());
+    MessageRecorder messages;
+
+    QVERIFY(drop(ui.window, {QUrl::fromLocalFile(save.path())}));
+    QCOMPARE(messages.shown.size(), std::size_t{0});
+    QCOMPARE(ui.savedGame(), save.path());
+    QVERIFY(!ui.Label2->isHidden());
+    // The club the manager runs, as the File menu chooses it.
+    QCOMPARE(ui.flow.state().division, std::optional<Division>(Division::ThirdDivision));
+    QCOMPARE(ui.Combo1->currentText(), QStringLiteral("Barnet"));
+    QVERIFY(ui.mnuFileBackup->isEnabled());
+
+    // A file that is not there: a message, and the window stays as it was.
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(QStringLiteral("GONE.001"));
+    QVERIFY(drop(ui.window, {QUrl::fromLocalFile(missing)}));
+    QCOMPARE(messages.shown.size(), std::size_t{1});
+    QCOMPARE(messages.shown[0].title, QStringLiteral("Open Saved Game"));
+    QVERIFY2(messages.shown[0].text.contains(missing), qPrintable(messages.shown[0].text));
+    QCOMPARE(ui.savedGame(), save.path());
+    QCOMPARE(ui.Combo1->currentText(), QStringLiteral("Barnet"));
+    QVERIFY(!QFile::exists(missing));
+
+    // Nothing but local files is taken.
+    QVERIFY(!drop(ui.window, {QUrl(QStringLiteral("https://example.org/GAME1.001"))}));
+    QVERIFY(!drop(ui.window, {}));
+    QCOMPARE(messages.shown.size(), std::size_t{1});
+    QCOMPARE(save.read(), save.original());
+}
+
+void MainWindowTest::backUpFromTheFileMenu() {
+    const SaveFile save(SampleSave::build(club("Arsenal")));
+    MainWindowUnderTest ui(kNoRoots);
+    QVERIFY(!ui.mnuFileBackup->isEnabled());
+    chooseFile(ui, save.path());
+    QVERIFY(ui.mnuFileBackup->isEnabled());
+    MessageRecorder messages;
+    ui.mnuFileBackup->trigger();
+    const QString copy = save.path() + QStringLiteral(".bak");
+    QCOMPARE(messages.shown.size(), std::size_t{1});
+    QCOMPARE(messages.shown[0].kind, Message::Kind::Information);
+    QCOMPARE(messages.shown[0].title, QStringLiteral("Back Up Saved Game"));
+    QCOMPARE(messages.shown[0].text, QStringLiteral("The saved game is copied to:\r") + copy);
+    QFile made(copy);
+    QVERIFY(made.open(QIODevice::ReadOnly));
+    const QByteArray bytes = made.readAll();
+    QCOMPARE(Bytes(bytes.begin(), bytes.end()), save.original());
+}
+
+namespace {
+
+// The accessible object under root of this name, searched depth first.
+QAccessibleInterface* accessibleNamed(QAccessibleInterface* root, const QString& name) {
+    if (root == nullptr) {
+        return nullptr;
+    }
+    if (root->text(QAccessible::Name) == name) {
+        return root;
+    }
+    for (int i = 0; i < root->childCount(); ++i) {
+        if (QAccessibleInterface* found = accessibleNamed(root->child(i), name)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void MainWindowTest::namesAndRolesForAScreenReader() {
+    MainWindowUnderTest ui(kNoRoots);
+    ui.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&ui.window));
+    ui.Option1->click();  // the club list shown
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&ui.window);
+    QVERIFY(window != nullptr);
+
+    // The club list by what it is. (Qt on Linux hands a screen reader a combo
+    // box's text as its name, and its accessible name elsewhere.)
+    ui.Combo1->setEditText(QStringLiteral("Arsenal"));
+    QAccessibleInterface* club = QAccessible::queryAccessibleInterface(ui.Combo1);
+    QVERIFY(club != nullptr);
+    QCOMPARE(club->role(), QAccessible::ComboBox);
+    QCOMPARE(ui.Combo1->accessibleName(), QStringLiteral("Club"));
+#ifndef Q_OS_UNIX
+    QCOMPARE(club->text(QAccessible::Name), QStringLiteral("Club"));
+#endif
+
+    // The division buttons, as one group.
+    QAccessibleInterface* division = accessibleNamed(window, QStringLiteral("Division"));
+    QVERIFY(division != nullptr);
+    QCOMPARE(division->role(), QAccessible::Grouping);
+    QStringList members;
+    for (int i = 0; i < division->childCount(); ++i) {
+        QCOMPARE(division->child(i)->role(), QAccessible::RadioButton);
+        members << division->child(i)->text(QAccessible::Name);
+    }
+    QCOMPARE(members, (QStringList{"Premier League", "First Division", "Second Division", "Third Division"}));
+
+    // The pictures, by name; a picture once it is shown (the background is
+    // missing here).
+    for (const QString& name : {QStringLiteral("Logo"), QStringLiteral("Title"), QStringLiteral("Background")}) {
+        QAccessibleInterface* picture = accessibleNamed(window, name);
+        QVERIFY2(picture != nullptr, qPrintable(name));
+        if (name != QStringLiteral("Background")) {
+            QTRY_COMPARE(picture->role(), QAccessible::Graphic);
+        }
+    }
+
+    // The progress bar of an edit dialog.
+    ModalWatcher watcher;
+    QAccessible::Role barRole = QAccessible::NoRole;
+    watcher.on(QStringLiteral("ManagerFrm"), [&barRole](QWidget& dialog) {
+        QAccessibleInterface* bar =
+            accessibleNamed(QAccessible::queryAccessibleInterface(&dialog), QStringLiteral("Progress"));
+        barRole = bar != nullptr ? bar->role() : QAccessible::NoRole;
+        dialog.close();
+    });
+    chooseFile(ui, QStringLiteral("/nowhere/GAME1.001"));
+    QTest::mouseClick(ui.Command3, Qt::LeftButton);
+    QCOMPARE(watcher.seen, QStringList{QStringLiteral("ManagerFrm")});
+    QCOMPARE(barRole, QAccessible::ProgressBar);
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -71,6 +71,7 @@ MainWindowUnderTest::MainWindowUnderTest(const LegacyRoots& roots)
       Command3(child<QPushButton>(window, "Command3")),
       mnuFile(child<QMenu>(window, "mnuFile")),
       mnuFileOpen(child<QAction>(window, "mnuFileOpen")),
+      mnuFileBackup(child<QAction>(window, "mnuFileBackup")),
       mnuFileUndo(child<QAction>(window, "mnuFileUndo")),
       mnuFileExit(child<QAction>(window, "mnuFileExit")),
       mnuHlp(child<QMenu>(window, "mnuHlp")),

@@ -116,6 +116,7 @@ struct MainWindowUnderTest {
     QPushButton* Command3;
     QMenu* mnuFile;
     QAction* mnuFileOpen;
+    QAction* mnuFileBackup;
     QAction* mnuFileUndo;
     QAction* mnuFileExit;
     QMenu* mnuHlp;

@@ -10,10 +10,16 @@
 #include <commctrl.h>
 #include <commdlg.h>
 #include <dlgs.h>
+#include <initguid.h>
+#include <shlobj.h>
+#include <wincodec.h>
 
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -33,6 +39,7 @@
 #include "ui/main_window.h"
 #include "ui/result_dialogs.h"
 #include "ui/win32/file_open_dialog.h"
+#include "ui/win32/resource_ids.h"
 #include "ui/win32/text.h"
 #include "ui/win32/win32_front.h"
 #include "ui/window_texts.h"
@@ -56,8 +63,8 @@ int dpi() {
     return value;
 }
 
-int px(int twips) {
-    return MulDiv(twips, dpi(), 1440);
+int px(int twips, int atDpi = dpi()) {
+    return MulDiv(twips, atDpi, 1440);
 }
 
 std::wstring className(HWND hwnd) {
@@ -189,10 +196,51 @@ bool hasStyle(HWND hwnd, LONG style) {
     return (GetWindowLongW(hwnd, GWL_STYLE) & style) == style;
 }
 
-// Checks an open form against its data: caption, client size, and each
-// control's place, size, text, font and initial visibility.
-void expectDrawnAsDescribed(HWND form, const Form& spec) {
+// The size of the text in the control's font; wrapped within the width
+// when one is given.
+SIZE textSize(HWND control, const std::wstring& text, int wrapWidth = 0) {
+    HDC dc = GetDC(control);
+    const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    RECT needed{0, 0, wrapWidth, 0};
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &needed,
+              DT_CALCRECT | DT_NOPREFIX | (wrapWidth > 0 ? DT_WORDBREAK : 0));
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return {needed.right - needed.left, needed.bottom - needed.top};
+}
+
+// Checks that the control's text fits within it, as drawn at its size: a
+// label's lines (wrapped where it wraps them), a button's text within its
+// edges, an option button's beside its circle.
+void expectTextFits(HWND hwnd, const Control& c, int atDpi) {
+    RECT client;
+    GetClientRect(hwnd, &client);
+    const std::wstring text = textOf(hwnd);
+    if (text.empty() || (c.kind == ControlKind::Label && c.fit == LabelFit::ToText)) {
+        return;
+    }
+    const bool wraps = c.kind == ControlKind::Label && c.fit == LabelFit::WordWrap;
+    const SIZE needed = textSize(hwnd, text, wraps ? client.right : 0);
+    int room = client.right;
+    if (c.kind == ControlKind::Button) {
+        room -= 2 * MulDiv(3, atDpi, 96);  // the button's edges
+    } else if (c.kind == ControlKind::OptionButton) {
+        room -= MulDiv(13 + 4, atDpi, 96);  // the circle and the gap after it
+    }
+    // Within a pixel, as the control's size is its twips within a pixel and
+    // a font's height a whole number of pixels: a label of two lines that
+    // fits at 96 dots per inch needs 32 pixels at 120, and has 31.25.
+    EXPECT_LE(needed.cx, room + 1) << narrow(text);
+    EXPECT_LE(needed.cy, client.bottom + 1) << narrow(text);
+}
+
+// Checks an open form against its data at the resolution: caption, client
+// size, and each control's place, size, text, font and initial visibility,
+// and that every text fits within its control.
+void expectDrawnAsDescribed(HWND form, const Form& spec, int atDpi = dpi()) {
     ASSERT_NE(form, nullptr);
+    SCOPED_TRACE(std::to_string(atDpi) + " dots per inch");
+    auto px = [atDpi](int twips) { return MulDiv(twips, atDpi, 1440); };
     EXPECT_EQ(narrow(textOf(form)), spec.caption);
     RECT client;
     GetClientRect(form, &client);
@@ -227,7 +275,7 @@ void expectDrawnAsDescribed(HWND form, const Form& spec) {
         if (sizedByItsText) {
             // Its text's size: wide enough for the text, one line high.
             EXPECT_GT(at.right - at.left, 0);
-            EXPECT_LE(at.bottom - at.top, px(c.rect.height) + 4);
+            EXPECT_LE(at.bottom - at.top, px(c.rect.height) + MulDiv(4, atDpi, 96));
         }
         EXPECT_EQ(hasStyle(hwnd, WS_VISIBLE), c.visible);
         if (c.kind == ControlKind::Button || c.kind == ControlKind::OptionButton || c.kind == ControlKind::Label ||
@@ -238,8 +286,11 @@ void expectDrawnAsDescribed(HWND form, const Form& spec) {
             ASSERT_NE(handle, nullptr);
             GetObjectW(handle, sizeof font, &font);
             EXPECT_STREQ(font.lfFaceName, L"Arial");
-            EXPECT_EQ(font.lfHeight, -MulDiv(decipoints(c.font.size), dpi(), 720));
+            EXPECT_EQ(font.lfHeight, -MulDiv(decipoints(c.font.size), atDpi, 720));
             EXPECT_EQ(font.lfWeight, c.font.bold ? FW_BOLD : FW_NORMAL);
+        }
+        if (c.kind != ControlKind::ComboBox) {
+            expectTextFits(hwnd, c, atDpi);
         }
     }
 }
@@ -432,6 +483,241 @@ COLORREF pixelAt(HWND hwnd, int x, int y) {
     return colour;
 }
 
+// Pixels as blue, green, red and alpha bytes, top row first.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> bytes;
+
+    Picture() = default;
+    Picture(int w, int h) : width(w), height(h), bytes(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4) {}
+    std::uint8_t* at(int x, int y) {
+        return &bytes[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) *
+                      4];
+    }
+    [[nodiscard]] const std::uint8_t* at(int x, int y) const { return const_cast<Picture*>(this)->at(x, y); }
+};
+
+// A bitmap's pixels.
+Picture pixelsOf(HDC dc, HBITMAP bitmap, int width, int height) {
+    Picture picture(width, height);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    GetDIBits(dc, bitmap, 0, static_cast<UINT>(height), picture.bytes.data(), &info, DIB_RGB_COLORS);
+    return picture;
+}
+
+// What the window shows of its client area.
+Picture capture(HWND window) {
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    settle();
+    RECT client;
+    GetClientRect(window, &client);
+    HDC dc = GetDC(window);
+    HDC memory = CreateCompatibleDC(dc);
+    HBITMAP bitmap = CreateCompatibleBitmap(dc, client.right, client.bottom);
+    const HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);
+    SelectObject(memory, old);
+    Picture picture = pixelsOf(memory, bitmap, client.right, client.bottom);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(window, dc);
+    return picture;
+}
+
+// The embedded bitmap of the program's own picture at 96 dots per inch.
+Picture ownBitmap(int id) {
+    auto* bitmap = static_cast<HBITMAP>(
+        LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+    BITMAP info{};
+    GetObjectW(bitmap, sizeof info, &info);
+    HDC dc = GetDC(nullptr);
+    Picture picture = pixelsOf(dc, bitmap, info.bmWidth, info.bmHeight);
+    ReleaseDC(nullptr, dc);
+    DeleteObject(bitmap);
+    return picture;
+}
+
+// The embedded PNG file of the picture at twice that size, decoded with
+// its alpha multiplied in; empty when it cannot be.
+Picture ownPng(int id) {
+    HMODULE self = GetModuleHandleW(nullptr);
+    HRSRC found = FindResourceW(self, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(10) /* RT_RCDATA */);
+    if (found == nullptr) {
+        return {};
+    }
+    auto* data = static_cast<BYTE*>(LockResource(LoadResource(self, found)));
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    IWICImagingFactory* factory = nullptr;
+    IWICStream* stream = nullptr;
+    IWICBitmapDecoder* decoder = nullptr;
+    IWICBitmapFrameDecode* frame = nullptr;
+    IWICFormatConverter* converter = nullptr;
+    Picture picture;
+    UINT width = 0;
+    UINT height = 0;
+    if (SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory1, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
+                                   reinterpret_cast<void**>(&factory))) &&
+        SUCCEEDED(factory->CreateStream(&stream)) &&
+        SUCCEEDED(stream->InitializeFromMemory(data, SizeofResource(self, found))) &&
+        SUCCEEDED(factory->CreateDecoderFromStream(stream, nullptr, WICDecodeMetadataCacheOnDemand, &decoder)) &&
+        SUCCEEDED(decoder->GetFrame(0, &frame)) && SUCCEEDED(factory->CreateFormatConverter(&converter)) &&
+        SUCCEEDED(converter->Initialize(frame, GUID_WICPixelFormat32bppPBGRA, WICBitmapDitherTypeNone, nullptr, 0.0,
+                                        WICBitmapPaletteTypeCustom)) &&
+        SUCCEEDED(converter->GetSize(&width, &height))) {
+        picture = Picture(static_cast<int>(width), static_cast<int>(height));
+        converter->CopyPixels(nullptr, width * 4, static_cast<UINT>(picture.bytes.size()), picture.bytes.data());
+    }
+    for (IUnknown* object : std::initializer_list<IUnknown*>{converter, frame, decoder, stream, factory}) {
+        if (object != nullptr) {
+            object->Release();
+        }
+    }
+    return picture;
+}
+
+// The picture at another size, each pixel the mean of the area it covers.
+Picture areaMean(const Picture& from, int width, int height) {
+    Picture to(width, height);
+    const double sx = static_cast<double>(from.width) / width;
+    const double sy = static_cast<double>(from.height) / height;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            double sum[4] = {};
+            for (int v = static_cast<int>(y * sy); v < from.height && v < (y + 1) * sy; ++v) {
+                const double dy = std::min((y + 1) * sy, v + 1.0) - std::max(y * sy, static_cast<double>(v));
+                for (int u = static_cast<int>(x * sx); u < from.width && u < (x + 1) * sx; ++u) {
+                    const double dx = std::min((x + 1) * sx, u + 1.0) - std::max(x * sx, static_cast<double>(u));
+                    for (int c = 0; c < 4; ++c) {
+                        sum[c] += dx * dy * from.at(u, v)[c];
+                    }
+                }
+            }
+            for (int c = 0; c < 4; ++c) {
+                to.at(x, y)[c] = static_cast<std::uint8_t>(sum[c] / (sx * sy) + 0.5);
+            }
+        }
+    }
+    return to;
+}
+
+// The picture stretched to another size, each pixel its nearest source
+// pixel's, as a bitmap is stretched.
+Picture stretched(const Picture& from, int width, int height) {
+    Picture to(width, height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            std::copy_n(from.at(x * from.width / width, y * from.height / height), 4, to.at(x, y));
+        }
+    }
+    return to;
+}
+
+// The picture (alpha multiplied in) drawn over a colour.
+Picture over(Picture picture, Colour colour) {
+    const std::uint8_t behind[3] = {colour.blue, colour.green, colour.red};
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            std::uint8_t* p = picture.at(x, y);
+            for (int c = 0; c < 3; ++c) {
+                p[c] = static_cast<std::uint8_t>(p[c] + (behind[c] * (255 - p[3]) + 127) / 255);
+            }
+        }
+    }
+    return picture;
+}
+
+// The mean difference of the colours of the part of the window at the
+// rectangle and the picture, from its row on.
+double meanDifference(const Picture& shown, const RECT& at, const Picture& picture, int fromRow) {
+    double sum = 0;
+    int count = 0;
+    for (int y = fromRow; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            for (int c = 0; c < 3; ++c) {
+                sum += std::abs(shown.at(at.left + x, at.top + y)[c] - picture.at(x, y)[c]);
+                ++count;
+            }
+        }
+    }
+    return count > 0 ? sum / count : 1e9;
+}
+
+// Checks that the main window draws its logo sharp at the resolution: at 96
+// dots per inch the embedded bitmap itself, above it the picture of twice
+// that size reduced to the logo's pixels, not the bitmap stretched.
+void expectSharpLogo(HWND main, int atDpi) {
+    SCOPED_TRACE(std::to_string(atDpi) + " dots per inch");
+    const Control& logo = *main_window::kForm.control("Image2");
+    const RECT at{px(logo.rect.left, atDpi), px(logo.rect.top, atDpi), px(logo.rect.left + logo.rect.width, atDpi),
+                  px(logo.rect.top + logo.rect.height, atDpi)};
+    const int width = at.right - at.left;
+    const int height = at.bottom - at.top;
+    const Picture shown = capture(main);
+    ASSERT_GE(shown.width, at.right);
+    ASSERT_GE(shown.height, at.bottom);
+    // The rows below the title, which lies over the logo's top.
+    const Control& title = *main_window::kForm.control("Image3");
+    const int fromRow = px(title.rect.top + title.rect.height, atDpi) - at.top;
+    const Picture bitmap = over(stretched(ownBitmap(IDB_TALVANE_LOGO), width, height), kNightBlue);
+    const double fromBitmap = meanDifference(shown, at, bitmap, fromRow);
+    if (atDpi == 96) {
+        EXPECT_LE(fromBitmap, 0.5);
+        return;
+    }
+    const Picture large = ownPng(IDR_TALVANE_LOGO_2X);
+    ASSERT_EQ(large.width, 2 * pixels(logo.rect.width));
+    const double fromLarge = meanDifference(shown, at, over(areaMean(large, width, height), kNightBlue), fromRow);
+    EXPECT_LE(fromLarge, 1.0);
+    EXPECT_GT(fromBitmap, 4 * fromLarge + 1.0) << "the bitmap at 96 dots per inch, stretched";
+}
+
+// The File menu's saved games: those a test gives, else those the search of
+// this computer finds.
+class TestSavedGames final : public SavedGameSource {
+public:
+    std::vector<FoundSavedGame> find() override { return games ? *games : thisComputersSavedGames().find(); }
+    std::optional<std::vector<FoundSavedGame>> games;
+};
+
+// Files dropped on the window, as the shell hands them over: a DROPFILES
+// block in global memory, which the window frees.
+HDROP dropOf(const std::vector<std::filesystem::path>& files) {
+    std::wstring names;
+    for (const std::filesystem::path& file : files) {
+        names += file.wstring();
+        names.push_back(L'\0');
+    }
+    names.push_back(L'\0');
+    const std::size_t size = sizeof(DROPFILES) + names.size() * sizeof(wchar_t);
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
+    auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
+    drop->pFiles = sizeof(DROPFILES);
+    drop->fWide = TRUE;
+    std::memcpy(reinterpret_cast<std::uint8_t*>(drop) + sizeof(DROPFILES), names.data(),
+                names.size() * sizeof(wchar_t));
+    GlobalUnlock(memory);
+    return static_cast<HDROP>(memory);
+}
+
+// The tooltip that the main window shows a menu item's tip in.
+BOOL CALLBACK findMenuTip(HWND hwnd, LPARAM data) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(hwnd, &process);
+    if (process == GetCurrentProcessId() && className(hwnd) == TOOLTIPS_CLASSW &&
+        GetWindow(hwnd, GW_OWNER) == formWindow(main_window::kName)) {
+        *reinterpret_cast<HWND*>(data) = hwnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -510,7 +796,8 @@ protected:
     }
 
     Win32Front front_;
-    MainWindowFlow flow_{front_};
+    TestSavedGames savedGames_;
+    MainWindowFlow flow_{front_, savedGames_};
     HWND main_ = nullptr;
 };
 
@@ -568,15 +855,18 @@ TEST_F(MainWindowTest, IsDrawnAsDescribedAndCentredWithItsFrameAndMenu) {
     };
     EXPECT_EQ(entry(bar, 0), L"&File");
     EXPECT_EQ(entry(bar, 1), L"&Help");
-    // Open, the saved games found (listed once the menu opens), Undo, Exit.
+    // Open, the saved games found (listed once the menu opens), Back Up,
+    // Undo, Exit.
     HMENU file = GetSubMenu(bar, 0);
-    EXPECT_EQ(GetMenuItemCount(file), 5);
+    EXPECT_EQ(GetMenuItemCount(file), 6);
     EXPECT_EQ(entry(file, 0), L"&Open Saved Game\tCtrl+O");
     EXPECT_EQ(GetMenuState(file, 1, MF_BYPOSITION) & MF_SEPARATOR, static_cast<UINT>(MF_SEPARATOR));
-    EXPECT_EQ(entry(file, 2), L"&Undo Last Edit\tCtrl+Z");
+    EXPECT_EQ(entry(file, 2), L"&Back Up Saved Game");
     EXPECT_EQ(GetMenuState(file, 2, MF_BYPOSITION) & MF_GRAYED, static_cast<UINT>(MF_GRAYED));
-    EXPECT_EQ(GetMenuState(file, 3, MF_BYPOSITION) & MF_SEPARATOR, static_cast<UINT>(MF_SEPARATOR));
-    EXPECT_EQ(entry(file, 4), L"E&xit\tCtrl+X");
+    EXPECT_EQ(entry(file, 3), L"&Undo Last Edit\tCtrl+Z");
+    EXPECT_EQ(GetMenuState(file, 3, MF_BYPOSITION) & MF_GRAYED, static_cast<UINT>(MF_GRAYED));
+    EXPECT_EQ(GetMenuState(file, 4, MF_BYPOSITION) & MF_SEPARATOR, static_cast<UINT>(MF_SEPARATOR));
+    EXPECT_EQ(entry(file, 5), L"E&xit\tCtrl+X");
     EXPECT_EQ(entry(GetSubMenu(bar, 1), 0), L"&About Talvane ...");
     // No division is chosen yet.
     for (const char* option : {"Option1", "Option2", "Option3", "Option4"}) {
@@ -802,7 +1092,12 @@ TEST_F(MainWindowTest, TheFileMenuListsSavedGamesAsItOpensAndUndoPutsBackAnEdit)
     EXPECT_NE(readFile(sample.path), sample.before);
     EXPECT_EQ(GetMenuState(file, static_cast<UINT>(items - 2), MF_BYPOSITION) & MF_GRAYED, 0U);
     {
-        User user([] { answerBox(Message::information(window_texts::kUndoTitle, window_texts::kUndoneText), IDOK); });
+        User user([] {
+            answerBox(Message::information(window_texts::kUndoTitle,
+                                           "The last edit, Unlimited Cash, is undone: the saved game holds what it "
+                                           "held before.\rNo edit is left to undo."),
+                      IDOK);
+        });
         choose(L"&Undo Last Edit");
         user.finish();
         EXPECT_TRUE(user.done());
@@ -956,6 +1251,231 @@ TEST_F(MainWindowTest, AboutBoxFromTheHelpMenu) {
     EXPECT_EQ(formWindow(about_editor::kName), nullptr);
 }
 
+// Moved onto a monitor of another resolution (Windows then sends
+// WM_DPICHANGED with it and a suggested rectangle), the window is laid out
+// again at that resolution, at the rectangle's corner, with fonts and
+// pictures for it; and again as it was when moved back.
+TEST_F(MainWindowTest, IsLaidOutAgainOnAMonitorOfAnotherResolution) {
+    const int first = dpi();
+    const int other = first >= 144 ? 96 : 192;
+    for (const int to : {other, first}) {
+        RECT outer;
+        GetWindowRect(main_, &outer);
+        const RECT suggested{outer.left + 30, outer.top + 20,
+                             outer.left + 30 + MulDiv(outer.right - outer.left, to, 96),
+                             outer.top + 20 + MulDiv(outer.bottom - outer.top, to, 96)};
+        SendMessageW(main_, WM_DPICHANGED, MAKEWPARAM(to, to), reinterpret_cast<LPARAM>(&suggested));
+        settle();
+        expectDrawnAsDescribed(main_, main_window::kForm, to);
+        GetWindowRect(main_, &outer);
+        EXPECT_EQ(outer.left, suggested.left);
+        EXPECT_EQ(outer.top, suggested.top);
+        expectSharpLogo(main_, to);
+    }
+}
+
+// A dialog too: the About box, its picture and the program's icon at the
+// new resolution.
+TEST_F(MainWindowTest, ADialogIsLaidOutAgainOnAMonitorOfAnotherResolution) {
+    const int to = dpi() >= 144 ? 96 : 192;
+    User user([to] {
+        HWND about = waitForForm(about_editor::kForm);
+        if (about == nullptr) {
+            return;
+        }
+        RECT outer;
+        GetWindowRect(about, &outer);
+        const RECT suggested{outer.left - 10, outer.top - 10, outer.right, outer.bottom};
+        SendMessageW(about, WM_DPICHANGED, MAKEWPARAM(to, to), reinterpret_cast<LPARAM>(&suggested));
+        expectDrawnAsDescribed(about, about_editor::kForm, to);
+        GetWindowRect(about, &outer);
+        EXPECT_EQ(outer.left, suggested.left);
+        EXPECT_EQ(outer.top, suggested.top);
+        using MetricForDpi = int(WINAPI*)(int, UINT);
+        if (const auto metric = reinterpret_cast<MetricForDpi>(reinterpret_cast<void (*)()>(
+                GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetSystemMetricsForDpi")))) {
+            ICONINFO icon{};
+            ASSERT_TRUE(GetIconInfo(reinterpret_cast<HICON>(SendMessageW(about, WM_GETICON, ICON_BIG, 0)), &icon));
+            BITMAP colour{};
+            GetObjectW(icon.hbmColor, sizeof colour, &colour);
+            EXPECT_EQ(colour.bmWidth, metric(SM_CXICON, static_cast<UINT>(to)));
+            DeleteObject(icon.hbmColor);
+            DeleteObject(icon.hbmMask);
+        }
+        clickIn(about, "Command1");
+    });
+    choose(L"&About Talvane ...");
+    user.finish();
+    EXPECT_TRUE(user.done());
+}
+
+// The pictures, drawn at this program's resolution.
+TEST_F(MainWindowTest, DrawsItsPicturesSharp) {
+    expectSharpLogo(main_, dpi());
+}
+
+TEST_F(MainWindowTest, ASavedGameDroppedOnTheWindowIsOpenedAndOneThatIsNotGetsAMessage) {
+    EXPECT_EQ(GetWindowLongW(main_, GWL_EXSTYLE) & WS_EX_ACCEPTFILES, WS_EX_ACCEPTFILES);
+    Sample sample;
+    SendMessageW(main_, WM_DROPFILES, reinterpret_cast<WPARAM>(dropOf({sample.path})), 0);
+    ASSERT_TRUE(flow_.state().savedGame.has_value());
+    EXPECT_EQ(*flow_.state().savedGame, sample.path);
+    EXPECT_TRUE(IsWindowVisible(control("Label2")));
+    EXPECT_EQ(textOf(control("Label2")), sample.path.wstring());
+    // The club the manager runs, as the File menu chooses it.
+    EXPECT_EQ(SendMessageW(control("Option1"), BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_EQ(textOf(control("Combo1")), L"Arsenal");
+
+    // A folder: a message, and the window stays as it was.
+    TempDir elsewhere;
+    {
+        User user([&elsewhere] {
+            HWND box = waitForWindow(L"#32770", L"Open Saved Game");
+            if (box == nullptr) {
+                return;
+            }
+            const SeenBox seen = readBox(box);
+            EXPECT_EQ(seen.icon, L"exclamation");
+            EXPECT_TRUE(seen.text.starts_with(L"This is not a saved game that can be opened:\r\n\"" +
+                                              elsewhere.path().wstring() + L"\""))
+                << narrow(seen.text);
+            press(box, IDOK);
+        });
+        SendMessageW(main_, WM_DROPFILES, reinterpret_cast<WPARAM>(dropOf({elsewhere.path()})), 0);
+        user.finish();
+        EXPECT_TRUE(user.done());
+    }
+    EXPECT_EQ(*flow_.state().savedGame, sample.path);
+    EXPECT_EQ(textOf(control("Label2")), sample.path.wstring());
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere.path()));
+    EXPECT_EQ(readFile(sample.path), sample.before);
+}
+
+TEST_F(MainWindowTest, TheKeyboardGoesBackToTheControlThatOpenedADialog) {
+    // A message box.
+    SetFocus(control("Command2"));
+    ASSERT_EQ(GetFocus(), control("Command2"));
+    {
+        User user([] {
+            answerBox(Message::exclamation(window_texts::kFileOpenErrorTitle, window_texts::kFileOpenErrorText), IDOK);
+        });
+        click("Command2");
+        user.finish();
+        EXPECT_TRUE(user.done());
+    }
+    settle();
+    EXPECT_EQ(GetFocus(), control("Command2"));
+
+    // A dialog of the program's, and the result dialog after it.
+    Sample sample;
+    openSavedGame(sample.path);
+    SetFocus(control("Command3"));
+    ASSERT_EQ(GetFocus(), control("Command3"));
+    {
+        User user([] {
+            clickIn(waitForForm(manager_frm::kForm), "Command2");  // Cancel
+            acknowledge(cancel_frm::kForm);
+        });
+        click("Command3");
+        user.finish();
+        EXPECT_TRUE(user.done());
+    }
+    settle();
+    EXPECT_EQ(GetFocus(), control("Command3"));
+    EXPECT_EQ(readFile(sample.path), sample.before);
+}
+
+TEST_F(MainWindowTest, TheFileMenuKeepsItsNumbersAndShowsEachFullPathBesideIt) {
+    Sample sample;
+    const auto noon = std::chrono::sys_days{std::chrono::year{2026} / 12 / 14} + std::chrono::hours{12};
+    const auto game = [&](const std::filesystem::path& path, std::chrono::sys_seconds changed) {
+        FoundSavedGame found;
+        found.path = path;
+        found.size = SampleSave::kLength;
+        found.modified = changed;
+        found.launcher = "Wine";
+        return found;
+    };
+    const std::filesystem::path other = sample.dir / "GAME2.002";
+    savedGames_.games = {game(sample.path, noon), game(other, noon - std::chrono::hours{1})};
+    HMENU file = GetSubMenu(GetMenu(main_), 0);
+    const auto entry = [file](int position) {
+        wchar_t text[128] = {};
+        GetMenuStringW(file, static_cast<UINT>(position), text, 128, MF_BYPOSITION);
+        return std::wstring(text);
+    };
+    SendMessageW(main_, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(file), 0);
+    EXPECT_TRUE(entry(1).starts_with(L"&1 GAME1.001")) << narrow(entry(1));
+    EXPECT_TRUE(entry(2).starts_with(L"&2 GAME2.002")) << narrow(entry(2));
+    EXPECT_EQ(entry(4), L"&Back Up Saved Game");
+    EXPECT_EQ(GetMenuState(file, 4, MF_BYPOSITION) & MF_GRAYED, static_cast<UINT>(MF_GRAYED));
+
+    // GAME2 is now the newest: it keeps its number all the same.
+    savedGames_.games = {game(other, noon + std::chrono::hours{1}), game(sample.path, noon)};
+    SendMessageW(main_, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(file), 0);
+    EXPECT_TRUE(entry(1).starts_with(L"&1 GAME1.001")) << narrow(entry(1));
+    EXPECT_TRUE(entry(2).starts_with(L"&2 GAME2.002")) << narrow(entry(2));
+
+    // Selecting an entry shows its full path beside it; leaving the menu
+    // hides it.
+    const auto tip = [this]() -> std::pair<std::wstring, bool> {
+        HWND found = nullptr;
+        EnumWindows(&findMenuTip, reinterpret_cast<LPARAM>(&found));
+        if (found == nullptr) {
+            return {L"", false};
+        }
+        std::vector<wchar_t> text(4096, L'\0');
+        TTTOOLINFOW tool{};
+        tool.cbSize = sizeof tool;
+        tool.hwnd = main_;
+        tool.uId = 0;
+        tool.lpszText = text.data();
+        SendMessageW(found, TTM_GETTEXTW, text.size(), reinterpret_cast<LPARAM>(&tool));
+        return {text.data(), IsWindowVisible(found) != FALSE};
+    };
+    for (const auto& [position, path] : {std::pair{1, sample.path}, std::pair{2, other}}) {
+        SendMessageW(main_, WM_MENUSELECT, MAKEWPARAM(GetMenuItemID(file, position), MF_STRING | MF_HILITE),
+                     reinterpret_cast<LPARAM>(file));
+        settle();
+        const auto [text, shown] = tip();
+        EXPECT_EQ(text, path.wstring());
+        EXPECT_TRUE(shown);
+    }
+    // Open Saved Game has no tip.
+    SendMessageW(main_, WM_MENUSELECT, MAKEWPARAM(GetMenuItemID(file, 0), MF_STRING | MF_HILITE),
+                 reinterpret_cast<LPARAM>(file));
+    settle();
+    EXPECT_FALSE(tip().second);
+    SendMessageW(main_, WM_MENUSELECT, MAKEWPARAM(GetMenuItemID(file, 1), MF_STRING | MF_HILITE),
+                 reinterpret_cast<LPARAM>(file));
+    SendMessageW(main_, WM_EXITMENULOOP, FALSE, 0);
+    settle();
+    EXPECT_FALSE(tip().second);
+
+    // Choosing the second opens GAME2, whose number it kept.
+    SendMessageW(main_, WM_COMMAND, MAKEWPARAM(GetMenuItemID(file, 2), 0), 0);
+    ASSERT_TRUE(flow_.state().savedGame.has_value());
+    EXPECT_EQ(*flow_.state().savedGame, other);
+}
+
+TEST_F(MainWindowTest, BackUpSavedGameCopiesTheChosenGameBesideIt) {
+    Sample sample;
+    openSavedGame(sample.path);
+    const std::filesystem::path copy = sample.dir / "GAME1.001.bak";
+    {
+        User user([&copy] {
+            answerBox(
+                Message::information("Back Up Saved Game", "The saved game is copied to:\r" + narrow(copy.wstring())),
+                IDOK);
+        });
+        choose(L"&Back Up Saved Game");
+        user.finish();
+        EXPECT_TRUE(user.done());
+    }
+    EXPECT_EQ(readFile(copy), sample.before);
+    EXPECT_EQ(readFile(sample.path), sample.before);
+}
+
 TEST_F(MainWindowTest, ExitClosesTheWindow) {
     choose(L"E&xit");
     EXPECT_FALSE(IsWindow(main_));
@@ -1022,10 +1542,109 @@ TEST(MainWindowBackground, IsTheFixedPictureFileWhenPresent) {
     EXPECT_EQ(pixelAt(main, 1, 1), RGB(kNightBlue.red, kNightBlue.green, kNightBlue.blue));
 }
 
+// The program that the tests below start with TALVANE_TEST_DPI set checks
+// that it runs at that resolution.
+TEST(Resolution, IsTheOneThisProgramWasStartedAt) {
+    const char* wanted = std::getenv("TALVANE_TEST_DPI");
+    if (wanted == nullptr) {
+        GTEST_SKIP() << "started at the prefix's own resolution";
+    }
+    EXPECT_EQ(dpi(), std::atoi(wanted));
+}
+
+// The tests that draw the forms and pictures, run again in a program of this
+// one started at each resolution: the Wine prefix's LogPixels is set for it,
+// and put back after.
+class AtEachResolution : public ::testing::TestWithParam<int> {};
+
+TEST_P(AtEachResolution, EveryFormIsItsTwipsWithItsTextsWithinAndSharpPictures) {
+    if (!underWine()) {
+        GTEST_SKIP() << "sets the resolution of the Wine prefix";
+    }
+    if (std::getenv("TALVANE_TEST_DPI") != nullptr) {
+        GTEST_SKIP() << "the program already started at one resolution";
+    }
+    const DWORD wanted = static_cast<DWORD>(GetParam());
+    HKEY desktop = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", 0, nullptr, 0, KEY_READ | KEY_WRITE,
+                              nullptr, &desktop, nullptr),
+              ERROR_SUCCESS);
+    DWORD previous = 0;
+    DWORD size = sizeof previous;
+    const bool had = RegQueryValueExW(desktop, L"LogPixels", nullptr, nullptr, reinterpret_cast<BYTE*>(&previous),
+                                      &size) == ERROR_SUCCESS;
+    RegSetValueExW(desktop, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&wanted), sizeof wanted);
+
+    TempDir dir;
+    const std::filesystem::path output = dir / "output.txt";
+    SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+    HANDLE file = CreateFileW(output.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    wchar_t self[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    const std::array<std::string_view, 9> tests{
+        "Resolution.IsTheOneThisProgramWasStartedAt",
+        "MainWindowTest.IsDrawnAsDescribedAndCentredWithItsFrameAndMenu",
+        "MainWindowTest.AboutBoxFromTheHelpMenu",
+        "MainWindowTest.SuperTeamRunsFromItsDialogAndLeavesTheBarAtTheCount",
+        "MainWindowTest.EditManagerPatchesTheRatingsAndAShortFileLeavesTheDialogStuckUntilClosed",
+        "MainWindowTest.UnlimitedCashAsksFirstThenPatchesTheMoneyRecord",
+        "MainWindowTest.IsLaidOutAgainOnAMonitorOfAnotherResolution",
+        "MainWindowTest.ADialogIsLaidOutAgainOnAMonitorOfAnotherResolution",
+        "MainWindowTest.DrawsItsPicturesSharp",
+    };
+    std::wstring command = L"\"" + std::wstring(self) + L"\" --gtest_filter=";
+    for (const std::string_view test : tests) {
+        command += widen(test) + L":";
+    }
+    SetEnvironmentVariableW(L"TALVANE_TEST_DPI", std::to_wstring(wanted).c_str());
+    STARTUPINFOW start{};
+    start.cb = sizeof start;
+    start.dwFlags = STARTF_USESTDHANDLES;
+    start.hStdOutput = file;
+    start.hStdError = file;
+    PROCESS_INFORMATION child{};
+    const BOOL started =
+        CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &start, &child);
+    SetEnvironmentVariableW(L"TALVANE_TEST_DPI", nullptr);
+    CloseHandle(file);
+    DWORD status = 1;
+    if (started) {
+        if (WaitForSingleObject(child.hProcess, 110000) != WAIT_OBJECT_0) {
+            TerminateProcess(child.hProcess, 1);
+            WaitForSingleObject(child.hProcess, INFINITE);
+            ADD_FAILURE() << "the program at " << wanted << " dots per inch did not end";
+        }
+        GetExitCodeProcess(child.hProcess, &status);
+        CloseHandle(child.hProcess);
+        CloseHandle(child.hThread);
+    }
+    if (had) {
+        RegSetValueExW(desktop, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&previous), sizeof previous);
+    } else {
+        RegDeleteValueW(desktop, L"LogPixels");
+    }
+    RegCloseKey(desktop);
+    ASSERT_TRUE(started);
+    const Bytes bytes = readFile(output);
+    const std::string said(bytes.begin(), bytes.end());
+    EXPECT_EQ(status, 0U) << said;
+    // Every one of them ran and passed; none was skipped.
+    for (const std::string_view test : tests) {
+        EXPECT_NE(said.find("[       OK ] " + std::string(test)), std::string::npos) << test << "\n" << said;
+    }
+    EXPECT_EQ(said.find("SKIPPED"), std::string::npos) << said;
+}
+
+INSTANTIATE_TEST_SUITE_P(Dpi, AtEachResolution, ::testing::Values(96, 120, 144, 192),
+                         [](const ::testing::TestParamInfo<int>& resolution) {
+                             return std::to_string(resolution.param);
+                         });
+
 // The manifest asks for the common controls of version 6 and for awareness
-// of the display's resolution, and for no execution level, so that Windows
+// of each monitor's resolution, and for no execution level, so that Windows
 // keeps file virtualization on for the program.
-TEST(Manifest, VisualStylesAndDpiAwarenessWithoutAnExecutionLevel) {
+TEST(Manifest, VisualStylesAndPerMonitorDpiAwarenessWithoutAnExecutionLevel) {
     HMODULE self = GetModuleHandleW(nullptr);
     HRSRC found = FindResourceW(self, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24) /* RT_MANIFEST */);
     ASSERT_NE(found, nullptr);
@@ -1033,7 +1652,20 @@ TEST(Manifest, VisualStylesAndDpiAwarenessWithoutAnExecutionLevel) {
     const std::string manifest(data, SizeofResource(self, found));
     EXPECT_NE(manifest.find("Microsoft.Windows.Common-Controls"), std::string::npos);
     EXPECT_NE(manifest.find("version=\"6.0.0.0\""), std::string::npos);
-    EXPECT_NE(manifest.find("<dpiAware"), std::string::npos);
+    EXPECT_NE(manifest.find(">true/pm</dpiAware>"), std::string::npos);
+    EXPECT_NE(manifest.find(">PerMonitorV2, PerMonitor</dpiAwareness>"), std::string::npos);
+    // And the program is aware of each monitor's resolution, where Windows
+    // says so (Windows 10, Wine).
+    using GetContext = HANDLE(WINAPI*)();
+    using GetAwareness = int(WINAPI*)(HANDLE);
+    HMODULE user = GetModuleHandleW(L"user32.dll");
+    const auto context = reinterpret_cast<GetContext>(
+        reinterpret_cast<void (*)()>(GetProcAddress(user, "GetThreadDpiAwarenessContext")));
+    const auto awareness = reinterpret_cast<GetAwareness>(
+        reinterpret_cast<void (*)()>(GetProcAddress(user, "GetAwarenessFromDpiAwarenessContext")));
+    if (context != nullptr && awareness != nullptr) {
+        EXPECT_EQ(awareness(context()), 2 /* DPI_AWARENESS_PER_MONITOR_AWARE */);
+    }
     EXPECT_EQ(manifest.find("requestedExecutionLevel"), std::string::npos);
     EXPECT_EQ(manifest.find("trustInfo"), std::string::npos);
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <fstream>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -280,7 +281,9 @@ TEST_F(KnowsYourGame, UndoPutsBackWhatOneEditWrote) {
     ASSERT_NE(readFile(save_), original_);
     EXPECT_TRUE(undoEnabled());
 
-    EXPECT_EQ(undo(), Message::information(window_texts::kUndoTitle, window_texts::kUndoneText));
+    EXPECT_EQ(undo(), Message::information("Undo Last Edit",
+                                           "The last edit, Unlimited Cash, is undone: the saved game holds what it "
+                                           "held before.\rNo edit is left to undo."));
     EXPECT_EQ(readFile(save_), original_);
     EXPECT_FALSE(undoEnabled());
     EXPECT_EQ(flow_.editsToUndo(), 0U);
@@ -300,8 +303,18 @@ TEST_F(KnowsYourGame, ThreeEditsAreUndoneOneByOneNewestFirst) {
         ASSERT_NE(after.back(), after[after.size() - 2]) << button << " wrote nothing";
     }
     EXPECT_EQ(flow_.editsToUndo(), 3U);
+    // Each message names the edit undone, and what is left.
+    const std::vector<std::pair<std::string, std::string>> said{
+        {"Unlimited Cash", "No edit is left to undo."},
+        {"Super Team", "1 edit is left to undo."},
+        {"Edit Manager", "2 edits are left to undo."},
+    };
     for (int i = 2; i >= 0; --i) {
-        EXPECT_EQ(undo().kind, Message::Kind::Information);
+        const auto& [edit, left] = said[static_cast<std::size_t>(i)];
+        EXPECT_EQ(undo(), Message::information("Undo Last Edit", "The last edit, " + edit +
+                                                                     ", is undone: the saved game holds what it "
+                                                                     "held before.\r" +
+                                                                     left));
         EXPECT_EQ(readFile(save_), after[static_cast<std::size_t>(i)]) << "after undo to " << i;
         EXPECT_EQ(undoEnabled(), i > 0);
     }
@@ -433,7 +446,9 @@ TEST_F(KnowsYourGame, AnEditThatFailedPartwayIsUndone) {
     EXPECT_EQ(flow_.editsToUndo(), 1U);
 
     *disk = Disk{};  // room again
-    EXPECT_EQ(undo(), Message::information(window_texts::kUndoTitle, window_texts::kUndoneText));
+    EXPECT_EQ(undo(), Message::information(window_texts::kUndoTitle,
+                                           "The last edit, Super Team, is undone: the saved game holds what it held "
+                                           "before.\rNo edit is left to undo."));
     EXPECT_EQ(readFile(save_), original_);
     EXPECT_EQ(disk->written, changed);
     EXPECT_FALSE(undoEnabled());
@@ -522,7 +537,9 @@ TEST_F(WhileTheGameRuns, UndoAsksFirstAndNoKeepsTheEdit) {
     running_flow_.click("mnuFileUndo");
     EXPECT_EQ(
         front_.messages,
-        (std::vector<Message>{caution_, Message::information(window_texts::kUndoTitle, window_texts::kUndoneText)}));
+        (std::vector<Message>{caution_, Message::information(window_texts::kUndoTitle,
+                                                             "The last edit, Edit Manager, is undone: the saved game "
+                                                             "holds what it held before.\rNo edit is left to undo.")}));
     EXPECT_EQ(readFile(save_), original_);
 }
 
@@ -542,6 +559,177 @@ TEST_F(WhileTheGameRuns, NothingIsAskedWhenTheGameIsNotRunningNorBeforeTheWindow
     ASSERT_EQ(front_.messages.size(), 1U);
     EXPECT_EQ(front_.messages[0].title, window_texts::kFileOpenErrorTitle);
     EXPECT_TRUE(running_.asked.empty());
+}
+
+// The numbers of the File menu's saved games.
+
+TEST_F(KnowsYourGame, EachListedGameKeepsItsNumberAndNewOnesGoAtTheEnd) {
+    const auto game = [this](const char* name, int minutes) {
+        return found(dir_ / name, {"Arsenal"}, minutesBeforeNoon(minutes));
+    };
+    games_.games = {game("GAME1.001", 0), game("GAME2.002", 10), game("GAME3.003", 20)};
+    flow_.menuOpening("mnuFile");
+    const auto names = [this] {
+        std::vector<std::string> shown;
+        for (const MenuEntry& entry : front_.menuList) {
+            shown.push_back(entry.text.substr(0, entry.text.find(" - ")));
+        }
+        return shown;
+    };
+    EXPECT_EQ(names(), (std::vector<std::string>{"&1 GAME1.001", "&2 GAME2.002", "&3 GAME3.003"}));
+
+    // GAME2 edited (now the newest) and GAME4 saved since.
+    games_.games = {game("GAME2.002", -5), game("GAME4.004", -1), game("GAME1.001", 0), game("GAME3.003", 20)};
+    flow_.menuOpening("mnuFile");
+    EXPECT_EQ(names(), (std::vector<std::string>{"&1 GAME1.001", "&2 GAME2.002", "&3 GAME3.003", "&4 GAME4.004"}));
+    EXPECT_EQ(front_.menuList[1].text, "&2 GAME2.002 - Arsenal - 14 Dec 2026 12:05") << "the time is the new one";
+    flow_.click("mnuFileSaved2");
+    EXPECT_EQ(flow_.state().savedGame, dir_ / "GAME2.002");
+
+    // One no longer found leaves the list; the others keep their order.
+    games_.games = {game("GAME4.004", -1), game("GAME3.003", 20), game("GAME2.002", -5)};
+    flow_.menuOpening("mnuFile");
+    EXPECT_EQ(names(), (std::vector<std::string>{"&1 GAME2.002", "&2 GAME3.003", "&3 GAME4.004"}));
+    flow_.click("mnuFileSaved3");
+    EXPECT_EQ(flow_.state().savedGame, dir_ / "GAME4.004");
+}
+
+// A saved game named on the command line or dropped on the window.
+
+TEST_F(KnowsYourGame, AGivenSavedGameIsOpenedAsTheFileDialogWouldWithItsClub) {
+    flow_.openGiven(save_);
+    EXPECT_TRUE(front_.messages.empty());
+    EXPECT_EQ(flow_.state().savedGame, save_);
+    EXPECT_TRUE(front_.control(main_window::kName, "Label2").visible);
+    EXPECT_EQ(front_.control(main_window::kName, "Label2").text, pathText(save_));
+    EXPECT_EQ(flow_.state().division, Division::PremierLeague);
+    EXPECT_EQ(flow_.state().clubText, "Arsenal");
+    EXPECT_EQ(readFile(save_), original_);
+
+    // Dropped: the same.
+    const fs::path second = dir_ / "GAME2.002";
+    writeFile(second, SampleSave::build(clubNamed("Barnet")));
+    const std::vector<fs::path> one{second};
+    flow_.filesDropped(one);
+    EXPECT_TRUE(front_.messages.empty());
+    EXPECT_EQ(flow_.state().savedGame, second);
+    EXPECT_EQ(flow_.state().clubText, "Barnet");
+}
+
+struct NotASaveCase {
+    const char* what;
+    // Makes what the path names, in the folder given; the path.
+    fs::path (*make)(const fs::path& dir);
+    const char* reason;  // a part of the message
+};
+void PrintTo(const NotASaveCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class NotASavedGame : public KnowsYourGame, public ::testing::WithParamInterface<NotASaveCase> {};
+
+TEST_P(NotASavedGame, GetsAMessageAndTheWindowStaysAsItWas) {
+    const NotASaveCase& c = GetParam();
+    open(save_);
+    flow_.click("Command3");  // an edit to undo
+    const Bytes edited = readFile(save_);
+    const fs::path given = c.make(dir_.path());
+    if (c.make == nullptr || given.empty()) {
+        GTEST_SKIP() << "cannot be made here";
+    }
+    const MainWindowState before = flow_.state();
+    const std::string label = front_.control(main_window::kName, "Label2").text;
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::recursive_directory_iterator(dir_.path())) {
+        files.push_back(entry.path());
+    }
+    const std::size_t shown = front_.messages.size();
+
+    flow_.openGiven(given);
+
+    ASSERT_EQ(front_.messages.size(), shown + 1);
+    const Message& message = front_.messages.back();
+    EXPECT_EQ(message.kind, Message::Kind::Exclamation);
+    EXPECT_EQ(message.title, "Open Saved Game");
+    EXPECT_TRUE(message.text.starts_with("This is not a saved game that can be opened:\r\"" + pathToUtf8(given) + "\""))
+        << message.text;
+    EXPECT_NE(message.text.find(c.reason), std::string::npos) << message.text;
+    EXPECT_EQ(flow_.state().savedGame, before.savedGame);
+    EXPECT_EQ(flow_.state().clubText, before.clubText);
+    EXPECT_EQ(front_.control(main_window::kName, "Label2").text, label);
+    EXPECT_EQ(flow_.editsToUndo(), 1U) << "the edit to undo was forgotten";
+    std::vector<fs::path> after;
+    for (const auto& entry : fs::recursive_directory_iterator(dir_.path())) {
+        after.push_back(entry.path());
+    }
+    std::ranges::sort(files);
+    std::ranges::sort(after);
+    EXPECT_EQ(after, files) << "a file was made";
+    EXPECT_EQ(readFile(save_), edited);
+}
+
+INSTANTIATE_TEST_SUITE_P(MainWindow, NotASavedGame,
+                         ::testing::Values(NotASaveCase{"Missing", [](const fs::path& dir) { return dir / "GONE.001"; },
+                                                        "does not exist"},
+                                           NotASaveCase{"AFolder",
+                                                        [](const fs::path& dir) {
+                                                            fs::create_directory(dir / "GAME9.009");
+                                                            return dir / "GAME9.009";
+                                                        },
+                                                        "folder"},
+                                           NotASaveCase{"Unreadable",
+                                                        [](const fs::path& dir) {
+                                                            const fs::path locked = dir / "GAME8.008";
+                                                            writeFile(locked, Bytes(100, 0));
+                                                            fs::permissions(locked, fs::perms::none);
+                                                            // The administrator reads it all the same.
+                                                            return std::ifstream(locked).is_open() ? fs::path()
+                                                                                                   : locked;
+                                                        },
+                                                        "ermission"}),
+                         [](const auto& p) { return std::string(p.param.what); });
+
+TEST_F(KnowsYourGame, DroppingSeveralFilesOpensNone) {
+    const std::vector<fs::path> two{save_, dir_ / "GAME2.002"};
+    flow_.filesDropped(two);
+    ASSERT_EQ(front_.messages.size(), 1U);
+    EXPECT_EQ(front_.messages[0], Message::exclamation("Open Saved Game", "Drop one saved game at a time."));
+    EXPECT_FALSE(flow_.state().savedGame);
+}
+
+// Back Up Saved Game.
+
+TEST_F(KnowsYourGame, BackUpCopiesTheChosenGameBesideItselfNeverOverAnotherCopy) {
+    const auto backupEnabled = [this] { return front_.control(main_window::kName, "mnuFileBackup").enabled; };
+    EXPECT_FALSE(backupEnabled());
+    open(save_);
+    EXPECT_TRUE(backupEnabled());
+    flow_.click("Command3");  // Edit Manager
+    const Bytes edited = readFile(save_);
+
+    for (const char* name : {"GAME1.001.bak", "GAME1.001.bak.1"}) {
+        flow_.click("mnuFileBackup");
+        const fs::path copy = dir_ / name;
+        EXPECT_EQ(front_.messages.back(),
+                  Message::information("Back Up Saved Game", "The saved game is copied to:\r" + pathText(copy)));
+        EXPECT_EQ(readFile(copy), edited) << name;
+    }
+    EXPECT_EQ(readFile(save_), edited);
+    // The edit is still undone from memory, and the copies stay as they were.
+    EXPECT_EQ(flow_.editsToUndo(), 1U);
+    undo();
+    EXPECT_EQ(readFile(save_), original_);
+    EXPECT_EQ(readFile(dir_ / "GAME1.001.bak"), edited);
+}
+
+TEST_F(KnowsYourGame, BackUpOfAGameThatIsGoneSaysWhyAndMakesNothing) {
+    open(save_);
+    fs::remove(save_);
+    flow_.click("mnuFileBackup");
+    ASSERT_EQ(front_.messages.size(), 1U);
+    EXPECT_EQ(front_.messages[0].title, "File Error");
+    EXPECT_NE(front_.messages[0].text.find("does not exist"), std::string::npos) << front_.messages[0].text;
+    EXPECT_TRUE(fs::is_empty(dir_.path()));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "ui/qt/form.h"
 
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -8,14 +10,18 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QWindow>
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string_view>
+#include <vector>
 #ifdef TALVANE_QT_XCB
 #include <xcb/xcb.h>
 #endif
@@ -23,25 +29,70 @@
 #include "ui/centre_on_screen.h"
 #include "ui/front.h"
 #include "ui/qt/look.h"
+#include "ui/qt/paths.h"
 #include "ui/qt/pictures.h"
 
 namespace talvane::ui {
 namespace {
 
-// The club list's text box would take Ctrl+X as Cut and Ctrl+Z as its own
-// undo; the window's "E&xit" and "&Undo Last Edit" keep their shortcuts there
-// as everywhere else.
+QString toQString(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
+}
+
+// The club list's text box would take every shortcut that a text box knows
+// (Ctrl+X as Cut, Ctrl+Z as its own undo); the menu items' shortcuts go to
+// the menu there as everywhere else, but those that the form leaves to a text
+// box (MenuItem::textBoxFirst).
 class MenuShortcutKeeper final : public QObject {
 public:
-    using QObject::QObject;
+    MenuShortcutKeeper(QObject* parent, const Form& form) : QObject(parent) {
+        for (const Menu& menu : form.menus) {
+            for (const MenuItem& item : menu.items) {
+                if (!item.shortcut.empty() && !item.textBoxFirst) {
+                    kept_.append(QKeySequence(toQString(item.shortcut)));
+                }
+            }
+        }
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::ShortcutOverride) {
             const auto* key = static_cast<QKeyEvent*>(event);
-            if ((key->key() == Qt::Key_X || key->key() == Qt::Key_Z) && key->modifiers() == Qt::ControlModifier) {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+            const QKeySequence pressed(key->keyCombination());
+#else
+            const QKeySequence pressed(key->key() | static_cast<int>(key->modifiers()));
+#endif
+            if (kept_.contains(pressed)) {
                 // Not taken here: the shortcut goes to the menu.
                 event->ignore();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QList<QKeySequence> kept_;
+};
+
+// A push button takes Space; outside a dialog it would pass Return on. Return
+// and Enter press the button that has the keyboard, on every form.
+class ReturnPresses final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            auto* button = qobject_cast<QPushButton*>(watched);
+            if (button != nullptr && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+                if (button->isEnabled()) {
+                    button->click();
+                }
                 return true;
             }
         }
@@ -54,11 +105,7 @@ QRect toQRect(const Rect& twips) {
     return {p.left, p.top, p.width, p.height};
 }
 
-QString toQString(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
-}
-
-QWidget* makeControl(QWidget* client, const Control& control, FormFlow& flow) {
+QWidget* makeControl(QWidget* client, const Control& control, const Form& form, FormFlow& flow) {
     const QString name = toQString(control.name);
     const QRect geometry = toQRect(control.rect);
     const QFont font = arialFont(control.font);
@@ -67,6 +114,7 @@ QWidget* makeControl(QWidget* client, const Control& control, FormFlow& flow) {
     switch (control.kind) {
         case ControlKind::Button: {
             QPushButton* button = makeButton(client, name, geometry, text, font);
+            button->installEventFilter(new ReturnPresses(button));
             QObject::connect(button, &QPushButton::clicked, client, [&flow, n = control.name] { flow.click(n); });
             widget = button;
             break;
@@ -99,7 +147,7 @@ QWidget* makeControl(QWidget* client, const Control& control, FormFlow& flow) {
             combo->setPalette(palette);
             // The list and its text box both see the shortcut before the menu
             // does.
-            auto* keeper = new MenuShortcutKeeper(combo);
+            auto* keeper = new MenuShortcutKeeper(combo, form);
             combo->installEventFilter(keeper);
             combo->lineEdit()->installEventFilter(keeper);
             QObject::connect(combo, &QComboBox::currentTextChanged, client,
@@ -139,16 +187,61 @@ QWidget* makeControl(QWidget* client, const Control& control, FormFlow& flow) {
     if (control.kind != ControlKind::ComboBox && control.background && control.foreground) {
         setColours(*widget, toQColor(*control.background), toQColor(*control.foreground));
     }
+    if (!control.accessibleName.empty()) {
+        widget->setAccessibleName(toQString(control.accessibleName));
+    }
     if (!control.visible) {
         widget->hide();
     }
     return widget;
 }
 
+// The rectangle around a group's controls, in twips.
+Rect groupRect(const Form& form, std::string_view group) {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    bool first = true;
+    for (const Control& control : form.controls) {
+        if (control.group != group) {
+            continue;
+        }
+        const Rect& r = control.rect;
+        left = first ? r.left : std::min(left, r.left);
+        top = first ? r.top : std::min(top, r.top);
+        right = first ? r.left + r.width : std::max(right, r.left + r.width);
+        bottom = first ? r.top + r.height : std::max(bottom, r.top + r.height);
+        first = false;
+    }
+    return {left, top, right - left, bottom - top};
+}
+
 void makeControls(QWidget* client, const Form& form, FormFlow& flow) {
     QWidget* background = nullptr;
+    // A group's controls lie in a widget of their own that draws nothing, so
+    // that a screen reader hears them as one group of that name.
+    QWidget* group = nullptr;
+    QPoint groupCorner;
     for (const Control& control : form.controls) {
-        QWidget* widget = makeControl(client, control, flow);
+        QWidget* parent = client;
+        if (!control.group.empty()) {
+            if (group == nullptr || group->objectName() != toQString(control.group)) {
+                const QRect around = toQRect(groupRect(form, control.group));
+                auto* box = new ControlGroup(client);
+                box->setFlat(true);
+                group = box;
+                group->setObjectName(toQString(control.group));
+                group->setAccessibleName(toQString(control.group));
+                group->setGeometry(around);
+                groupCorner = around.topLeft();
+            }
+            parent = group;
+        }
+        QWidget* widget = makeControl(parent, control, form, flow);
+        if (widget != nullptr && parent != client) {
+            widget->move(widget->pos() - groupCorner);
+        }
         if (control.picture == PictureId::Background) {
             background = widget;
         }
@@ -402,7 +495,42 @@ FormWindow::FormWindow(const Form& form, FormFlow& flow)
     // places it by its real size, not by the toolkit's default one.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     layout()->activate();
+    setAcceptDrops(form.acceptsFiles);
     new Centring(*this);
+}
+
+namespace {
+
+// The files a drag carries, when it carries files of this computer alone.
+std::vector<std::filesystem::path> droppedFiles(const QMimeData* data) {
+    std::vector<std::filesystem::path> files;
+    if (data == nullptr || !data->hasUrls()) {
+        return files;
+    }
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile()) {
+            return {};
+        }
+        files.push_back(toFsPath(url.toLocalFile()));
+    }
+    return files;
+}
+
+}  // namespace
+
+void FormWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (!droppedFiles(event->mimeData()).empty()) {
+        event->acceptProposedAction();
+    }
+}
+
+void FormWindow::dropEvent(QDropEvent* event) {
+    const std::vector<std::filesystem::path> files = droppedFiles(event->mimeData());
+    if (files.empty()) {
+        return;
+    }
+    event->acceptProposedAction();
+    flow_.filesDropped(files);
 }
 
 void FormWindow::setMenuList(std::string_view list, std::span<const MenuEntry> entries) {

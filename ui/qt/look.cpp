@@ -65,6 +65,8 @@ QPushButton* makeButton(QWidget* parent, const QString& name, const QRect& geome
     return button;
 }
 
+void ControlGroup::paintEvent(QPaintEvent* /*event*/) {}
+
 QLabel* makePictureBox(QWidget* parent, const QString& name, const QRect& geometry) {
     auto* box = new QLabel(parent);
     box->setObjectName(name);

@@ -1,6 +1,8 @@
 // Talvane: edits saved games of Dugstone '97 in place.
 #include <QApplication>
 #include <QMainWindow>
+#include <QTimer>
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <optional>
@@ -104,9 +106,21 @@ int runWindow(int argc, char* argv[]) {
     // The application icon is the main window's and the About box's alone
     // (each form that has it sets it): dialogs and message boxes carry none.
 
+    // What the toolkit left of the arguments (it takes its own, such as
+    // -platform, out of argv): the saved game to open.
+    const std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
+    const talvane::common::WindowStart start = talvane::common::windowStart(args, std::cerr);
+    if (start.exitStatus) {
+        return *start.exitStatus;
+    }
+
     talvane::ui::QtFront front;
     talvane::ui::MainWindowFlow flow(front);
     front.openMain(flow).show();
+    if (start.savedGame) {
+        // Once the window is on screen: a message about the file goes over it.
+        QTimer::singleShot(0, &app, [&flow, &start] { flow.openGiven(*start.savedGame); });
+    }
     return QApplication::exec();
 }
 

@@ -140,21 +140,21 @@ OpenForm& Win32Front::create(FormFlow& flow, HWND owner) {
     if (spec.inTaskbar) {
         exStyle |= WS_EX_APPWINDOW;
     }
-    createMenus(form);
-    RECT outer{0, 0, scaled(spec.clientSize.width), scaled(spec.clientSize.height)};
-    AdjustWindowRectEx(&outer, style, form.menu != nullptr, exStyle);
-    form.hwnd = CreateWindowExW(exStyle, kFormClass, widen(spec.caption).c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT,
-                                outer.right - outer.left, outer.bottom - outer.top, owner, form.menu, instance_, &form);
-    SetPropW(form.hwnd, kNameProperty, const_cast<wchar_t*>(form.wideName.c_str()));
-    // A menu bar that wraps takes more than one line: the client area keeps
-    // its size all the same.
-    RECT client;
-    GetClientRect(form.hwnd, &client);
-    const int missing = scaled(spec.clientSize.height) - client.bottom;
-    if (missing != 0) {
-        SetWindowPos(form.hwnd, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top + missing,
-                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (spec.acceptsFiles) {
+        // What DragAcceptFiles sets: files dropped on the window come as
+        // WM_DROPFILES.
+        exStyle |= WS_EX_ACCEPTFILES;
     }
+    createMenus(form);
+    // Made on the monitor it is shown on (its owner's, else the primary
+    // one), so that it has that monitor's resolution from the start.
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(owner, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    form.hwnd = CreateWindowExW(exStyle, kFormClass, widen(spec.caption).c_str(), style, monitor.rcWork.left,
+                                monitor.rcWork.top, 1, 1, owner, form.menu, instance_, &form);
+    SetPropW(form.hwnd, kNameProperty, const_cast<wchar_t*>(form.wideName.c_str()));
+    form.dpi = windowDpi(form.hwnd);
 
     form.items.resize(spec.controls.size());
     bool firstOption = true;
@@ -170,20 +170,107 @@ OpenForm& Win32Front::create(FormFlow& flow, HWND owner) {
             SetWindowPos(it.hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         }
     }
+    layOut(form);
     return form;
 }
 
-void Win32Front::setIcons(const OpenForm& form) {
+void Win32Front::layOut(OpenForm& form, const POINT* corner) {
+    const Form& spec = *form.spec;
+    const auto style = static_cast<DWORD>(GetWindowLongW(form.hwnd, GWL_STYLE));
+    const auto exStyle = static_cast<DWORD>(GetWindowLongW(form.hwnd, GWL_EXSTYLE));
+    const int width = scaled(spec.clientSize.width, form.dpi);
+    const int height = scaled(spec.clientSize.height, form.dpi);
+    const RECT outer = outerRect(RECT{0, 0, width, height}, style, form.menu != nullptr, exStyle, form.dpi);
+    RECT at;
+    GetWindowRect(form.hwnd, &at);
+    const POINT place = corner != nullptr ? *corner : POINT{at.left, at.top};
+    SetWindowPos(form.hwnd, nullptr, place.x, place.y, outer.right - outer.left, outer.bottom - outer.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    // A menu bar that wraps takes more than one line, and a frame may not be
+    // the size reckoned for the resolution: the client area keeps its size
+    // all the same.
+    RECT client;
+    GetClientRect(form.hwnd, &client);
+    const int wider = width - client.right;
+    const int higher = height - client.bottom;
+    if (wider != 0 || higher != 0) {
+        SetWindowPos(form.hwnd, nullptr, 0, 0, outer.right - outer.left + wider, outer.bottom - outer.top + higher,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    for (Item& it : form.items) {
+        placeControl(form, it);
+        // The program's own pictures are drawn again for this resolution; a
+        // picture file is kept, and drawn at it.
+        if (it.spec->kind == ControlKind::Picture && isOwnPicture(it.spec->picture) && it.pictureRead) {
+            if (it.picture != nullptr) {
+                DeleteObject(it.picture);
+                it.picture = nullptr;
+            }
+            it.pictureRead = false;
+        }
+    }
+    backgroundChanged(form);
+    RedrawWindow(form.hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+void Win32Front::placeControl(const OpenForm& form, Item& it) {
+    const Control& spec = *it.spec;
+    if (it.hwnd == nullptr) {
+        return;  // not drawn
+    }
+    const Rect& r = spec.rect;
+    const int dpi = form.dpi;
+    it.at = {scaled(r.left, dpi), scaled(r.top, dpi), scaled(r.left + r.width, dpi), scaled(r.top + r.height, dpi)};
+    const HFONT face = font(spec.font, dpi);
+    SendMessageW(it.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(face), FALSE);
+    // The height given to a combo box is that of its open list.
+    const int height = spec.kind == ControlKind::ComboBox ? scaled(3000, dpi) : it.at.bottom - it.at.top;
+    SetWindowPos(it.hwnd, nullptr, it.at.left, it.at.top, it.at.right - it.at.left, height,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    if (spec.kind == ControlKind::ComboBox) {
+        fitComboHeight(it.hwnd, it.at.bottom - it.at.top);
+    }
+    if (spec.kind == ControlKind::Label && spec.fit == LabelFit::ToText) {
+        fitToText(it.hwnd, face, labelText(spec.text));
+    }
+    if (it.toolTip != nullptr) {
+        SendMessageW(it.toolTip, TTM_SETMAXTIPWIDTH, 0, scaled(kToolTipWidth, dpi));
+    }
+}
+
+void Win32Front::dpiChanged(OpenForm& form, int dpi, const RECT& suggested) {
+    if (dpi <= 0 || dpi == form.dpi) {
+        return;
+    }
+    form.dpi = dpi;
+    // Windows suggests where the window goes, at the size it reckons for
+    // the new resolution: the corner is taken, and the size made so that
+    // the client area is its twips at that resolution exactly.
+    const POINT corner{suggested.left, suggested.top};
+    layOut(form, &corner);
+    if (IsWindowVisible(form.hwnd)) {
+        setIcons(form);
+    }
+}
+
+void Win32Front::setIcons(OpenForm& form) {
     // A dialog without an icon of its own shows none in its caption.
     const bool icon = form.spec->icon == PictureId::AppIcon;
-    if (icon && bigIcon_ == nullptr) {
-        bigIcon_ = static_cast<HICON>(LoadImageW(instance_, L"IDI_ICON1", IMAGE_ICON, GetSystemMetrics(SM_CXICON),
-                                                 GetSystemMetrics(SM_CYICON), 0));
-        smallIcon_ = static_cast<HICON>(LoadImageW(instance_, L"IDI_ICON1", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
-                                                   GetSystemMetrics(SM_CYSMICON), 0));
+    const Icons* made = nullptr;
+    for (const Icons& icons : icons_) {
+        if (icons.dpi == form.dpi) {
+            made = &icons;
+        }
     }
-    SendMessageW(form.hwnd, WM_SETICON, ICON_BIG, icon ? reinterpret_cast<LPARAM>(bigIcon_) : 0);
-    SendMessageW(form.hwnd, WM_SETICON, ICON_SMALL, icon ? reinterpret_cast<LPARAM>(smallIcon_) : 0);
+    if (icon && made == nullptr) {
+        auto load = [this, &form](int width, int height) {
+            return static_cast<HICON>(LoadImageW(instance_, L"IDI_ICON1", IMAGE_ICON, systemMetric(width, form.dpi),
+                                                 systemMetric(height, form.dpi), 0));
+        };
+        made = &icons_.emplace_back(Icons{form.dpi, load(SM_CXICON, SM_CYICON), load(SM_CXSMICON, SM_CYSMICON)});
+    }
+    SendMessageW(form.hwnd, WM_SETICON, ICON_BIG, icon ? reinterpret_cast<LPARAM>(made->big) : 0);
+    SendMessageW(form.hwnd, WM_SETICON, ICON_SMALL, icon ? reinterpret_cast<LPARAM>(made->small) : 0);
 }
 
 void Win32Front::createControl(OpenForm& form, Item& it, bool& firstOption) {
@@ -193,21 +280,15 @@ void Win32Front::createControl(OpenForm& form, Item& it, bool& firstOption) {
     if (spec.kind == ControlKind::FileOpenDialog) {
         return;  // not drawn
     }
-    const Rect& r = spec.rect;
-    it.at = {scaled(r.left), scaled(r.top), scaled(r.left + r.width), scaled(r.top + r.height)};
     const WindowKind kind = windowKind(spec, firstOption);
     const DWORD style = WS_CHILD | WS_CLIPSIBLINGS | (spec.visible ? WS_VISIBLE : 0) | kind.style;
-    // The height given to a combo box is that of its open list.
-    const int height = spec.kind == ControlKind::ComboBox ? scaled(3000) : scaled(r.height);
     const std::wstring text = spec.kind == ControlKind::Label ? labelText(spec.text) : widen(spec.text);
-    it.hwnd =
-        CreateWindowExW(0, kind.windowClass, text.c_str(), style, scaled(r.left), scaled(r.top), scaled(r.width),
-                        height, form.hwnd, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(it.id)), instance_, nullptr);
+    // Placed and sized by layOut.
+    it.hwnd = CreateWindowExW(0, kind.windowClass, text.c_str(), style, 0, 0, 0, 0, form.hwnd,
+                              reinterpret_cast<HMENU>(static_cast<UINT_PTR>(it.id)), instance_, nullptr);
     it.name = widen(spec.name);
     SetPropW(it.hwnd, kNameProperty, const_cast<wchar_t*>(it.name.c_str()));
-    SendMessageW(it.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font(spec.font)), FALSE);
     if (spec.kind == ControlKind::ComboBox) {
-        fitComboHeight(it.hwnd, scaled(r.height));
         form.quiet = true;
         SetWindowTextW(it.hwnd, text.c_str());
         form.quiet = false;
@@ -216,9 +297,6 @@ void Win32Front::createControl(OpenForm& form, Item& it, bool& firstOption) {
         // Themed option buttons draw their text in the theme's colour; these
         // keep the form's colours.
         SetWindowTheme(it.hwnd, L"", L"");
-    }
-    if (spec.kind == ControlKind::Label && spec.fit == LabelFit::ToText) {
-        fitToText(it.hwnd, font(spec.font), text);
     }
     if (it.background) {
         it.brush = CreateSolidBrush(rgb(*it.background));
@@ -231,6 +309,7 @@ void Win32Front::createMenus(OpenForm& form) {
     }
     form.menu = CreateMenu();
     std::vector<ACCEL> accelerators;
+    std::vector<ACCEL> textAccelerators;
     for (const Menu& menu : form.spec->menus) {
         HMENU popup = CreatePopupMenu();
         form.popups.push_back({popup, menu.name});
@@ -240,7 +319,7 @@ void Win32Front::createMenus(OpenForm& form) {
             if (entry.isList()) {
                 // Empty until the flows fill it; its items' identifiers are
                 // kept for them.
-                form.menuLists.push_back({&entry, popup, position, id, 0});
+                form.menuLists.push_back({&entry, popup, position, id, 0, {}});
                 form.menuItems.insert(form.menuItems.end(), entry.list.begin(), entry.list.end());
                 continue;
             }
@@ -256,7 +335,11 @@ void Win32Front::createMenus(OpenForm& form) {
                 text += widen(entry.shortcut);
                 BYTE flags = 0;
                 if (const UINT key = virtualKey(entry.shortcut, flags); key != 0) {
-                    accelerators.push_back(ACCEL{flags, static_cast<WORD>(key), static_cast<WORD>(id)});
+                    const ACCEL accelerator{flags, static_cast<WORD>(key), static_cast<WORD>(id)};
+                    accelerators.push_back(accelerator);
+                    if (!entry.textBoxFirst) {
+                        textAccelerators.push_back(accelerator);
+                    }
                 }
             }
             AppendMenuW(popup, MF_STRING | static_cast<UINT>(entry.enabled ? MF_ENABLED : MF_GRAYED), id, text.c_str());
@@ -265,6 +348,10 @@ void Win32Front::createMenus(OpenForm& form) {
     }
     if (!accelerators.empty()) {
         form.accelerators = CreateAcceleratorTableW(accelerators.data(), static_cast<int>(accelerators.size()));
+    }
+    if (!textAccelerators.empty()) {
+        form.textAccelerators =
+            CreateAcceleratorTableW(textAccelerators.data(), static_cast<int>(textAccelerators.size()));
     }
 }
 
@@ -304,8 +391,10 @@ void Win32Front::destroy(OpenForm& form) {
         SetWindowLongPtrW(form.hwnd, 0, 0);
         DestroyWindow(form.hwnd);
     }
-    if (form.accelerators != nullptr) {
-        DestroyAcceleratorTable(form.accelerators);
+    for (HACCEL table : {form.accelerators, form.textAccelerators}) {
+        if (table != nullptr) {
+            DestroyAcceleratorTable(table);
+        }
     }
     if (form.background != nullptr) {
         DeleteObject(form.background);

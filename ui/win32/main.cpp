@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <iostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,9 +68,19 @@ int runWindow(HINSTANCE instance, int show) {
     if (const auto status = talvane::common::windowArguments(static_cast<int>(arguments.size()), argv.data())) {
         return *status;  // --help or --version: no window
     }
+    // A saved game named on the command line: dropped on talvane.exe, or
+    // opened with it from Explorer.
+    const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
+    const talvane::common::WindowStart start = talvane::common::windowStart(rest, std::cerr);
+    if (start.exitStatus) {
+        return *start.exitStatus;
+    }
     talvane::ui::win32::Win32Front front(instance);
     talvane::ui::MainWindowFlow flow(front);
     front.openMainWindow(flow, show);
+    if (start.savedGame) {
+        flow.openGiven(*start.savedGame);
+    }
     return front.run();
 }
 

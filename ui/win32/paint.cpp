@@ -2,27 +2,39 @@
 
 #include <algorithm>
 
+#include "ui/win32/dpi.h"
 #include "ui/win32/pictures.h"
 
 namespace talvane::ui::win32 {
 namespace {
 
 // Draws a bitmap into the rectangle: the embedded pictures scaled to it with
-// their transparency, a picture file at its own size, clipped.
-void drawBitmap(HDC target, HBITMAP bitmap, const RECT& to, bool scale) {
+// their transparency (made at its size, so scaled only where the larger
+// picture could not be read), a picture file at its own size at 96 dots per
+// inch, scaled by the form's resolution and clipped.
+void drawBitmap(HDC target, HBITMAP bitmap, const RECT& to, bool own, int dpi) {
     BITMAP info{};
     GetObjectW(bitmap, sizeof info, &info);
     HDC source = CreateCompatibleDC(target);
     const HGDIOBJ old = SelectObject(source, bitmap);
-    if (info.bmBitsPixel == 32 && scale) {
+    SetStretchBltMode(target, HALFTONE);
+    SetBrushOrgEx(target, 0, 0, nullptr);
+    if (info.bmBitsPixel == 32 && own) {
         const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-        SetStretchBltMode(target, HALFTONE);
         GdiAlphaBlend(target, to.left, to.top, to.right - to.left, to.bottom - to.top, source, 0, 0, info.bmWidth,
                       info.bmHeight, blend);
     } else {
-        const int width = std::min<int>(info.bmWidth, to.right - to.left);
-        const int height = std::min<int>(info.bmHeight, to.bottom - to.top);
-        BitBlt(target, to.left, to.top, width, height, source, 0, 0, SRCCOPY);
+        const int wide = MulDiv(info.bmWidth, dpi, kDefaultDpi);
+        const int high = MulDiv(info.bmHeight, dpi, kDefaultDpi);
+        const int width = std::min<int>(wide, to.right - to.left);
+        const int height = std::min<int>(high, to.bottom - to.top);
+        if (wide == info.bmWidth && high == info.bmHeight) {
+            BitBlt(target, to.left, to.top, width, height, source, 0, 0, SRCCOPY);
+        } else {
+            // The part of the picture that the clipped rectangle shows.
+            StretchBlt(target, to.left, to.top, width, height, source, 0, 0, MulDiv(width, info.bmWidth, wide),
+                       MulDiv(height, info.bmHeight, high), SRCCOPY);
+        }
     }
     SelectObject(source, old);
     DeleteDC(source);
@@ -78,11 +90,12 @@ HBITMAP composedBackground(OpenForm& form) {
     // are read now, the first time they are drawn.
     for (Item& it : form.items) {
         if (it.spec->kind == ControlKind::Picture && !it.pictureRead) {
-            it.picture = loadOwnPicture(form.instance, it.spec->picture);
+            it.picture = loadOwnPicture(form.instance, it.spec->picture,
+                                        SIZE{it.at.right - it.at.left, it.at.bottom - it.at.top});
             it.pictureRead = true;
         }
         if (it.spec->kind == ControlKind::Picture && it.picture != nullptr) {
-            drawBitmap(dc, it.picture, it.at, it.spec->picture != PictureId::Background);
+            drawBitmap(dc, it.picture, it.at, it.spec->picture != PictureId::Background, form.dpi);
         }
     }
     SelectObject(dc, old);

@@ -3,12 +3,14 @@
 #include <commctrl.h>
 
 #include <cwchar>
+#include <filesystem>
 #include <vector>
 
 #include "ui/win32/file_open_dialog.h"
 #include "ui/win32/message_box.h"
 #include "ui/win32/paint.h"
 #include "ui/win32/pictures.h"
+#include "ui/win32/system_library.h"
 #include "ui/win32/text.h"
 
 namespace talvane::ui::win32 {
@@ -29,18 +31,18 @@ std::wstring pickedEntry(HWND combo) {
     return buffer.data();
 }
 
+// Whether the window is a text box (a combo box's included).
+bool isTextBox(HWND window) {
+    wchar_t name[16] = {};
+    return window != nullptr && GetClassNameW(window, name, 16) > 0 && _wcsicmp(name, L"Edit") == 0;
+}
+
 }  // namespace
 
 Win32Front::Win32Front(HINSTANCE instance) : instance_(instance ? instance : GetModuleHandleW(nullptr)) {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES | ICC_BAR_CLASSES};
     InitCommonControlsEx(&controls);
-
-    HDC screen = GetDC(nullptr);
-    dpi_ = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
-    if (dpi_ <= 0) {
-        dpi_ = 96;
-    }
+    declareDpiAwareness();
 
     WNDCLASSEXW form{};
     form.cbSize = sizeof form;
@@ -60,65 +62,64 @@ Win32Front::~Win32Front() {
     while (!forms_.empty()) {
         destroy(forms_.newest());
     }
-    for (auto& sizes : fonts_) {
-        for (HFONT& f : sizes) {
-            if (f != nullptr) {
-                DeleteObject(f);
+    for (const MadeFont& made : fonts_) {
+        DeleteObject(made.handle);
+    }
+    for (const Icons& icons : icons_) {
+        for (HICON icon : {icons.big, icons.small}) {
+            if (icon != nullptr) {
+                DestroyIcon(icon);
             }
         }
     }
-    for (HICON icon : {bigIcon_, smallIcon_}) {
-        if (icon != nullptr) {
-            DestroyIcon(icon);
+}
+
+HFONT Win32Front::font(Font f, int dpi) const {
+    for (const MadeFont& made : fonts_) {
+        if (made.font == f && made.dpi == dpi) {
+            return made.handle;
         }
     }
-}
-
-int Win32Front::scaled(int twips) const {
-    return MulDiv(twips, dpi_, 1440);
-}
-
-HFONT Win32Front::font(Font f) const {
-    const std::size_t size = f.size == FontSize::Small ? 0 : 1;
-    HFONT& slot = fonts_[size][f.bold ? 1 : 0];
-    if (slot == nullptr) {
-        LOGFONTW face{};
-        face.lfHeight = -MulDiv(decipoints(f.size), dpi_, 720);
-        face.lfWeight = f.bold ? FW_BOLD : FW_NORMAL;
-        face.lfCharSet = DEFAULT_CHARSET;
-        face.lfQuality = DEFAULT_QUALITY;
-        const std::wstring name = widen(kFontFace);
-        wcsncpy(face.lfFaceName, name.c_str(), LF_FACESIZE - 1);
-        slot = CreateFontIndirectW(&face);
-    }
-    return slot;
+    LOGFONTW face{};
+    face.lfHeight = -MulDiv(decipoints(f.size), dpi, 720);
+    face.lfWeight = f.bold ? FW_BOLD : FW_NORMAL;
+    face.lfCharSet = DEFAULT_CHARSET;
+    face.lfQuality = DEFAULT_QUALITY;
+    const std::wstring name = widen(kFontFace);
+    wcsncpy(face.lfFaceName, name.c_str(), LF_FACESIZE - 1);
+    return fonts_.emplace_back(MadeFont{f, dpi, CreateFontIndirectW(&face)}).handle;
 }
 
 int Win32Front::textWidth(Font f, std::string_view text) const {
+    // Measured at the resolution of the form on top, where it is shown.
+    const OpenForm* above = top();
+    const int dpi = above != nullptr ? above->dpi : systemDpi();
     const std::wstring wide = widen(text);
     HDC dc = GetDC(nullptr);
-    const HGDIOBJ old = SelectObject(dc, font(f));
+    const HGDIOBJ old = SelectObject(dc, font(f, dpi));
     SIZE size{};
     GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
     SelectObject(dc, old);
     ReleaseDC(nullptr, dc);
-    return MulDiv(size.cx, 96, dpi_);
+    return MulDiv(size.cx, kDefaultDpi, dpi);
 }
 
 int Win32Front::linesHeight(Font f, int lines) const {
     // Measured as a static control draws its text, in the form's pixels as
     // textWidth; rounded up, as a fraction of a pixel more still needs it.
+    const OpenForm* above = top();
+    const int dpi = above != nullptr ? above->dpi : systemDpi();
     std::wstring text;
     for (int i = 0; i < lines; ++i) {
         text += i == 0 ? L"X" : L"\r\nX";
     }
     HDC dc = GetDC(nullptr);
-    const HGDIOBJ old = SelectObject(dc, font(f));
+    const HGDIOBJ old = SelectObject(dc, font(f, dpi));
     RECT needed{0, 0, 0, 0};
     DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &needed, DT_CALCRECT | DT_NOPREFIX);
     SelectObject(dc, old);
     ReleaseDC(nullptr, dc);
-    return (static_cast<int>(needed.bottom - needed.top) * 96 + dpi_ - 1) / dpi_;
+    return (static_cast<int>(needed.bottom - needed.top) * kDefaultDpi + dpi - 1) / dpi;
 }
 
 OpenForm* Win32Front::find(HWND hwnd) const {
@@ -156,9 +157,11 @@ bool Win32Front::preTranslate(MSG& message) const {
     if (form == nullptr) {
         return false;
     }
-    if (form->accelerators != nullptr && IsWindowEnabled(form->hwnd) &&
+    // A text box that has the keyboard keeps some shortcuts for itself.
+    HACCEL accelerators = isTextBox(message.hwnd) ? form->textAccelerators : form->accelerators;
+    if (accelerators != nullptr && IsWindowEnabled(form->hwnd) &&
         (message.hwnd == form->hwnd || IsChild(form->hwnd, message.hwnd)) &&
-        TranslateAcceleratorW(form->hwnd, form->accelerators, &message)) {
+        TranslateAcceleratorW(form->hwnd, accelerators, &message)) {
         return true;
     }
     // Tab, the arrow keys, Enter and Escape move between the controls.
@@ -306,12 +309,30 @@ LRESULT Win32Front::handle(OpenForm& form, UINT message, WPARAM wParam, LPARAM l
                 }
             }
             break;
+        case WM_ACTIVATE:
+            if (LOWORD(wParam) == WA_INACTIVE) {
+                if (HWND focus = GetFocus(); focus != nullptr && IsChild(hwnd, focus)) {
+                    form.focus = focus;
+                }
+            } else if (HIWORD(wParam) == 0 && restoreFocus(form)) {
+                return 0;
+            }
+            break;
+        case WM_DROPFILES:
+            if (form.spec->acceptsFiles) {
+                filesDropped(form, reinterpret_cast<HDROP>(wParam));
+                return 0;
+            }
+            break;
+        case WM_MENUSELECT: menuSelected(form, LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HMENU>(lParam)); break;
+        case WM_EXITMENULOOP: hideMenuTip(form); break;
         case WM_CLOSE:
             // The close box: the form closes, showing nothing.
             if (IsWindowEnabled(hwnd)) {
                 close(form.spec->name);
             }
             return 0;
+        case WM_DPICHANGED: dpiChanged(form, LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam)); return 0;
         case kWake: return 0;
         default: break;
     }
@@ -357,6 +378,89 @@ bool Win32Front::command(OpenForm& form, UINT id, UINT code, LPARAM control) {
         return true;
     }
     return false;
+}
+
+bool Win32Front::restoreFocus(OpenForm& form) {
+    HWND focus = form.focus;
+    if (focus == nullptr || IsWindow(focus) == FALSE || IsChild(form.hwnd, focus) == FALSE ||
+        IsWindowVisible(focus) == FALSE || IsWindowEnabled(focus) == FALSE) {
+        return false;
+    }
+    SetFocus(focus);
+    return true;
+}
+
+void Win32Front::filesDropped(OpenForm& form, HDROP drop) {
+    using QueryFile = UINT(WINAPI*)(HDROP, UINT, LPWSTR, UINT);
+    using FinishDrop = void(WINAPI*)(HDROP);
+    static const QueryFile queryFile = systemFunction<QueryFile>(L"shell32.dll", "DragQueryFileW");
+    static const FinishDrop finishDrop = systemFunction<FinishDrop>(L"shell32.dll", "DragFinish");
+    std::vector<std::filesystem::path> files;
+    if (queryFile != nullptr) {
+        const UINT count = queryFile(drop, 0xFFFFFFFF, nullptr, 0);
+        for (UINT i = 0; i < count; ++i) {
+            std::wstring name(static_cast<std::size_t>(queryFile(drop, i, nullptr, 0)) + 1, L'\0');
+            name.resize(queryFile(drop, i, name.data(), static_cast<UINT>(name.size())));
+            files.emplace_back(name);
+        }
+    }
+    if (finishDrop != nullptr) {
+        finishDrop(drop);
+    }
+    if (!files.empty()) {
+        dispatch(form, [&files](FormFlow& flow) { flow.filesDropped(files); });
+    }
+}
+
+void Win32Front::menuSelected(OpenForm& form, UINT id, UINT flags, HMENU menu) {
+    const OpenForm::MenuList* selected = nullptr;
+    for (const OpenForm::MenuList& list : form.menuLists) {
+        if (list.popup == menu && id >= list.firstId && id < list.firstId + list.shown) {
+            selected = &list;
+        }
+    }
+    const bool item = flags != 0xFFFF && (flags & MF_POPUP) == 0;
+    const std::size_t index = selected != nullptr ? id - selected->firstId : 0;
+    if (!item || selected == nullptr || index >= selected->tips.size() || selected->tips[index].empty()) {
+        hideMenuTip(form);
+        return;
+    }
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_TRACK | TTF_ABSOLUTE;
+    tool.hwnd = form.hwnd;
+    tool.uId = 0;
+    std::wstring text = selected->tips[index];
+    tool.lpszText = text.data();
+    if (form.menuTip == nullptr) {
+        form.menuTip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                                       CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, form.hwnd, nullptr,
+                                       instance_, nullptr);
+        SendMessageW(form.menuTip, TTM_SETMAXTIPWIDTH, 0, scaled(9000, form.dpi));
+        SendMessageW(form.menuTip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    } else {
+        SendMessageW(form.menuTip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+    }
+    // Beside the item, right of the menu.
+    RECT at{};
+    if (GetMenuItemRect(form.hwnd, menu, selected->position + static_cast<UINT>(index), &at) == FALSE) {
+        POINT cursor{};
+        GetCursorPos(&cursor);
+        at = {cursor.x, cursor.y, cursor.x, cursor.y};
+    }
+    SendMessageW(form.menuTip, TTM_TRACKPOSITION, 0, MAKELPARAM(at.right + 2, at.top));
+    SendMessageW(form.menuTip, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
+}
+
+void Win32Front::hideMenuTip(OpenForm& form) {
+    if (form.menuTip == nullptr) {
+        return;
+    }
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = form.hwnd;
+    tool.uId = 0;
+    SendMessageW(form.menuTip, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&tool));
 }
 
 bool Win32Front::showMessage(const Message& message) {
@@ -405,7 +509,9 @@ void Win32Front::setToolTip(ControlRef ref, std::string_view text) {
                                       CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, GetParent(it->hwnd),
                                       nullptr, instance_, nullptr);
         // A long path: the tip breaks it over lines of at most this width.
-        SendMessageW(it->toolTip, TTM_SETMAXTIPWIDTH, 0, scaled(9000));
+        const OpenForm* form = forms_.find(ref.form);
+        SendMessageW(it->toolTip, TTM_SETMAXTIPWIDTH, 0,
+                     scaled(kToolTipWidth, form != nullptr ? form->dpi : systemDpi()));
         SendMessageW(it->toolTip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
     } else {
         SendMessageW(it->toolTip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
@@ -516,11 +622,13 @@ void Win32Front::setMenuList(ControlRef ref, std::span<const MenuEntry> entries)
         for (; list.shown > 0; --list.shown) {
             DeleteMenu(list.popup, list.position, MF_BYPOSITION);
         }
+        list.tips.clear();
         for (std::size_t i = 0; i < entries.size() && i < list.spec->list.size(); ++i) {
             const std::wstring text = widen(entries[i].text);
             InsertMenuW(list.popup, list.position + list.shown,
                         MF_BYPOSITION | MF_STRING | static_cast<UINT>(entries[i].enabled ? MF_ENABLED : MF_GRAYED),
                         list.firstId + static_cast<UINT>(i), text.c_str());
+            list.tips.push_back(widen(entries[i].tip));
             ++list.shown;
         }
     }

@@ -24,6 +24,7 @@ namespace edit_dialog {
 inline constexpr std::string_view kStart = "Command1";
 inline constexpr std::string_view kCancel = "Command2";
 inline constexpr std::string_view kProgressBar = "ProgressBar1";
+inline constexpr std::string_view kProgressName = "Progress";
 
 }  // namespace edit_dialog
 
@@ -41,7 +42,8 @@ constexpr std::array kControls{
     Control{.kind = ControlKind::ProgressBar,
             .name = edit_dialog::kProgressBar,
             .rect = twipsRect(0, 1200, 3585, 255),
-            .visible = false},
+            .visible = false,
+            .accessibleName = edit_dialog::kProgressName},
     Control{.kind = ControlKind::Button,
             .name = edit_dialog::kStart,
             .rect = twipsRect(480, 1560, 1095, 375),
@@ -75,7 +77,8 @@ constexpr std::array kControls{
     Control{.kind = ControlKind::ProgressBar,
             .name = edit_dialog::kProgressBar,
             .rect = twipsRect(0, 960, 3585, 255),
-            .visible = false},
+            .visible = false,
+            .accessibleName = edit_dialog::kProgressName},
     Control{.kind = ControlKind::Button,
             .name = edit_dialog::kStart,
             .rect = twipsRect(480, 1320, 1095, 375),

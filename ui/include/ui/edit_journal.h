@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -19,6 +21,8 @@ namespace talvane::ui {
 // byte written with the value it had (for an edit whose writes failed
 // partway: every byte it set out to write, some of which it did not).
 struct EditRecord {
+    // The edit's name, as the window's button gives it ("Super Team").
+    std::string edit;
     std::filesystem::path savedGame;
     FileIdentity identity;
     std::uint32_t length = 0;
@@ -34,14 +38,19 @@ public:
     // The options to run an edit with: they note which file it writes to,
     // just before it writes. The journal must outlive the edit.
     [[nodiscard]] EditOptions recording();
-    // Keeps what an edit run with recording() wrote, when it wrote anything:
-    // also when it failed after its first write ("may be partly edited").
-    void record(const std::filesystem::path& savedGame, const Result<EditOutcome>& outcome);
+    // Keeps what an edit run with recording() wrote, when it wrote anything,
+    // under the edit's name: also when it failed after its first write ("may
+    // be partly edited").
+    void record(std::string_view edit, const std::filesystem::path& savedGame, const Result<EditOutcome>& outcome);
     // The file layer the edits and undos open the saved game through (for
     // tests); the system's when not set.
     void openThrough(BackendOpener opener) { opener_ = std::move(opener); }
 
     [[nodiscard]] bool empty() const { return records_.empty(); }
+    // The name of the edit undoLastEdit() takes back; empty when there is none.
+    [[nodiscard]] std::string_view newestEdit() const {
+        return records_.empty() ? std::string_view() : records_.back().edit;
+    }
     [[nodiscard]] std::size_t size() const { return records_.size(); }
     void forget();
 

@@ -147,6 +147,12 @@ struct Control {
     bool transparent = false;             // labels only
     LabelFit fit = LabelFit::Rectangle;   // labels only
     PictureId picture = PictureId::None;  // pictures only
+    // What a screen reader calls the control; empty: its text.
+    std::string_view accessibleName{};
+    // The named group the control belongs to (a screen reader hears the
+    // group's name before the control's); empty: none. A group's controls
+    // follow one another in the form's list.
+    std::string_view group{};
 };
 
 enum class Border {
@@ -162,6 +168,9 @@ struct MenuItem {
     std::string_view shortcut{};
     // Whether it can be chosen when the window opens.
     bool enabled = true;
+    // While a text box has the keyboard, the shortcut is the text box's own
+    // (Ctrl+Z undoes the typing there); elsewhere it chooses the item.
+    bool textBoxFirst = false;
     // Set for a list of items that the flows make when they please (see
     // Front::setMenuList): the names its items are chosen by, in order, and
     // so at most as many items. Such a list has no text of its own.
@@ -186,6 +195,8 @@ struct Form {
     bool maximizeButton = false;
     bool inTaskbar = false;
     PictureId icon = PictureId::None;
+    // Whether files dropped on the form are handed to its flow.
+    bool acceptsFiles = false;
     std::span<const Control> controls{};
     std::span<const Menu> menus{};
 

@@ -90,6 +90,9 @@ public:
     virtual void textChanged(std::string_view /*control*/, std::string_view /*text*/) {}
     // A menu of the form is about to drop down.
     virtual void menuOpening(std::string_view /*menu*/) {}
+    // Files were dropped on a form that accepts them (Form::acceptsFiles),
+    // in the order the system gave them.
+    virtual void filesDropped(std::span<const std::filesystem::path> /*files*/) {}
 
 private:
     const Form& form_;

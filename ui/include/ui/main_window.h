@@ -5,6 +5,7 @@
 #include <array>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -34,51 +35,66 @@ constexpr FileRequest kSavedGameRequest{kSavedGameFilters, kSavedGameFolder};
 // The saved games the dialog offers first are those the core looks for.
 static_assert(kSavedGameFilters[0].pattern == kSavedGamePattern);
 
+// The division buttons, as one group.
+inline constexpr std::string_view kDivisionGroup = "Division";
+
 constexpr std::array kControls{
     // The background lies behind everything and is clipped by the client area.
     Control{.kind = ControlKind::Picture,
             .name = "Image1",
             .rect = twipsRect(0, 0, 6420, 5970),
-            .picture = PictureId::Background},
+            .picture = PictureId::Background,
+            .accessibleName = "Background"},
     Control{.kind = ControlKind::Picture,
             .name = "Image2",
             .rect = twipsRect(120, 120, 2250, 1200),
-            .picture = PictureId::Logo},
+            .picture = PictureId::Logo,
+            .accessibleName = "Logo"},
     Control{.kind = ControlKind::Picture,
             .name = "Image3",
             .rect = twipsRect(1200, 240, 5145, 330),
-            .picture = PictureId::Title},
+            .picture = PictureId::Title,
+            .accessibleName = "Title"},
     Control{.kind = ControlKind::OptionButton,
             .name = "Option1",
             .rect = twipsRect(2640, 720, 1695, 255),
             .text = "Premier League",
             .background = kBlack,
-            .foreground = kLavender},
+            .foreground = kLavender,
+            .accessibleName = "Premier League",
+            .group = kDivisionGroup},
     Control{.kind = ControlKind::OptionButton,
             .name = "Option2",
             .rect = twipsRect(2640, 960, 1695, 255),
             .text = "First Division      ",
             .background = kBlack,
-            .foreground = kLavender},
+            .foreground = kLavender,
+            .accessibleName = "First Division",
+            .group = kDivisionGroup},
     Control{.kind = ControlKind::OptionButton,
             .name = "Option3",
             .rect = twipsRect(4320, 720, 1695, 255),
             .text = "Second Division",
             .background = kBlack,
-            .foreground = kLavender},
+            .foreground = kLavender,
+            .accessibleName = "Second Division",
+            .group = kDivisionGroup},
     Control{.kind = ControlKind::OptionButton,
             .name = "Option4",
             .rect = twipsRect(4320, 960, 1695, 255),
             .text = "Third Division    ",
             .background = kBlack,
-            .foreground = kLavender},
+            .foreground = kLavender,
+            .accessibleName = "Third Division",
+            .group = kDivisionGroup},
     Control{.kind = ControlKind::ComboBox,
             .name = "Combo1",
             .rect = twipsRect(2640, 1320, 2415, 330),
             .text = "Combo1",
             .background = kWhite,
             .foreground = kDeepBlue,
-            .visible = false},
+            .visible = false,
+            .accessibleName = "Club"},
     Control{.kind = ControlKind::Label,
             .name = "Label1",
             .rect = twipsRect(120, 1560, 1905, 210),
@@ -134,6 +150,7 @@ constexpr std::array kControls{
 inline constexpr std::string_view kFileMenu = "mnuFile";
 inline constexpr std::string_view kOpenItem = "mnuFileOpen";
 inline constexpr std::string_view kSavedGameList = "mnuFileSaved";
+inline constexpr std::string_view kBackupItem = "mnuFileBackup";
 inline constexpr std::string_view kUndoItem = "mnuFileUndo";
 inline constexpr std::string_view kExitItem = "mnuFileExit";
 inline constexpr std::string_view kAboutItem = "mnuHlpAbout";
@@ -149,8 +166,11 @@ constexpr std::array kFileItems{
     MenuItem{kOpenItem, "&Open Saved Game", "Ctrl+O"},
     MenuItem{.name = kSavedGameList, .list = kSavedGameItems},
     MenuItem{"mnuSeparatorUndo", "-", ""},
-    // Nothing to undo until an edit has written.
-    MenuItem{kUndoItem, "&Undo Last Edit", "Ctrl+Z", false},
+    // Nothing to copy until a saved game is chosen.
+    MenuItem{kBackupItem, "&Back Up Saved Game", "", false},
+    // Nothing to undo until an edit has written. In the club list's text
+    // box, Ctrl+Z undoes the typing.
+    MenuItem{kUndoItem, "&Undo Last Edit", "Ctrl+Z", false, true},
     MenuItem{"mnuSeparator", "-", ""},
     MenuItem{kExitItem, "E&xit", "Ctrl+X"},
 };
@@ -169,6 +189,8 @@ constexpr Form kForm{.name = kName,
                      .minimizeButton = true,
                      .inTaskbar = true,
                      .icon = PictureId::AppIcon,
+                     // A saved game dropped on the window is opened.
+                     .acceptsFiles = true,
                      .controls = kControls,
                      .menus = kMenus};
 
@@ -182,6 +204,7 @@ inline constexpr ControlRef kUnlimitedCash{kName, "Command1"};
 inline constexpr ControlRef kSuperTeam{kName, "Command2"};
 inline constexpr ControlRef kEditManager{kName, "Command3"};
 inline constexpr ControlRef kSavedGames{kName, kSavedGameList};
+inline constexpr ControlRef kBackup{kName, kBackupItem};
 inline constexpr ControlRef kUndo{kName, kUndoItem};
 
 }  // namespace main_window
@@ -211,6 +234,8 @@ public:
     void click(std::string_view control) override;
     void textChanged(std::string_view control, std::string_view text) override;
     void menuOpening(std::string_view menu) override;
+    // One saved game dropped is opened as openGiven() opens it.
+    void filesDropped(std::span<const std::filesystem::path> files) override;
 
     [[nodiscard]] const MainWindowState& state() const { return state_; }
     // The edits that can be undone, newest last.
@@ -223,10 +248,20 @@ public:
     void openSavedGame();
     // Opens the saved game as the file dialog's choice would.
     void openPath(const std::filesystem::path& savedGame);
-    // The File menu's saved games, made anew.
+    // A saved game named on the command line or dropped on the window: one
+    // that cannot be opened for reading as a saved game (missing, a folder,
+    // unreadable) gets a message and leaves the window as it was; any other
+    // is opened as openPath() opens it. Nothing is written.
+    void openGiven(const std::filesystem::path& savedGame);
+    // The File menu's saved games, made anew. Each keeps its number while the
+    // window is open; those found since go after them, and those no longer
+    // found leave the list.
     void listSavedGames();
     void savedGameChosen(std::size_t index);
     void undoLastEdit();
+    // Copies the chosen saved game beside itself, as the command line's
+    // --backup does, and says where the copy went.
+    void backUpSavedGame();
     void divisionClicked(Division division);
     void unlimitedCash();
     void superTeam();
@@ -252,7 +287,11 @@ private:
     MainWindowState state_;
     EditJournal journal_;
     // What the menu lists now, in its order.
-    std::vector<std::filesystem::path> listed_;
+    struct ListedGame {
+        std::filesystem::path path;
+        bool openable = true;
+    };
+    std::vector<ListedGame> listed_;
 };
 
 }  // namespace talvane::ui

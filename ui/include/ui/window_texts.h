@@ -26,8 +26,25 @@ inline constexpr std::string_view kGameRunningText =
     "Close the game before editing: when it saves, it writes over the edit.\rEdit anyway?";
 
 inline constexpr std::string_view kUndoTitle = "Undo Last Edit";
-inline constexpr std::string_view kUndoneText = "The last edit is undone: the saved game holds what it held before.";
+// Followed by the edit's name, then kUndoneTextAfter; then how many edits
+// are left to undo.
+inline constexpr std::string_view kUndoneTextBefore = "The last edit, ";
+inline constexpr std::string_view kUndoneTextAfter = ", is undone: the saved game holds what it held before.";
+inline constexpr std::string_view kNoneLeftToUndo = "No edit is left to undo.";
+inline constexpr std::string_view kOneLeftToUndo = "1 edit is left to undo.";
+// Preceded by the number.
+inline constexpr std::string_view kManyLeftToUndo = " edits are left to undo.";
 inline constexpr std::string_view kChangedSinceText =
     "The saved game has changed since the edit (the game may have saved over it). Nothing was written.";
+
+// A saved game named on the command line or dropped on the window that
+// cannot be opened: followed by the file's name and the reason.
+inline constexpr std::string_view kNotSavedGameTitle = "Open Saved Game";
+inline constexpr std::string_view kNotSavedGameText = "This is not a saved game that can be opened:";
+inline constexpr std::string_view kOneAtATimeText = "Drop one saved game at a time.";
+
+inline constexpr std::string_view kBackupTitle = "Back Up Saved Game";
+// Followed by the copy's full name.
+inline constexpr std::string_view kBackupText = "The saved game is copied to:";
 
 }  // namespace talvane::ui::window_texts

@@ -74,6 +74,11 @@ public:
     // those it held.
     void setMenuList(std::string_view list, std::span<const MenuEntry> entries);
 
+protected:
+    // Files dropped on a form that accepts them go to its flow.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
 private:
     const Form& form_;
     FormFlow& flow_;

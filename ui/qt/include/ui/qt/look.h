@@ -3,12 +3,13 @@
 
 #include <QColor>
 #include <QFont>
+#include <QGroupBox>
+#include <QLabel>
 #include <QRect>
 #include <QString>
 
 #include "ui/forms.h"
 
-class QLabel;
 class QPushButton;
 class QWidget;
 
@@ -34,6 +35,17 @@ QLabel* makeLabel(QWidget* parent, const QString& name, const QRect& geometry, c
                   LabelFit fit);
 QPushButton* makeButton(QWidget* parent, const QString& name, const QRect& geometry, const QString& text,
                         const QFont& font);
+// A named group of a form's controls, that a screen reader hears as one
+// group of its name (a group box's role); it draws nothing.
+class ControlGroup final : public QGroupBox {
+    Q_OBJECT
+public:
+    using QGroupBox::QGroupBox;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
 // A label that shows one of the program's pictures at the rectangle's size.
 QLabel* makePictureBox(QWidget* parent, const QString& name, const QRect& geometry);
 

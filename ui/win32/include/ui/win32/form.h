@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ui/forms.h"
+#include "ui/win32/dpi.h"
 
 namespace talvane::ui {
 class FormFlow;
@@ -25,6 +26,8 @@ inline constexpr wchar_t kFormClass[] = L"TalvaneForm";
 inline constexpr wchar_t kNameProperty[] = L"TalvaneName";
 inline constexpr UINT kFirstControlId = 100;
 inline constexpr UINT kFirstMenuId = 1000;
+// A tooltip breaks a long text over lines of at most this width, in twips.
+inline constexpr int kToolTipWidth = 9000;
 
 // One control of an open form.
 struct Item {
@@ -32,7 +35,8 @@ struct Item {
     std::wstring name;  // the window property's text
     HWND hwnd = nullptr;
     UINT id = 0;
-    // Its rectangle in the form's client area, in pixels.
+    // Its rectangle in the form's client area, in pixels at the form's
+    // resolution.
     RECT at{};
     std::optional<Colour> background;
     std::optional<Colour> foreground;
@@ -53,6 +57,8 @@ struct OpenForm {
     std::wstring wideName;  // the window property's text
     HWND hwnd = nullptr;
     HWND owner = nullptr;
+    // The resolution it is laid out at: its monitor's.
+    int dpi = kDefaultDpi;
     std::vector<Item> items;
     // Menu commands by their identifier.
     std::vector<std::string_view> menuItems;
@@ -70,10 +76,22 @@ struct OpenForm {
         UINT position = 0;
         UINT firstId = 0;
         UINT shown = 0;
+        // Each item's tip (its full path, say), shown beside it while it is
+        // selected.
+        std::vector<std::wstring> tips;
     };
     std::vector<MenuList> menuLists;
     HMENU menu = nullptr;
     HACCEL accelerators = nullptr;
+    // The same without the shortcuts that a text box keeps for itself
+    // (MenuItem::textBoxFirst), for while one has the keyboard.
+    HACCEL textAccelerators = nullptr;
+    // The tooltip that shows a menu item's tip, made when first needed.
+    HWND menuTip = nullptr;
+    // The control that had the keyboard when the form was last deactivated:
+    // it has it again when the form is activated (after a dialog or a message
+    // box over it closed).
+    HWND focus = nullptr;
     std::optional<Colour> colour;
     // The form's background and pictures, as one picture of the client area;
     // transparent labels paint from it. Made when it is first painted, and

@@ -1,5 +1,5 @@
-// The forms' pictures: the program's own, embedded as bitmap resources, and
-// picture files; and the window class of a picture control.
+// The forms' pictures: the program's own, embedded as resources, and picture
+// files; and the window class of a picture control.
 #pragma once
 
 #include <windows.h>
@@ -15,9 +15,14 @@ namespace talvane::ui::win32 {
 inline constexpr wchar_t kPictureClass[] = L"TalvanePicture";
 void registerPictureClass(HINSTANCE instance);
 
-// One of the program's own pictures, from the module's resources; none for
-// the others.
-HBITMAP loadOwnPicture(HINSTANCE instance, PictureId picture);
+// One of the program's own pictures at this size in pixels, as a 32-bit
+// bitmap with its alpha multiplied in: the embedded bitmap where that is its
+// size (at 96 dots per inch), else drawn from the picture of twice that size
+// (the one for 192 dots per inch), so that it stays sharp at any resolution.
+// Where the larger picture cannot be read (a Windows without its imaging
+// component), the embedded bitmap, which is then drawn scaled. None for the
+// other pictures.
+HBITMAP loadOwnPicture(HINSTANCE instance, PictureId picture, SIZE pixels);
 
 // A picture file named by a Windows path ("\..." on the current drive, or
 // "C:\..."); none when there is none or it cannot be read.

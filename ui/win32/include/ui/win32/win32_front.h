@@ -9,9 +9,12 @@
 #pragma once
 
 #include <windows.h>
+// After windows.h.
+#include <shellapi.h>
 
 #include <functional>
 #include <string_view>
+#include <vector>
 
 #include "ui/form_stack.h"
 #include "ui/front.h"
@@ -62,11 +65,20 @@ private:
     // form.cpp: making and ending a form's window.
     OpenForm& create(FormFlow& flow, HWND owner);
     void createControl(OpenForm& form, Item& item, bool& firstOption);
+    // Sizes the form's window and places and sizes its controls, with their
+    // fonts and pictures, at the form's resolution; at the top-left corner
+    // given, else where the window is.
+    void layOut(OpenForm& form, const POINT* corner = nullptr);
+    void placeControl(const OpenForm& form, Item& item);
+    // The form's monitor has another resolution (WM_DPICHANGED): it is laid
+    // out again at that one, in the rectangle Windows suggests.
+    void dpiChanged(OpenForm& form, int dpi, const RECT& suggested);
     void createMenus(OpenForm& form);
     void centre(OpenForm& form) const;
     // Gives the form the program's icon (the main window, About) or none,
-    // once it is shown; the icon is read the first time it is given.
-    void setIcons(const OpenForm& form);
+    // once it is shown; the icon is read the first time it is given at the
+    // form's resolution.
+    void setIcons(OpenForm& form);
     void destroy(OpenForm& form);
 
     // The form on top: the last open form that is not closing.
@@ -75,21 +87,35 @@ private:
     // The item of a control of an open form, or none.
     [[nodiscard]] Item* item(ControlRef control) const;
     [[nodiscard]] HWND topWindow() const;
-    HFONT font(Font font) const;
-    // The pixels of a twips measure on this screen (15 twips a pixel at 96
-    // dots per inch).
-    [[nodiscard]] int scaled(int twips) const;
+    // The font at this resolution, made the first time it is asked for.
+    HFONT font(Font font, int dpi) const;
     // Runs one of the flow's handlers, then a close that it asked for.
     void dispatch(OpenForm& form, const std::function<void(FormFlow&)>& handler);
     void closeAsked(OpenForm& form);
     bool preTranslate(MSG& message) const;
+    // Hands the files dropped on the form to its flow, and ends the drop.
+    void filesDropped(OpenForm& form, HDROP drop);
+    // Gives the keyboard back to the control that had it, when it can still
+    // take it; false when it cannot.
+    static bool restoreFocus(OpenForm& form);
+    // Shows the tip of the menu item selected beside it, or hides the tip.
+    void menuSelected(OpenForm& form, UINT id, UINT flags, HMENU menu);
+    static void hideMenuTip(OpenForm& form);
 
     HINSTANCE instance_;
-    int dpi_ = 96;
     FormStack<OpenForm> forms_;
-    mutable HFONT fonts_[2][2] = {};  // [size][bold]
-    HICON bigIcon_ = nullptr;
-    HICON smallIcon_ = nullptr;
+    struct MadeFont {
+        Font font;
+        int dpi = 0;
+        HFONT handle = nullptr;
+    };
+    mutable std::vector<MadeFont> fonts_;
+    struct Icons {
+        int dpi = 0;
+        HICON big = nullptr;
+        HICON small = nullptr;
+    };
+    std::vector<Icons> icons_;
     int quitCode_ = 0;
     bool running_ = false;
 };
