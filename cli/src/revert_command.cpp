@@ -19,9 +19,9 @@ namespace {
 
 using common::shown;
 
-// The longest listing read from a file: far more than any edit writes (a
-// listing of every byte of the largest saved game the game makes is
-// a tenth of it).
+// The longest listing read from a file: far more than any edit lists (a
+// line for each of the 2,400,000 bytes of a saved game would be about a
+// quarter of it).
 constexpr std::uint64_t kLargestListing = 256u << 20;
 
 // Whether the saved game at path has the file name a listing records (the

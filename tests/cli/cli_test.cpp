@@ -356,6 +356,21 @@ TEST_F(CommandLine, RevertRefusesALaterChangeAndBadListings) {
     EXPECT_EQ(current(), pristine_);
 }
 
+#ifndef _WIN32
+// A listing file whose read fails partway
+// is a read error that names it, and nothing is written.
+TEST_F(CommandLine, AListingThatCannotBeReadWholeWritesNothing) {
+    const std::filesystem::path listing = dir_ / "undo.txt";
+    testing::writeFile(listing, {'w', 'r', 'i', 't', 'e'});
+    const talvane::testing::FailingSystemCall failing(SystemCall::Read, EIO);
+    const Result r = runCli({"revert", save_, pathToUtf8(listing)});
+    EXPECT_EQ(r.status, cli::kExitFileError);
+    EXPECT_NE(r.err.find("undo.txt\" cannot be read to its end: cannot be read: Input/output error"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(current(), pristine_);
+}
+#endif
+
 // A listing cut short, or with lines added, could undo part of an edit and
 // leave a record half reverted: it is refused whole, and nothing is written.
 TEST_F(CommandLine, RevertRefusesAListingThatIsNotWhole) {
