@@ -357,8 +357,8 @@ TEST_F(CommandLine, RevertRefusesALaterChangeAndBadListings) {
 }
 
 #ifndef _WIN32
-// A listing file whose read fails partway
-// is a read error that names it, and nothing is written.
+// A listing file whose read fails partway is a read error that names it, and
+// nothing is written.
 TEST_F(CommandLine, AListingThatCannotBeReadWholeWritesNothing) {
     const std::filesystem::path listing = dir_ / "undo.txt";
     testing::writeFile(listing, {'w', 'r', 'i', 't', 'e'});
