@@ -56,7 +56,7 @@ if(UNIX AND NOT APPLE)
   endif()
   # What the Linux desktops' software centres show of the window: its
   # AppStream metainfo, beside its .desktop file.
-  if(TALVANE_QT_WINDOW)
+  if(TALVANE_WINDOW STREQUAL "qt")
     string(TIMESTAMP TALVANE_RELEASE_DATE "%Y-%m-%d" UTC)
     configure_file(cmake/talvane.metainfo.xml.in "${PROJECT_BINARY_DIR}/invalid.talvane.Talvane.metainfo.xml" @ONLY)
     install(FILES "${PROJECT_BINARY_DIR}/invalid.talvane.Talvane.metainfo.xml"
@@ -117,7 +117,7 @@ else()
   set(CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/debian/check-tools.cmake")
   set(CPACK_POST_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/debian/check-depends.cmake")
   # The window's forms are drawn in Arial; Liberation Sans has its metrics.
-  if(TALVANE_QT_WINDOW)
+  if(TALVANE_WINDOW STREQUAL "qt")
     set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation")
   endif()
 

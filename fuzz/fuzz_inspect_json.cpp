@@ -23,7 +23,7 @@
 
 #include "cli/cli.h"
 #include "core/inspect.h"
-#include "fuzz/edit_harness.h"
+#include "oracle/edit_harness.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "fuzz/seed_inputs.h"
+#include "oracle/seed_inputs.h"
 
 int main(int argc, char** argv) {
     using namespace talvane::fuzzing;

@@ -12,7 +12,7 @@
 #include "core/sample_save.h"
 #include "core/saved_game_file.h"
 #include "fault_support.h"
-#include "fuzz/edit_harness.h"
+#include "oracle/edit_harness.h"
 
 namespace talvane::faults {
 namespace {

@@ -4,7 +4,7 @@
 #include <random>
 #include <stdexcept>
 
-#include "fuzz/seed_inputs.h"
+#include "oracle/seed_inputs.h"
 
 namespace talvane::faults {
 

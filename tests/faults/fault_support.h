@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/club_catalogue.h"
-#include "fuzz/edit_harness.h"
+#include "oracle/edit_harness.h"
 #include "tests/test_support.h"
 
 namespace talvane {

@@ -19,7 +19,7 @@
 #include "core/super_team_edit.h"
 #include "core/unlimited_cash_edit.h"
 #include "fault_support.h"
-#include "fuzz/edit_harness.h"
+#include "oracle/edit_harness.h"
 
 #if !defined(_WIN32)
 #include <sys/socket.h>

@@ -1,4 +1,4 @@
-// The real edits against the plain walk of fuzz/walk_oracle.h, on the
+// The real edits against the plain walk of oracle/walk_oracle.h, on the
 // hand-made seed inputs and on a few hundred seeded random saved games, with
 // every check of the fuzz targets. Runs with any compiler, so ordinary builds
 // check the agreement too.
@@ -11,8 +11,8 @@
 #include <set>
 
 #include "fault_support.h"
-#include "fuzz/edit_harness.h"
-#include "fuzz/seed_inputs.h"
+#include "oracle/edit_harness.h"
+#include "oracle/seed_inputs.h"
 
 namespace talvane::faults {
 namespace {

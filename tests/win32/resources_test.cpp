@@ -1,4 +1,4 @@
-// Windows only: the window's resource script (ui/win32/talvane.rc), linked into this
+// Windows only: the window's resource script (assets/windows/talvane.rc), linked into this
 // program, gives it the application icon in every size of the icon file and
 // version information that carries the project's version.
 #include <gtest/gtest.h>

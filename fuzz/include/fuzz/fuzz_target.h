@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <span>
 
-#include "fuzz/edit_harness.h"
+#include "oracle/edit_harness.h"
 
 namespace talvane::fuzzing {
 

@@ -9,7 +9,7 @@
 
 #include "core/club_catalogue.h"
 #include "core/edit_outcome.h"
-#include "fuzz/saved_game_image.h"
+#include "oracle/saved_game_image.h"
 
 namespace talvane::oracle {
 

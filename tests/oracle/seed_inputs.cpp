@@ -1,4 +1,4 @@
-#include "fuzz/seed_inputs.h"
+#include "oracle/seed_inputs.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "fuzz/saved_game_image.h"
+#include "oracle/saved_game_image.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "fuzz/walk_oracle.h"
+#include "oracle/walk_oracle.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "fuzz/edit_harness.h"
+#include "oracle/edit_harness.h"
 
 #include <algorithm>
 #include <array>
@@ -11,7 +11,7 @@
 #include "core/manager_ratings_edit.h"
 #include "core/super_team_edit.h"
 #include "core/unlimited_cash_edit.h"
-#include "fuzz/walk_oracle.h"
+#include "oracle/walk_oracle.h"
 
 #if defined(__linux__)
 #include <fcntl.h>

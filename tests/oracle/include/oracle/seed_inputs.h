@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/edit_harness.h"
+#include "oracle/edit_harness.h"
 
 namespace talvane::fuzzing {
 
