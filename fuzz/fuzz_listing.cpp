@@ -12,7 +12,6 @@
 #include <sstream>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "cli/listing.h"
@@ -24,7 +23,7 @@ namespace {
     std::abort();
 }
 
-std::variant<talvane::cli::Listing, std::string> readText(const std::string& text) {
+talvane::cli::CliResult<talvane::cli::Listing> readText(const std::string& text) {
     std::istringstream in(text);
     return talvane::cli::readListingOf(in, "listing");
 }
@@ -46,7 +45,8 @@ bool sameWrites(const std::vector<talvane::ByteWrite>& a, const std::vector<talv
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     const auto read = readText(text);
-    if (const auto* refused = std::get_if<std::string>(&read)) {
+    if (!read) {
+        const std::string* refused = &read.failure().message;
         if (refused->empty()) {
             fail("a refusal without a reason");
         }
@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         return 0;
     }
-    const talvane::cli::Listing& listing = std::get<talvane::cli::Listing>(read);
+    const talvane::cli::Listing& listing = *read;
     const std::vector<talvane::ByteWrite>& writes = listing.writes;
     if (writes.empty()) {
         fail("a listing of no writes was taken");
@@ -97,18 +97,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::string whole = "Patched\n" + printed.str();
     const auto again = readText(whole);
-    const auto* read2 = std::get_if<talvane::cli::Listing>(&again);
+    const talvane::cli::Listing* read2 = again ? &*again : nullptr;
     if (read2 == nullptr || !sameWrites(read2->writes, writes) || read2->version != listing.version ||
         (listing.savedGame &&
          (read2->savedGame->name != listing.savedGame->name || read2->savedGame->state != listing.savedGame->state))) {
         fail("the listing printed again does not read back the same");
     }
     const std::size_t closing = whole.rfind(talvane::cli::kListingEnd);
-    if (std::holds_alternative<talvane::cli::Listing>(readText(whole.substr(0, closing)))) {
+    if (readText(whole.substr(0, closing))) {
         fail("a listing without its closing line was taken");
     }
     const std::size_t lastWrite = whole.rfind("write ");
-    if (std::holds_alternative<talvane::cli::Listing>(readText(whole.substr(0, lastWrite) + whole.substr(closing)))) {
+    if (readText(whole.substr(0, lastWrite) + whole.substr(closing))) {
         fail("a listing without its last write was taken");
     }
     if (listing.version == 2) {
@@ -118,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::size_t end = whole.find(')', was);
         const unsigned old = static_cast<unsigned>(std::stoul(whole.substr(was, end - was)));
         const std::string forged = whole.substr(0, was) + std::to_string((old + 1) % 256) + whole.substr(end);
-        if (std::holds_alternative<talvane::cli::Listing>(readText(forged))) {
+        if (readText(forged)) {
             fail("a version 2 listing with a write's old value changed was taken");
         }
     }

@@ -12,6 +12,11 @@ namespace {
 
 using common::shown;
 
+// A listing refused as it is written (not mistyped: no usage line follows).
+CliFailure refused(std::string reason) {
+    return failure(common::kExitUsage, std::move(reason));
+}
+
 // A decimal number with nothing around it, no sign and no leading zero.
 std::optional<std::uint64_t> decimal(std::string_view text) {
     if (text.empty() || text.size() > 10 || (text.size() > 1 && text[0] == '0')) {
@@ -147,15 +152,15 @@ void writeListing(std::ostream& out, std::span<const ByteWrite> writes, const Li
     out << lines << kListingEnd << writes.size() << kListingChecksum << hex8(checksumOf(0, lines)) << '\n';
 }
 
-std::variant<std::vector<ByteWrite>, std::string> readListing(std::istream& in, std::string_view name) {
-    auto read = readListingOf(in, name);
-    if (auto* listing = std::get_if<Listing>(&read)) {
-        return std::move(listing->writes);
+CliResult<std::vector<ByteWrite>> readListing(std::istream& in, std::string_view name) {
+    CliResult<Listing> read = readListingOf(in, name);
+    if (!read) {
+        return std::move(read).failure();
     }
-    return std::get<std::string>(std::move(read));
+    return std::move(read->writes);
 }
 
-std::variant<Listing, std::string> readListingOf(std::istream& in, std::string_view name) {
+CliResult<Listing> readListingOf(std::istream& in, std::string_view name) {
     Listing listing;
     std::vector<ByteWrite>& writes = listing.writes;
     std::unordered_set<FilePosition> positions;
@@ -176,7 +181,7 @@ std::variant<Listing, std::string> readListingOf(std::istream& in, std::string_v
                 break;
             }
             if (line.size() == kMaxListingLine) {
-                return std::string(name) + ", line " + std::to_string(number) + ": too long for a listing";
+                return refused(std::string(name) + ", line " + std::to_string(number) + ": too long for a listing");
             }
             line += static_cast<char>(c);
         }
@@ -190,8 +195,8 @@ std::variant<Listing, std::string> readListingOf(std::istream& in, std::string_v
             line.erase(0, 3);
         }
         const auto bad = [&](std::string_view why) {
-            return std::string(name) + ", line " + std::to_string(number) + ": " + std::string(why) + ": \"" +
-                   shown(line) + "\"";
+            return refused(std::string(name) + ", line " + std::to_string(number) + ": " + std::string(why) + ": \"" +
+                           shown(line) + "\"");
         };
         if (const auto write = listedWrite(line)) {
             if (closed) {
@@ -224,8 +229,8 @@ std::variant<Listing, std::string> readListingOf(std::istream& in, std::string_v
                            std::to_string(writes.size()) + " stand before this line; it is not whole");
             }
             if (listing.version == 2 && !listing.savedGame) {
-                return std::string(name) + " has no line '" + std::string(kListingState) +
-                       "...' after its version line";
+                return refused(std::string(name) + " has no line '" + std::string(kListingState) +
+                               "...' after its version line");
             }
             if (listedChecksum && *listedChecksum != checksum) {
                 return bad("the listing's lines do not match the checksum on its closing line (theirs is " +
@@ -261,16 +266,17 @@ std::variant<Listing, std::string> readListingOf(std::istream& in, std::string_v
     }
     if (!closed) {
         if (writes.empty()) {
-            return std::string(name) + " lists no writes";
+            return refused(std::string(name) + " lists no writes");
         }
-        return std::string(name) + " is cut short: its " + std::to_string(writes.size()) +
-               " writes are not followed by the closing line 'Writes listed: N', so it may not be whole";
+        return refused(std::string(name) + " is cut short: its " + std::to_string(writes.size()) +
+                       " writes are not followed by the closing line 'Writes listed: N', so it may not be whole");
     }
     if (writes.empty()) {
-        return std::string(name) + " lists no writes";
+        return refused(std::string(name) + " lists no writes");
     }
     if (listing.version == 2 && !listing.savedGame) {
-        return std::string(name) + " has no line '" + std::string(kListingState) + "...' after its version line";
+        return refused(std::string(name) + " has no line '" + std::string(kListingState) +
+                       "...' after its version line");
     }
     return listing;
 }

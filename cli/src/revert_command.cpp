@@ -1,17 +1,11 @@
 // revert: an edit undone from its listing, read from a file or standard
 // input.
-#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <iomanip>
-#include <memory>
 #include <optional>
-#include <span>
 #include <sstream>
-#include <streambuf>
 #include <string>
-#include <system_error>
-#include <variant>
 #include <vector>
 
 #include "cli/listing.h"
@@ -25,41 +19,10 @@ namespace {
 
 using common::shown;
 
-// A file read through the core's file layer, as a stream buffer: opened as a
-// saved game is (without waiting on a FIFO or device, and only when it is a
-// regular file), then read in chunks.
-class BackendBuffer final : public std::streambuf {
-public:
-    explicit BackendBuffer(FileBackend& file) : file_(file) {}
-    // Why a read failed, if one did.
-    [[nodiscard]] const std::optional<std::string>& failure() const { return failure_; }
-
-protected:
-    int_type underflow() override {
-        if (gptr() < egptr()) {
-            return traits_type::to_int_type(*gptr());
-        }
-        const std::uint64_t left = file_.length() - offset_;
-        if (left == 0 || failure_) {
-            return traits_type::eof();
-        }
-        const std::size_t size = left < chunk_.size() ? static_cast<std::size_t>(left) : chunk_.size();
-        const std::span<std::uint8_t> into(reinterpret_cast<std::uint8_t*>(chunk_.data()), size);
-        if (Result<void> read = file_.read(offset_, into); !read) {
-            failure_ = read.failure().reason;
-            return traits_type::eof();
-        }
-        offset_ += size;
-        setg(chunk_.data(), chunk_.data(), chunk_.data() + size);
-        return traits_type::to_int_type(*gptr());
-    }
-
-private:
-    FileBackend& file_;
-    std::uint64_t offset_ = 0;
-    std::array<char, 65536> chunk_{};
-    std::optional<std::string> failure_;
-};
+// The longest listing read from a file: far more than any edit lists (a
+// line for each of the 2,400,000 bytes of a saved game would be about a
+// quarter of it).
+constexpr std::uint64_t kLargestListing = 256u << 20;
 
 // Whether the saved game at path has the file name a listing records (the
 // name the edit was given, without its folder), as the file system compares
@@ -87,7 +50,7 @@ Handled runRevert(const Invocation& args, Context& context) {
         !running) {
         return running.failure();
     }
-    std::variant<Listing, std::string> read;
+    CliResult<Listing> read = CliFailure{};
     if (listingName == "-") {
         read = readListingOf(context.in, "standard input");
         if (context.in.bad()) {
@@ -100,27 +63,22 @@ Handled runRevert(const Invocation& args, Context& context) {
         std::string name = "\"";
         name += shown(listingName);
         name += '"';
-        Result<std::unique_ptr<FileBackend>> opened = openSystemFile(path, AccessMode::DryRun);
-        if (!opened) {
-            std::error_code ignored;
-            const bool folder = std::filesystem::is_directory(path, ignored);
-            return failure(kExitFileError,
-                           "the listing " + name + " cannot be read: " +
-                               (folder ? std::string("it is a folder") : shown(opened.failure().reason)));
+        Result<std::string, SmallFileFailure> bytes = readSmallFile(path, kLargestListing);
+        if (!bytes) {
+            const SmallFileFailure& why = bytes.failure();
+            return failure(kExitFileError, "the listing " + name +
+                                               (why.opened ? " cannot be read to its end: " : " cannot be read: ") +
+                                               (why.folder ? std::string("it is a folder") : shown(why.reason)));
         }
-        BackendBuffer buffer(**opened);
-        std::istream file(&buffer);
+        std::istringstream file(std::move(bytes).value());
         read = readListingOf(file, name);
-        if (buffer.failure()) {
-            return failure(kExitFileError,
-                           "the listing " + name + " cannot be read to its end: " + shown(*buffer.failure()));
-        }
     }
-    if (const auto* refused = std::get_if<std::string>(&read)) {
-        // Refused as written, not mistyped: no usage line follows.
-        return failure(kExitUsage, *refused + "; nothing was written");
+    if (!read) {
+        CliFailure refused = std::move(read).failure();
+        refused.message += "; nothing was written";
+        return refused;
     }
-    const Listing& listing = std::get<Listing>(read);
+    const Listing& listing = *read;
     const bool force = args.has(option::kForce);
     const std::filesystem::path path = pathFromUtf8(save);
     // A listing that names its saved game, and the state its edit left it

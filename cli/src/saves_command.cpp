@@ -178,8 +178,8 @@ void sayWhereItLooked(const SavedGameSearch& search, std::span<const std::filesy
 
 }  // namespace
 
-ExitStatus listSavedGames(const FinderEnvironment& environment, std::span<const std::string> dirs, bool json,
-                          std::ostream& out, std::ostream& err) {
+CliResult<void> listSavedGames(const FinderEnvironment& environment, std::span<const std::string> dirs, bool json,
+                               std::ostream& out, std::ostream& err) {
     std::vector<std::filesystem::path> folders;
     for (const std::string& dir : dirs) {
         folders.push_back(pathFromUtf8(dir));
@@ -197,12 +197,20 @@ ExitStatus listSavedGames(const FinderEnvironment& environment, std::span<const 
     if (search.games.empty()) {
         sayWhereItLooked(search, folders, err);
     }
-    return search.problems.empty() ? kExitSuccess : kExitFileError;
+    if (!search.problems.empty()) {
+        // Each said already, before the list.
+        return failure(kExitFileError, "");
+    }
+    return {};
 }
 
 Handled runSaves(const Invocation& args, Context& context) {
-    return listSavedGames(FinderEnvironment::ofThisProcess(), args.positional, args.has(option::kSavesJson),
-                          context.out, context.err);
+    CliResult<void> listed = listSavedGames(FinderEnvironment::ofThisProcess(), args.positional,
+                                            args.has(option::kSavesJson), context.out, context.err);
+    if (!listed) {
+        return std::move(listed).failure();
+    }
+    return kExitSuccess;
 }
 
 }  // namespace talvane::cli

@@ -411,6 +411,26 @@ std::uint32_t crc32(std::uint32_t crc, std::span<const std::uint8_t> bytes) {
     return ~crc;
 }
 
+Result<std::string, SmallFileFailure> readSmallFile(const std::filesystem::path& path, std::uint64_t largest,
+                                                    BeyondBound beyond) {
+    Result<std::unique_ptr<FileBackend>> opened = openSystemFile(path, AccessMode::DryRun);
+    if (!opened) {
+        std::string reason = std::move(opened).failure().reason;
+        const bool folder = reason == detail::kIsAFolder;
+        return SmallFileFailure{std::move(reason), false, folder};
+    }
+    FileBackend& file = **opened;
+    if (file.length() > largest && beyond == BeyondBound::Refused) {
+        return SmallFileFailure{"is too large: more than " + std::to_string(largest) + " bytes"};
+    }
+    std::string bytes(static_cast<std::size_t>(std::min(file.length(), largest)), '\0');
+    const std::span<std::uint8_t> into(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size());
+    if (Result<void> read = file.read(0, into); !read) {
+        return SmallFileFailure{std::move(read).failure().reason, true};
+    }
+    return bytes;
+}
+
 Result<std::optional<FileIdentity>> fileIdentityAt(const std::filesystem::path& path) {
     Result<std::optional<FileIdentity>> found = detail::identityAt(path);
     if (!found) {

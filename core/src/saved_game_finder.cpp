@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <fstream>
 #include <set>
 #include <tuple>
 #include <utility>
@@ -63,24 +62,12 @@ std::vector<fs::path> subfolders(const fs::path& folder) {
 // A configuration file of another program, when it is a regular file of a
 // sensible size; none when it cannot be read.
 std::optional<std::string> readConfig(const fs::path& path) {
-    constexpr std::uintmax_t kLargest = 4 << 20;
-    std::error_code error;
-    if (!fs::is_regular_file(path, error)) {
+    constexpr std::uint64_t kLargest = 4 << 20;
+    Result<std::string, SmallFileFailure> text = readSmallFile(path, kLargest);
+    if (!text) {
         return std::nullopt;
     }
-    const std::uintmax_t size = fs::file_size(path, error);
-    if (error || size > kLargest) {
-        return std::nullopt;
-    }
-    std::ifstream in(path, std::ios::binary);
-    // One byte more than its size: a file that grows meanwhile is read to there.
-    std::string text(static_cast<std::size_t>(size) + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    if (in.bad()) {
-        return std::nullopt;
-    }
-    text.resize(static_cast<std::size_t>(in.gcount()));
-    return text;
+    return std::move(text).value();
 }
 
 // The files in folder whose names end with the extension, by name.
@@ -558,11 +545,8 @@ std::vector<SearchFolder> tacticsIn(const std::vector<Place>& places) {
 
 // True when the file at path begins as an edit's listing does.
 bool beginsAsListing(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::string head(32, '\0');
-    in.read(head.data(), static_cast<std::streamsize>(head.size()));
-    head.resize(static_cast<std::size_t>(in.gcount()));
-    return isEditListing(head);
+    const Result<std::string, SmallFileFailure> head = readSmallFile(path, 32, BeyondBound::Cut);
+    return head && isEditListing(*head);
 }
 
 struct Candidate {

@@ -7,6 +7,10 @@
 #include <atomic>
 #include <cerrno>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include "core/system_calls.h"
 
 namespace talvane::detail {
@@ -26,5 +30,21 @@ auto systemCall(SystemCall which, Call&& call) -> decltype(call()) {
     }
     return call();
 }
+
+#ifdef _WIN32
+// Windows: makes the call, or fails as the system would when a test asked
+// for it: gives failed (what the call gives on failure: FALSE,
+// INVALID_HANDLE_VALUE, nullptr ...) with the error number, a Windows error
+// code, for GetLastError.
+template <class Call, class Failed>
+auto systemCall(SystemCall which, Failed failed, Call&& call) -> decltype(call()) {
+    if (const int error = forcedSystemErrors[static_cast<std::size_t>(which)].load(std::memory_order_relaxed);
+        error != 0) {
+        SetLastError(static_cast<DWORD>(error));
+        return failed;
+    }
+    return call();
+}
+#endif
 
 }  // namespace talvane::detail

@@ -16,6 +16,7 @@
 
 #include "core/result.h"
 #include "core/saved_game_file.h"
+#include "core/standard_streams.h"
 
 namespace talvane::detail {
 
@@ -74,6 +75,9 @@ Result<TemporaryFile> createTemporaryBeside(const std::filesystem::path& target,
 // where the folder lets itself be flushed (POSIX systems).
 void flushFolderOf(const std::filesystem::path& path);
 
+// The reason openSystemFile gives for a folder.
+inline constexpr std::string_view kIsAFolder = "is a folder, not a saved game";
+
 // The reason createNewFile gives when something stands at the path.
 inline constexpr std::string_view kAlreadyExists = "already exists; it is left as it is";
 
@@ -94,6 +98,29 @@ Result<void> createNewFile(const std::filesystem::path& path, std::span<const st
 // Where the path leads now (a symbolic link is followed), nothing when it
 // leads nowhere.
 Result<std::optional<FileIdentity>> identityAt(const std::filesystem::path& path);
+
+// The standard streams' questions (standard_streams.cpp decides what to do
+// with the answers).
+
+// POSIX systems: whether descriptor fd (0, 1 or 2) is closed. False on
+// Windows.
+bool descriptorClosed(int fd);
+
+// POSIX systems: opens the null device, for reading or writing, as the
+// lowest free descriptor; that descriptor, or -1. -1 on Windows.
+int openNullDevice(bool forReading);
+
+// The regular file on a disk that standard output (1) or error (2) writes
+// into; nothing when it is a terminal, a pipe, a device or not known.
+std::optional<StandardStreamFile> regularFileOfStream(int stream);
+
+// Puts the null device in place of standard output (1) or error (2); false
+// when it cannot be opened.
+bool nullDeviceInPlaceOf(int stream);
+
+// Has the system put what was written to standard output (1) or error (2)
+// on the disk, when it is a regular file; why it failed, if it did.
+std::optional<std::string> flushStream(int stream);
 
 // Called between the runs a commit writes, when set. Only a test build of the
 // command line sets it, to slow a commit down; it cannot change what is

@@ -101,7 +101,8 @@ int readFacts(int fd, const char* path, SavedGameFacts& facts, Times times = Tim
     (void)times;
 #endif
     struct stat info {};
-    if ((*path == '\0' ? ::fstat(fd, &info) : ::stat(path, &info)) != 0) {
+    if (detail::systemCall(SystemCall::Stat,
+                           [&] { return *path == '\0' ? ::fstat(fd, &info) : ::stat(path, &info); }) != 0) {
         return errno;
     }
     facts = savedGameFactsOf(info);
@@ -111,7 +112,7 @@ int readFacts(int fd, const char* path, SavedGameFacts& facts, Times times = Tim
 // What a refused type of file is called.
 std::string refusedType(mode_t mode) {
     if (S_ISDIR(mode)) {
-        return "is a folder, not a saved game";
+        return std::string(detail::kIsAFolder);
     }
     return "is not a regular file";
 }
@@ -184,7 +185,7 @@ public:
         fd_ = -1;
         // After EINTR the descriptor is gone all the same on the systems this
         // program runs on; trying again could close another file.
-        if (::close(fd) != 0 && errno != EINTR) {
+        if (detail::systemCall(SystemCall::Close, [&] { return ::close(fd); }) != 0 && errno != EINTR) {
             return because("cannot be closed: " + errorText(errno));
         }
         return {};
@@ -260,7 +261,7 @@ Result<std::unique_ptr<FileBackend>> openSystemFile(const std::filesystem::path&
         const int code = errno;
         switch (code) {
             case ENOENT: return because("does not exist");
-            case EISDIR: return because("is a folder, not a saved game");
+            case EISDIR: return because(std::string(detail::kIsAFolder));
             case ENXIO:
             case ENODEV: return because("is not a regular file");
             default: break;
@@ -440,7 +441,7 @@ Result<TemporaryFile> createTemporaryBeside(const std::filesystem::path& target,
     name.push_back('\0');
     int fd = -1;
     do {
-        fd = ::mkostemp(name.data(), O_CLOEXEC);
+        fd = detail::systemCall(SystemCall::Create, [&] { return ::mkostemp(name.data(), O_CLOEXEC); });
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         return FileFailure{target, "cannot be made: " + errorText(errno), false};
@@ -451,12 +452,18 @@ Result<TemporaryFile> createTemporaryBeside(const std::filesystem::path& target,
     // (no other user can give a file away). The permission bits come after,
     // since a change of owner may clear some.
     const bool giveAway = owner && ::geteuid() == 0 && owner->user != 0;
-    if (::fstat(fd, &info) != 0 ||
-        (giveAway && ::fchown(fd, static_cast<uid_t>(owner->user), static_cast<gid_t>(owner->group)) != 0) ||
-        (permissions && ::fchmod(fd, static_cast<mode_t>(*permissions & 0777)) != 0)) {
+    if (detail::systemCall(SystemCall::Stat, [&] { return ::fstat(fd, &info); }) != 0 ||
+        (giveAway && detail::systemCall(SystemCall::SetOwner,
+                                        [&] {
+                                            return ::fchown(fd, static_cast<uid_t>(owner->user),
+                                                            static_cast<gid_t>(owner->group));
+                                        }) != 0) ||
+        (permissions && detail::systemCall(SystemCall::SetOwner, [&] {
+                            return ::fchmod(fd, static_cast<mode_t>(*permissions & 0777));
+                        }) != 0)) {
         const int code = errno;
         ::close(fd);
-        ::unlink(name.data());
+        (void)detail::systemCall(SystemCall::Remove, [&] { return ::unlink(name.data()); });
         return FileFailure{made.path, "cannot be made: " + errorText(code), false};
     }
     made.file = std::make_unique<DescriptorFile>(fd, 0, identityOf(info), permissions.value_or(0600));
@@ -465,8 +472,10 @@ Result<TemporaryFile> createTemporaryBeside(const std::filesystem::path& target,
 
 void flushFolderOf(const std::filesystem::path& path) {
     const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-    if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-        (void)::fsync(dir);
+    if (const int dir = detail::systemCall(SystemCall::Open,
+                                           [&] { return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+        dir >= 0) {
+        (void)detail::systemCall(SystemCall::Flush, [&] { return ::fsync(dir); });
         ::close(dir);
     }
 }
@@ -474,7 +483,9 @@ void flushFolderOf(const std::filesystem::path& path) {
 Result<bool> nameWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to) {
     int result = -1;
 #if defined(__linux__) && defined(RENAME_NOREPLACE)
-    result = ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+    result = detail::systemCall(SystemCall::Rename, [&] {
+        return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+    });
     if (result != 0 && errno == EEXIST) {
         return false;
     }
@@ -485,13 +496,13 @@ Result<bool> nameWithoutReplacing(const std::filesystem::path& from, const std::
     }
 #endif
     if (result != 0) {
-        if (::link(from.c_str(), to.c_str()) != 0) {
+        if (detail::systemCall(SystemCall::Link, [&] { return ::link(from.c_str(), to.c_str()); }) != 0) {
             if (errno == EEXIST) {
                 return false;
             }
             return FileFailure{to, "cannot be made: " + errorText(errno), false};
         }
-        ::unlink(from.c_str());
+        (void)detail::systemCall(SystemCall::Remove, [&] { return ::unlink(from.c_str()); });
     }
     // The new name on the disk too, as far as the folder lets itself be
     // flushed.
@@ -500,13 +511,15 @@ Result<bool> nameWithoutReplacing(const std::filesystem::path& from, const std::
 }
 
 bool removeFile(const std::filesystem::path& path) {
-    return ::unlink(path.c_str()) == 0;
+    return detail::systemCall(SystemCall::Remove, [&] { return ::unlink(path.c_str()); }) == 0;
 }
 
 Result<void> createNewFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
     int fd = -1;
     do {
-        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
+        fd = detail::systemCall(SystemCall::Create, [&] {
+            return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
+        });
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         if (errno == EEXIST) {
@@ -515,7 +528,7 @@ Result<void> createNewFile(const std::filesystem::path& path, std::span<const st
         return because("cannot be created: " + errorText(errno));
     }
     struct stat made {};
-    const bool known = ::fstat(fd, &made) == 0;
+    const bool known = detail::systemCall(SystemCall::Stat, [&] { return ::fstat(fd, &made); }) == 0;
     DescriptorFile file(fd, 0, known ? identityOf(made) : FileIdentity{});
     Result<void> result = file.write(0, bytes);
     if (result) {
@@ -533,14 +546,55 @@ Result<void> createNewFile(const std::filesystem::path& path, std::span<const st
     // Removes what was made, unless something else stands at the path by now.
     FileFailure failure = std::move(result).failure();
     struct stat now {};
-    if (known && ::lstat(path.c_str(), &now) == 0 && identityOf(now) == identityOf(made) &&
-        ::unlink(path.c_str()) == 0) {
+    if (known && detail::systemCall(SystemCall::Stat, [&] { return ::lstat(path.c_str(), &now); }) == 0 &&
+        identityOf(now) == identityOf(made) &&
+        detail::systemCall(SystemCall::Remove, [&] { return ::unlink(path.c_str()); }) == 0) {
         failure.reason += "; the unfinished file was removed";
     } else {
         failure.reason += "; the unfinished file could not be removed";
         failure.partlyWritten = true;
     }
     return failure;
+}
+
+bool descriptorClosed(int fd) {
+    return detail::systemCall(SystemCall::CheckDescriptor, [&] { return ::fcntl(fd, F_GETFD); }) == -1 &&
+           errno == EBADF;
+}
+
+int openNullDevice(bool forReading) {
+    return detail::systemCall(SystemCall::Open, [&] { return ::open("/dev/null", forReading ? O_RDONLY : O_WRONLY); });
+}
+
+std::optional<StandardStreamFile> regularFileOfStream(int stream) {
+    SavedGameFacts facts;
+    if (readFacts(stream, "", facts) != 0 || !S_ISREG(facts.mode)) {
+        return std::nullopt;
+    }
+    return StandardStreamFile{facts.identity};
+}
+
+bool nullDeviceInPlaceOf(int stream) {
+    const int null = detail::systemCall(SystemCall::Open, [] { return ::open("/dev/null", O_WRONLY | O_CLOEXEC); });
+    if (null < 0 || detail::systemCall(SystemCall::Duplicate, [&] { return ::dup2(null, stream); }) != stream) {
+        return false;
+    }
+    ::close(null);
+    return true;
+}
+
+std::optional<std::string> flushStream(int stream) {
+    if (!regularFileOfStream(stream)) {
+        return std::nullopt;
+    }
+    int done = 0;
+    do {
+        done = detail::systemCall(SystemCall::Flush, [&] { return ::fsync(stream); });
+    } while (done != 0 && errno == EINTR);
+    if (done == 0) {
+        return std::nullopt;
+    }
+    return errorText(errno);
 }
 
 std::optional<FileFacts> fileFacts(const std::filesystem::path& path) {

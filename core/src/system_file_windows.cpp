@@ -1,14 +1,19 @@
 // The file layer on Windows: handles, ReadFile and WriteFile at an offset.
 #ifdef _WIN32
 
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
 #include <atomic>
 #include <csignal>
+#include <cstring>
 #include <cwctype>
 #include <string>
+#include <system_error>
 
 #include "finder_system_p.h"
+#include "system_calls_p.h"
 #include "system_file_p.h"
 
 namespace talvane {
@@ -63,7 +68,8 @@ public:
             OVERLAPPED where = at(offset + done);
             DWORD got = 0;
             const auto ask = static_cast<DWORD>(std::min(into.size() - done, kMostPerCall));
-            if (!ReadFile(handle_, into.data() + done, ask, &got, &where)) {
+            if (!detail::systemCall(SystemCall::Read, FALSE,
+                                    [&] { return ReadFile(handle_, into.data() + done, ask, &got, &where); })) {
                 const DWORD code = GetLastError();
                 if (code == ERROR_HANDLE_EOF) {
                     return because("cannot be read: the file is shorter than when it was opened");
@@ -84,7 +90,8 @@ public:
             OVERLAPPED where = at(offset + done);
             DWORD put = 0;
             const auto ask = static_cast<DWORD>(std::min(bytes.size() - done, kMostPerCall));
-            if (!WriteFile(handle_, bytes.data() + done, ask, &put, &where)) {
+            if (!detail::systemCall(SystemCall::Write, FALSE,
+                                    [&] { return WriteFile(handle_, bytes.data() + done, ask, &put, &where); })) {
                 return because("cannot be written: " + errorText(GetLastError()));
             }
             if (put == 0) {
@@ -96,7 +103,7 @@ public:
     }
 
     Result<void> flush() override {
-        if (!FlushFileBuffers(handle_)) {
+        if (!detail::systemCall(SystemCall::Flush, FALSE, [&] { return FlushFileBuffers(handle_); })) {
             return because("cannot be put on the disk: " + errorText(GetLastError()));
         }
         return {};
@@ -108,7 +115,7 @@ public:
         }
         const HANDLE handle = handle_;
         handle_ = INVALID_HANDLE_VALUE;
-        if (!CloseHandle(handle)) {
+        if (!detail::systemCall(SystemCall::Close, FALSE, [&] { return CloseHandle(handle); })) {
             return because("cannot be closed: " + errorText(GetLastError()));
         }
         return {};
@@ -118,7 +125,7 @@ public:
 
     Result<std::uint64_t> currentLength() override {
         LARGE_INTEGER size{};
-        if (!GetFileSizeEx(handle_, &size)) {
+        if (!detail::systemCall(SystemCall::Stat, FALSE, [&] { return GetFileSizeEx(handle_, &size); })) {
             return because("cannot be examined: " + errorText(GetLastError()));
         }
         return static_cast<std::uint64_t>(size.QuadPart);
@@ -153,7 +160,9 @@ bool lockForEdit(HANDLE handle) {
     OVERLAPPED where{};
     where.Offset = kLockedByteLow;
     where.OffsetHigh = kLockedByteHigh;
-    if (LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &where)) {
+    if (detail::systemCall(SystemCall::Lock, FALSE, [&] {
+            return LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &where);
+        })) {
         return true;
     }
     return GetLastError() != ERROR_LOCK_VIOLATION;
@@ -163,8 +172,10 @@ bool lockForEdit(HANDLE handle) {
 
 Result<std::unique_ptr<FileBackend>> openSystemFile(const std::filesystem::path& path, AccessMode mode) {
     const DWORD access = mode == AccessMode::ReadWrite ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ;
-    const HANDLE handle = CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE handle = detail::systemCall(SystemCall::Open, INVALID_HANDLE_VALUE, [&] {
+        return CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    });
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD code = GetLastError();
         switch (code) {
@@ -184,7 +195,7 @@ Result<std::unique_ptr<FileBackend>> openSystemFile(const std::filesystem::path&
             // the words of the message.
             const DWORD attributes = GetFileAttributesW(path.c_str());
             if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-                return because("is a folder, not a saved game");
+                return because(std::string(detail::kIsAFolder));
             }
         }
         return because(std::string(mode == AccessMode::ReadWrite ? "cannot be opened for reading and writing: "
@@ -196,10 +207,11 @@ Result<std::unique_ptr<FileBackend>> openSystemFile(const std::filesystem::path&
     BY_HANDLE_FILE_INFORMATION info{};
     if (GetFileType(handle) != FILE_TYPE_DISK) {
         refusal = "is not a regular file";
-    } else if (!GetFileInformationByHandle(handle, &info)) {
+    } else if (!detail::systemCall(SystemCall::Stat, FALSE,
+                                   [&] { return GetFileInformationByHandle(handle, &info); })) {
         refusal = "cannot be examined: " + errorText(GetLastError());
     } else if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        refusal = "is a folder, not a saved game";
+        refusal = detail::kIsAFolder;
     } else if (info.nFileSizeHigh != 0) {
         refusal = "is too large for this program: 4 GiB or more";
     } else if (mode == AccessMode::ReadWrite && !lockForEdit(handle)) {
@@ -257,8 +269,10 @@ Result<TemporaryFile> createTemporaryBeside(const std::filesystem::path& target,
             (std::filesystem::path(kTemporaryCopyPrefix).wstring() + std::to_wstring(GetCurrentProcessId()) + L"-" +
              std::to_wstring(GetTickCount64() % 100000) + L"-" + std::to_wstring(made++));
         // CREATE_NEW fails when anything stands at the name.
-        const HANDLE handle = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        const HANDLE handle = detail::systemCall(SystemCall::Create, INVALID_HANDLE_VALUE, [&] {
+            return CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        });
         if (handle != INVALID_HANDLE_VALUE) {
             return TemporaryFile{name, std::make_unique<HandleFile>(handle, 0, FileIdentity{})};
         }
@@ -274,8 +288,10 @@ Result<bool> nameWithoutReplacing(const std::filesystem::path& from, const std::
     // CREATE_NEW fails when anything stands there, a link included, even one
     // that leads nowhere (which a move under Wine would replace). Only that
     // empty file is then replaced.
-    const HANDLE placeholder = CreateFileW(to.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    const HANDLE placeholder = detail::systemCall(SystemCall::Create, INVALID_HANDLE_VALUE, [&] {
+        return CreateFileW(to.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    });
     if (placeholder == INVALID_HANDLE_VALUE) {
         const DWORD code = GetLastError();
         if (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS) {
@@ -284,7 +300,9 @@ Result<bool> nameWithoutReplacing(const std::filesystem::path& from, const std::
         return FileFailure{to, "cannot be made: " + errorText(code), false};
     }
     CloseHandle(placeholder);
-    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH | MOVEFILE_REPLACE_EXISTING)) {
+    if (detail::systemCall(SystemCall::Rename, FALSE, [&] {
+            return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH | MOVEFILE_REPLACE_EXISTING);
+        })) {
         return true;
     }
     const DWORD code = GetLastError();
@@ -293,13 +311,15 @@ Result<bool> nameWithoutReplacing(const std::filesystem::path& from, const std::
 }
 
 bool removeFile(const std::filesystem::path& path) {
-    return DeleteFileW(path.c_str()) != 0;
+    return detail::systemCall(SystemCall::Remove, FALSE, [&] { return DeleteFileW(path.c_str()); }) != 0;
 }
 
 Result<void> createNewFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
     // CREATE_NEW fails when anything stands at the path, a link included.
-    const HANDLE handle = CreateFileW(path.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
-                                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    const HANDLE handle = detail::systemCall(SystemCall::Create, INVALID_HANDLE_VALUE, [&] {
+        return CreateFileW(path.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    });
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD code = GetLastError();
         if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS) {
@@ -317,7 +337,9 @@ Result<void> createNewFile(const std::filesystem::path& path, std::span<const st
         FILE_DISPOSITION_INFO dispose{};
         dispose.DeleteFile = TRUE;
         FileFailure failure = std::move(result).failure();
-        if (SetFileInformationByHandle(handle, FileDispositionInfo, &dispose, sizeof dispose)) {
+        if (detail::systemCall(SystemCall::Remove, FALSE, [&] {
+                return SetFileInformationByHandle(handle, FileDispositionInfo, &dispose, sizeof dispose);
+            })) {
             failure.reason += "; the unfinished file was removed";
         } else {
             failure.reason += "; the unfinished file could not be removed";
@@ -330,9 +352,10 @@ Result<void> createNewFile(const std::filesystem::path& path, std::span<const st
 }
 
 Result<std::optional<FileIdentity>> identityAt(const std::filesystem::path& path) {
-    const HANDLE handle =
-        CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE handle = detail::systemCall(SystemCall::Open, INVALID_HANDLE_VALUE, [&] {
+        return CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    });
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD code = GetLastError();
         if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) {
@@ -341,7 +364,8 @@ Result<std::optional<FileIdentity>> identityAt(const std::filesystem::path& path
         return because("cannot be examined: " + errorText(code));
     }
     BY_HANDLE_FILE_INFORMATION info{};
-    const bool known = GetFileInformationByHandle(handle, &info) != 0;
+    const bool known =
+        detail::systemCall(SystemCall::Stat, FALSE, [&] { return GetFileInformationByHandle(handle, &info); }) != 0;
     const DWORD code = GetLastError();
     CloseHandle(handle);
     if (!known) {
@@ -368,8 +392,10 @@ std::chrono::sys_seconds fromFileTime(const FILETIME& time) {
 std::optional<std::wstring> finalPath(HANDLE handle) {
     std::wstring name(MAX_PATH, L'\0');
     for (int tries = 0; tries < 2; ++tries) {
-        const DWORD length = GetFinalPathNameByHandleW(handle, name.data(), static_cast<DWORD>(name.size()),
-                                                       FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        const DWORD length = detail::systemCall(SystemCall::Stat, DWORD{0}, [&] {
+            return GetFinalPathNameByHandleW(handle, name.data(), static_cast<DWORD>(name.size()),
+                                             FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        });
         if (length == 0) {
             return std::nullopt;
         }
@@ -398,14 +424,16 @@ std::wstring lowered(std::wstring text) {
 }  // namespace
 
 std::optional<FileFacts> fileFacts(const std::filesystem::path& path) {
-    const HANDLE handle =
-        CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE handle = detail::systemCall(SystemCall::Open, INVALID_HANDLE_VALUE, [&] {
+        return CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    });
     if (handle == INVALID_HANDLE_VALUE) {
         return std::nullopt;
     }
     BY_HANDLE_FILE_INFORMATION info{};
-    const bool known = GetFileInformationByHandle(handle, &info) != 0;
+    const bool known =
+        detail::systemCall(SystemCall::Stat, FALSE, [&] { return GetFileInformationByHandle(handle, &info); }) != 0;
     CloseHandle(handle);
     if (!known) {
         return std::nullopt;
@@ -456,15 +484,18 @@ std::optional<std::filesystem::path> wineDosPath(const std::string& unixPath) {
 }
 
 bool isReparsePoint(const std::filesystem::path& path) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
+    const DWORD attributes =
+        detail::systemCall(SystemCall::Stat, INVALID_FILE_ATTRIBUTES, [&] { return GetFileAttributesW(path.c_str()); });
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
 }
 
 bool leadsOutside(const std::filesystem::path& path, const std::filesystem::path& root) {
     const auto finalOf = [](const std::filesystem::path& name) -> std::optional<std::wstring> {
-        const HANDLE handle =
-            CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        const HANDLE handle = detail::systemCall(SystemCall::Open, INVALID_HANDLE_VALUE, [&] {
+            return CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        });
         if (handle == INVALID_HANDLE_VALUE) {
             return std::nullopt;
         }
@@ -482,6 +513,65 @@ bool leadsOutside(const std::filesystem::path& path, const std::filesystem::path
         prefix.push_back(L'\\');
     }
     return !lowered(*target).starts_with(prefix);
+}
+
+// The standard streams: Windows never puts a file in place of a standard
+// handle, so none is ever closed for that.
+
+bool descriptorClosed(int /*fd*/) {
+    return false;
+}
+
+int openNullDevice(bool /*forReading*/) {
+    return -1;
+}
+
+namespace {
+
+HANDLE standardHandle(int stream) {
+    return GetStdHandle(stream == 2 ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+}
+
+}  // namespace
+
+std::optional<StandardStreamFile> regularFileOfStream(int stream) {
+    const HANDLE handle = standardHandle(stream);
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_DISK) {
+        return std::nullopt;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (detail::systemCall(SystemCall::Stat, FALSE, [&] { return GetFileInformationByHandle(handle, &info); })) {
+        return StandardStreamFile{identityOf(info)};
+    }
+    // Wine answers only this for a handle made from a Unix descriptor: the
+    // file index (its inode), without the volume.
+    FILE_ID_INFO id{};
+    if (detail::systemCall(SystemCall::Stat, FALSE,
+                           [&] { return GetFileInformationByHandleEx(handle, FileIdInfo, &id, sizeof id); })) {
+        std::uint64_t index = 0;
+        std::memcpy(&index, id.FileId.Identifier, sizeof index);
+        return StandardStreamFile{FileIdentity{0, index}, false, true};
+    }
+    return StandardStreamFile{FileIdentity{}, false, false};
+}
+
+bool nullDeviceInPlaceOf(int stream) {
+    const int null = _open("NUL", _O_WRONLY | _O_BINARY);
+    if (null < 0 || _dup2(null, stream) != 0) {
+        return false;
+    }
+    _close(null);
+    SetStdHandle(stream == 2 ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE, reinterpret_cast<HANDLE>(_get_osfhandle(stream)));
+    return true;
+}
+
+std::optional<std::string> flushStream(int stream) {
+    const HANDLE handle = standardHandle(stream);
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_DISK ||
+        detail::systemCall(SystemCall::Flush, FALSE, [&] { return FlushFileBuffers(handle); })) {
+        return std::nullopt;
+    }
+    return std::system_category().message(static_cast<int>(GetLastError()));
 }
 
 }  // namespace detail

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <vector>
 
+#include "system_calls_p.h"
 #include "system_processes_p.h"
 
 namespace talvane::detail {
@@ -26,13 +27,17 @@ public:
     std::optional<std::filesystem::path> program() override {
         // The least a process may be asked: granted for most processes of
         // other users too.
-        const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id_);
+        const HANDLE process = detail::systemCall(SystemCall::ReadProcess, HANDLE{nullptr}, [&] {
+            return OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id_);
+        });
         if (process == nullptr) {
             return std::nullopt;
         }
         std::array<wchar_t, 32768> name{};
         DWORD length = static_cast<DWORD>(name.size());
-        const bool known = QueryFullProcessImageNameW(process, 0, name.data(), &length) != 0;
+        const bool known = detail::systemCall(SystemCall::ReadProcess, FALSE, [&] {
+                               return QueryFullProcessImageNameW(process, 0, name.data(), &length);
+                           }) != 0;
         CloseHandle(process);
         if (!known || length == 0) {
             return std::nullopt;
@@ -74,7 +79,10 @@ std::vector<ListedProcess> listedProcesses() {
         std::vector<ULONGLONG> buffer(size / sizeof(ULONGLONG) + 1);
         const auto bytes = static_cast<ULONG>(buffer.size() * sizeof(ULONGLONG));
         ULONG needed = 0;
-        const NTSTATUS status = query(SystemProcessInformation, buffer.data(), bytes, &needed);
+        // A failing list: STATUS_ACCESS_DENIED, whatever the error asked for.
+        const NTSTATUS status = detail::systemCall(SystemCall::ListProcesses, static_cast<NTSTATUS>(0xC0000022L), [&] {
+            return query(SystemProcessInformation, buffer.data(), bytes, &needed);
+        });
         if (status == kLengthMismatch) {
             expected = std::max(needed, bytes) + bytes / 2;
             continue;

@@ -356,6 +356,21 @@ TEST_F(CommandLine, RevertRefusesALaterChangeAndBadListings) {
     EXPECT_EQ(current(), pristine_);
 }
 
+#ifndef _WIN32
+// A listing file whose read fails partway is a read error that names it, and
+// nothing is written.
+TEST_F(CommandLine, AListingThatCannotBeReadWholeWritesNothing) {
+    const std::filesystem::path listing = dir_ / "undo.txt";
+    testing::writeFile(listing, {'w', 'r', 'i', 't', 'e'});
+    const talvane::testing::FailingSystemCall failing(SystemCall::Read, EIO);
+    const Result r = runCli({"revert", save_, pathToUtf8(listing)});
+    EXPECT_EQ(r.status, cli::kExitFileError);
+    EXPECT_NE(r.err.find("undo.txt\" cannot be read to its end: cannot be read: Input/output error"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(current(), pristine_);
+}
+#endif
+
 // A listing cut short, or with lines added, could undo part of an edit and
 // leave a record half reverted: it is refused whole, and nothing is written.
 TEST_F(CommandLine, RevertRefusesAListingThatIsNotWhole) {
@@ -1226,7 +1241,7 @@ TEST(CommandLineSaves, ListsTheSavedGamesAsTextAndAsJson) {
     std::ostringstream out;
     std::ostringstream err;
     const std::vector<std::string> dirs{pathToUtf8(dir / "copies")};
-    EXPECT_EQ(cli::listSavedGames(environment, dirs, true, out, err), 0);
+    EXPECT_TRUE(cli::listSavedGames(environment, dirs, true, out, err));
     EXPECT_EQ(err.str(), "");
     const std::string text = out.str();
     // Valid UTF-8 whatever the names hold.
@@ -1260,7 +1275,7 @@ TEST(CommandLineSaves, ListsTheSavedGamesAsTextAndAsJson) {
     std::ostringstream listing;
     std::string modified = parsed[0]["modified"].text();
     modified.replace(10, 1, " ").replace(19, 1, " UTC");
-    EXPECT_EQ(cli::listSavedGames(environment, {}, false, listing, err), 0);
+    EXPECT_TRUE(cli::listSavedGames(environment, {}, false, listing, err));
     EXPECT_EQ(listing.str().substr(0, listing.str().find("  manager")),
               pathToUtf8(tactics / "GAME1.001") + "\n  2400000 bytes, changed " + modified + "\n");
     EXPECT_NE(listing.str().find("  manager of QPR; Unlimited Cash finds the money (a first-time saved game)\n"),
@@ -1270,7 +1285,7 @@ TEST(CommandLineSaves, ListsTheSavedGamesAsTextAndAsJson) {
     std::ostringstream empty;
     std::ostringstream where;
     std::filesystem::remove(tactics / "GAME1.001");
-    EXPECT_EQ(cli::listSavedGames(environment, {}, true, empty, where), 0);
+    EXPECT_TRUE(cli::listSavedGames(environment, {}, true, empty, where));
     EXPECT_EQ(empty.str(), "[]\n");
     EXPECT_EQ(where.str().find("talvane-cli: no saved games found; looked for the game's Tactics folder in:\n  Wine "
                                "prefix " +

@@ -29,7 +29,8 @@ struct Listing {
 Listing list(const FinderEnvironment& environment, const std::vector<std::string>& dirs, bool json) {
     std::ostringstream out;
     std::ostringstream err;
-    const int status = cli::listSavedGames(environment, dirs, json, out, err);
+    const cli::CliResult<void> listed = cli::listSavedGames(environment, dirs, json, out, err);
+    const int status = listed ? 0 : listed.failure().status;
     return {status, out.str(), err.str()};
 }
 

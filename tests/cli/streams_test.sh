@@ -5,12 +5,17 @@
 # device and an unrelated file still pass. For the Windows build, run under
 # Wine straight from here (not through wine-run, whose own files would stand
 # in for the streams): a standard handle that Wine made from a Unix
-# descriptor does not give its whole identity.
+# descriptor does not give its whole identity. Wine starts there as
+# wine-run starts it, without address randomization (cmake/toolchains/wine-run
+# says why).
 #   streams_test.sh WORK [LOADER] CLI
 set -u
 work=$1
 shift
 cli=("$@")
+if (($# > 1)); then
+  cli=(setarch "$(uname -m)" -R "$@")
+fi
 rm -rf "$work"
 mkdir -p "$work"
 cd "$work" || exit 1

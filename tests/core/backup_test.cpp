@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <iterator>
 
 #ifndef _WIN32
@@ -10,6 +11,7 @@
 #endif
 
 #include "core/backup.h"
+#include "core/testing/failing_system_call.h"
 #include "tests/test_support.h"
 
 namespace talvane {
@@ -46,6 +48,39 @@ TEST(BackupCopy, TakesTheFirstFreeNameAndReplacesNothing) {
     EXPECT_EQ(*next, dir / (linked ? "GAME.001.bak.4" : "GAME.001.bak.3"));
     EXPECT_EQ(std::filesystem::file_size(*next), 0U);
 }
+
+#ifndef _WIN32
+// Where the file system cannot rename without replacing (renameat2 refused),
+// the copy takes its name by a second name and the first one goes: the
+// same backup, the same care for a name that is taken; a failure of either
+// leaves no copy behind.
+TEST(BackupCopy, NamedWithoutRenameWhereTheFileSystemCannot) {
+    using talvane::testing::FailingSystemCall;
+    const auto leftovers = [](const std::filesystem::path& dir) {
+        return std::ranges::count_if(std::filesystem::directory_iterator(dir), [](const auto& entry) {
+            return entry.path().filename().string().starts_with("talvane-copy-");
+        });
+    };
+    TempDir dir;
+    const Bytes content{1, 2, 3};
+    writeFile(dir / "GAME.001.bak", {9});
+    for (const int error : {EINVAL, ENOSYS, ENOTSUP}) {
+        SCOPED_TRACE(error);
+        const FailingSystemCall noRename(SystemCall::Rename, error);
+        const Result<std::filesystem::path> copy = BackupCopy::write(dir / "GAME.001", content);
+        ASSERT_TRUE(copy.ok()) << describe(copy.failure());
+        EXPECT_EQ(readFile(*copy), content);
+        EXPECT_EQ(readFile(dir / "GAME.001.bak"), Bytes{9});
+        EXPECT_EQ(leftovers(dir.path()), 0);
+    }
+    const FailingSystemCall noRename(SystemCall::Rename, EINVAL);
+    const FailingSystemCall noLink(SystemCall::Link, EPERM);
+    const Result<std::filesystem::path> copy = BackupCopy::write(dir / "GAME.001", content);
+    ASSERT_FALSE(copy.ok());
+    EXPECT_NE(copy.failure().reason.find("Operation not permitted"), std::string::npos) << copy.failure().reason;
+    EXPECT_EQ(leftovers(dir.path()), 0);
+}
+#endif
 
 TEST(BackupCopy, AFolderThatIsNotThereIsAFailure) {
     TempDir dir;

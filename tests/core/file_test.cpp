@@ -1,12 +1,19 @@
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
+#include <cerrno>
+#include <cstdio>
 #include <stdexcept>
+#include <string>
 
 #include "core/saved_game_file.h"
+#include "core/standard_streams.h"
+#include "core/testing/failing_system_call.h"
 #include "tests/test_support.h"
 
 namespace talvane {
@@ -218,6 +225,109 @@ TEST(SavedGameFile, PathsRoundTripThroughUtf8) {
     writeFile(path, {1});
     EXPECT_TRUE(SavedGameFile::open(path));
 }
+
+// A small file (a launcher's settings, a listing) is read whole through the
+// file layer, up to its bound: a longer one is refused or cut there, and a
+// folder, a missing file and a failing read each say so.
+TEST(SmallFile, IsReadWholeUpToItsBound) {
+    TempDir dir;
+    writeFile(dir / "settings.json", {'{', '"', 'a', '"', '}'});
+    std::filesystem::create_directory(dir / "folder");
+    struct Case {
+        const char* what;
+        std::filesystem::path path;
+        std::uint64_t largest;
+        BeyondBound beyond;
+        std::optional<std::string> read;
+        std::string reason;
+        bool opened = false;
+        bool folder = false;
+    };
+    const Case cases[] = {
+        {"whole", dir / "settings.json", 5, BeyondBound::Refused, "{\"a\"}", ""},
+        {"its start", dir / "settings.json", 2, BeyondBound::Cut, "{\"", ""},
+        {"too long", dir / "settings.json", 4, BeyondBound::Refused, std::nullopt, "is too large: more than 4 bytes"},
+        {"missing", dir / "none.json", 5, BeyondBound::Refused, std::nullopt, "does not exist"},
+        {"a folder", dir / "folder", 5, BeyondBound::Refused, std::nullopt, "is a folder, not a saved game", false,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Result<std::string, SmallFileFailure> got = readSmallFile(c.path, c.largest, c.beyond);
+        if (c.read) {
+            ASSERT_TRUE(got) << got.failure().reason;
+            EXPECT_EQ(*got, *c.read);
+            continue;
+        }
+        ASSERT_FALSE(got);
+        EXPECT_EQ(got.failure().reason, c.reason);
+        EXPECT_EQ(got.failure().opened, c.opened);
+        EXPECT_EQ(got.failure().folder, c.folder);
+    }
+}
+
+#ifndef _WIN32
+TEST(SmallFile, ARefusedOpenAndAFailedReadAreToldApart) {
+    TempDir dir;
+    writeFile(dir / "settings.json", {'{', '}'});
+    {
+        const talvane::testing::FailingSystemCall failing(SystemCall::Open, EACCES);
+        const auto got = readSmallFile(dir / "settings.json", 100);
+        ASSERT_FALSE(got);
+        EXPECT_EQ(got.failure().reason, "cannot be opened for reading: Permission denied");
+        EXPECT_FALSE(got.failure().opened);
+    }
+    const talvane::testing::FailingSystemCall failing(SystemCall::Read, EIO);
+    const auto got = readSmallFile(dir / "settings.json", 100);
+    ASSERT_FALSE(got);
+    EXPECT_EQ(got.failure().reason, "cannot be read: Input/output error");
+    EXPECT_TRUE(got.failure().opened);
+}
+
+// Standard output redirected into a file is known as that file, with or
+// without statx; a flush of it that fails says why, one that works says
+// nothing.
+TEST(StandardStreams, OutputIntoAFileIsThatFileAndAFailedFlushSaysWhy) {
+    TempDir dir;
+    const std::filesystem::path path = dir / "out.txt";
+    writeFile(path, {});
+    std::fflush(stdout);
+    const int saved = ::dup(1);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(saved, 0);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::dup2(fd, 1), 1);
+    ::close(fd);
+    const std::optional<StandardStreamFile> plain = standardStreamFile(1);
+    std::optional<StandardStreamFile> withoutStatx;
+    {
+        const talvane::testing::FailingSystemCall failing(SystemCall::Statx, ENOSYS);
+        withoutStatx = standardStreamFile(1);
+    }
+    std::optional<std::string> failedFlush;
+    {
+        const talvane::testing::FailingSystemCall failing(SystemCall::Flush, EIO);
+        failedFlush = flushStandardStreamToDisk(1);
+    }
+    const std::optional<std::string> flush = flushStandardStreamToDisk(1);
+    ::dup2(saved, 1);
+    ::close(saved);
+
+    const Result<std::optional<FileIdentity>> identity = fileIdentityAt(path);
+    ASSERT_TRUE(identity);
+    ASSERT_TRUE(identity->has_value());
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->identity, **identity);
+    EXPECT_TRUE(plain->known());
+    ASSERT_TRUE(withoutStatx);
+    EXPECT_EQ(withoutStatx->identity, **identity);
+    EXPECT_EQ(failedFlush, "Input/output error");
+    EXPECT_EQ(flush, std::nullopt);
+    // A terminal or pipe (here whatever the test runs with) is not a file
+    // unless it is one.
+    EXPECT_EQ(standardStreamFile(1).has_value(), std::filesystem::is_regular_file("/proc/self/fd/1"));
+}
+#endif
 
 }  // namespace
 }  // namespace talvane

@@ -266,6 +266,14 @@ TEST_F(FakeHome, NamesEachSavedGameAsTheFileLayerDoesWithOrWithoutStatx) {
         ASSERT_TRUE(opened) << opened.failure().reason;
         EXPECT_EQ(opened->identity(), plain.games[0].identity);
     }
+    // The older call is the one asked then: where it fails too, nothing is
+    // known of any file.
+    const talvane::testing::FailingSystemCall noStatx(SystemCall::Statx, ENOSYS);
+    const talvane::testing::FailingSystemCall noStat(SystemCall::Stat, EIO);
+    EXPECT_TRUE(SavedGameFinder::find(environment_, {}).games.empty());
+    const Result<SavedGameFile> opened = SavedGameFile::open(plain.games[0].path, AccessMode::DryRun);
+    ASSERT_FALSE(opened);
+    EXPECT_EQ(opened.failure().reason, "cannot be examined: Input/output error");
 #endif
 }
 

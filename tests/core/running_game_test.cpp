@@ -228,6 +228,18 @@ TEST(RunningGameLookHere, CountsAProgramStartedFromTheGamesFolder) {
     ASSERT_TRUE(found);
     EXPECT_EQ(found->process, running.id());
     EXPECT_EQ(pathFromUtf8(found->program).filename(), fs::path("DUG.EXE"));
+    // A call of the look that the system refuses finds no game, and fails
+    // nothing.
+#ifdef _WIN32
+    const int refused = ERROR_ACCESS_DENIED;
+#else
+    const int refused = EACCES;
+#endif
+    for (const SystemCall call : {SystemCall::ListProcesses, SystemCall::ReadProcess}) {
+        const talvane::testing::FailingSystemCall failing(call, refused);
+        EXPECT_FALSE(RunningGameLook::forSavedGame(save)) << static_cast<int>(call);
+    }
+    EXPECT_TRUE(RunningGameLook::forSavedGame(save));
     // A saved game kept in no game's folder has no game to look for.
     EXPECT_FALSE(RunningGameLook::forSavedGame(dir / "GAME1.001"));
 }

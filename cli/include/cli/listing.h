@@ -10,9 +10,9 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
+#include "cli/failure.h"
 #include "core/saved_game_file.h"
 
 namespace talvane::cli {
@@ -68,9 +68,9 @@ void writeListing(std::ostream& out, std::span<const ByteWrite> writes, const Li
 // lines. A listing that does not end its writes with the closing line (cut
 // short), holds a write after it, lists a position twice, lists no writes or
 // holds any other line is refused, with the reason (naming the line, shown as
-// it is safe on a terminal). name names the listing in that reason. Reads
+// it is safe on a terminal) and exit status 2. name names the listing in that reason. Reads
 // each byte once: the time is linear in the listing's length.
-std::variant<std::vector<ByteWrite>, std::string> readListing(std::istream& in, std::string_view name);
+CliResult<std::vector<ByteWrite>> readListing(std::istream& in, std::string_view name);
 
 // The same, with the listing's version and what it names. The lines it
 // takes are fixed for each version, whatever today's edits print: a listing
@@ -81,6 +81,6 @@ std::variant<std::vector<ByteWrite>, std::string> readListing(std::istream& in, 
 // refuses it. A version 2 listing whose lines do not give the checksum on its
 // closing line (a line changed, added or taken out since it was made, the
 // number of writes mended to match) is refused.
-std::variant<Listing, std::string> readListingOf(std::istream& in, std::string_view name);
+CliResult<Listing> readListingOf(std::istream& in, std::string_view name);
 
 }  // namespace talvane::cli

@@ -5,15 +5,16 @@
 #include <span>
 #include <string>
 
-#include "common/exit_status.h"
+#include "cli/failure.h"
 #include "core/saved_game_finder.h"
 
 namespace talvane::cli {
 
 // Lists the saved games found in the default folders of environment and in
-// dirs (UTF-8 text), newest first, as text or as one JSON array, and returns
-// the exit status. Nothing is written.
-common::ExitStatus listSavedGames(const FinderEnvironment& environment, std::span<const std::string> dirs, bool json,
-                                  std::ostream& out, std::ostream& err);
+// dirs (UTF-8 text), newest first, as text or as one JSON array. A folder
+// that cannot be read is said on err as it is met, and makes the listing a
+// failure (exit status 1) with nothing more to say. Nothing is written.
+CliResult<void> listSavedGames(const FinderEnvironment& environment, std::span<const std::string> dirs, bool json,
+                               std::ostream& out, std::ostream& err);
 
 }  // namespace talvane::cli

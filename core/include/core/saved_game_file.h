@@ -144,6 +144,30 @@ using BackendOpener = std::function<Result<std::unique_ptr<FileBackend>>(const s
 // on without one.
 Result<std::unique_ptr<FileBackend>> openSystemFile(const std::filesystem::path& path, AccessMode mode);
 
+// Why a small file (see readSmallFile) could not be read.
+struct SmallFileFailure {
+    // The reason, as the file layer gives it ("does not exist", "cannot be
+    // read: ...").
+    std::string reason;
+    // Whether the file was opened and only reading it failed.
+    bool opened = false;
+    // Whether the path leads to a folder.
+    bool folder = false;
+};
+
+// Whether a small file is refused when it is longer than the bound, or read
+// only up to it (the start of a longer file).
+enum class BeyondBound : bool { Refused, Cut };
+
+// The bytes of a small file of another program or of this one (a launcher's
+// settings, an edit's listing), opened and checked as openSystemFile opens a
+// saved game for reading: without waiting on a FIFO or a device, and only
+// when it is a regular file. At most largest bytes: a longer file is refused
+// ("is too large: more than N bytes"), or with BeyondBound::Cut
+// read up to the bound.
+Result<std::string, SmallFileFailure> readSmallFile(const std::filesystem::path& path, std::uint64_t largest,
+                                                    BeyondBound beyond = BeyondBound::Refused);
+
 // Where the path leads now (a symbolic link is followed), nothing when it
 // leads nowhere.
 Result<std::optional<FileIdentity>> fileIdentityAt(const std::filesystem::path& path);

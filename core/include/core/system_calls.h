@@ -1,7 +1,9 @@
 // The calls to the operating system that the core's system layer makes
-// through its seam, by name (POSIX systems). A test build can make any of them fail as the
-// system would (core/testing/failing_system_call.h), to see that the
-// fallback or the failure behind it works.
+// through its seam, by name, with the POSIX calls and the Windows ones each
+// stands for. A test build can make any of them fail as the system would
+// (core/testing/failing_system_call.h), with an error number on POSIX
+// systems and a Windows error code on Windows, to see that the fallback or
+// the failure behind it works.
 #pragma once
 
 #include <cstddef>
@@ -13,18 +15,46 @@ enum class SystemCall : std::uint8_t {
     // Linux: a file's facts (statx); where it is missing or refused, the
     // layer asks the older call instead.
     Statx,
-    // Opening the saved game (open).
+    // The older call for a file's facts, where statx is missing or refused
+    // and on other systems (stat, fstat, lstat). Windows: what an open file
+    // or a path is (GetFileInformationByHandle, GetFileSizeEx,
+    // GetFileAttributesW, GetFinalPathNameByHandleW).
+    Stat,
+    // Opening a file or folder that exists (open; CreateFileW): the saved
+    // game, a listing, a launcher's settings, the null device.
     Open,
-    // Reading and writing its bytes at a position (pread, pwrite).
+    // Making a new file (a backup, the copy a commit writes, a listing):
+    // mkostemp, open; CreateFileW.
+    Create,
+    // Reading and writing its bytes at a position (pread, pwrite; ReadFile,
+    // WriteFile).
     Read,
     Write,
-    // Putting what was written on the disk (fdatasync, or fsync).
+    // Putting what was written on the disk (fdatasync, or fsync;
+    // FlushFileBuffers).
     Flush,
-    // Locking it for the edit (an open file's lock, or flock).
+    // Locking it for the edit (an open file's lock, or flock; LockFileEx).
     Lock,
-    // Linux: the list of running processes (opening /proc), and what one of
-    // them says of itself (its program file, current folder, command line
-    // and environment), for the look for the game running.
+    // Closing a file (close; CloseHandle).
+    Close,
+    // Giving a new file its owner and permissions (fchown, fchmod).
+    SetOwner,
+    // Giving a file a new name without replacing anything there (Linux:
+    // renameat2; Windows: MoveFileExW over the placeholder). Where the file
+    // system cannot, the POSIX layer gives it a second name (link) and
+    // removes the first (unlink; Windows: DeleteFileW, or the file removed
+    // through its handle).
+    Rename,
+    Link,
+    Remove,
+    // POSIX systems, the standard streams: whether a descriptor is open
+    // (fcntl), and the null device put in place of one (dup2).
+    CheckDescriptor,
+    Duplicate,
+    // The list of running processes (Linux: opening /proc; Windows: the
+    // system's process list), and what one of them says of itself (its
+    // program file, and on Linux its current folder, command line and
+    // environment), for the look for the game running.
     ListProcesses,
     ReadProcess,
     Count
