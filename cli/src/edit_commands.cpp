@@ -347,14 +347,9 @@ const char* streamName(int stream) {
 // itself (save is its name as given), or else one of its backup copies.
 std::string streamRefusal(int stream, const StandardStreamFile& into, const std::string& save,
                           const std::filesystem::path* backup) {
-    // Built by appending: GCC 12 at -O3 warns wrongly about "text" + a
-    // temporary string (-Wrestrict).
-    std::string what;
-    if (backup != nullptr) {
-        what.append("\"").append(shown(pathToUtf8(*backup))).append("\", a backup copy of the saved game");
-    } else {
-        what.append("the saved game \"").append(shown(save)).append("\" itself");
-    }
+    const std::string what = backup != nullptr
+                                 ? "\"" + shown(pathToUtf8(*backup)) + "\", a backup copy of the saved game"
+                                 : "the saved game \"" + shown(save) + "\" itself";
     if (into.known()) {
         return std::string(streamName(stream)) + " is " + what +
                ": the program's messages would be written into it; nothing was written";
