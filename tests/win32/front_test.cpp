@@ -1771,7 +1771,9 @@ TEST_P(AtEachResolution, EveryFormIsItsTwipsWithItsTextsWithinAndSharpPictures) 
     CloseHandle(file);
     DWORD status = 1;
     if (started) {
-        if (WaitForSingleObject(child.hProcess, 110000) != WAIT_OBJECT_0) {
+        // Within CTest's limit for this test (600 s), with room for a slow
+        // machine: the run takes about a minute on a busy 15-core one.
+        if (WaitForSingleObject(child.hProcess, 540000) != WAIT_OBJECT_0) {
             TerminateProcess(child.hProcess, 1);
             WaitForSingleObject(child.hProcess, INFINITE);
             ADD_FAILURE() << "the program at " << wanted << " dots per inch did not end";
