@@ -35,6 +35,7 @@
 #include "core/sample_save.h"
 #include "core/super_team_edit.h"
 #include "core/unlimited_cash_edit.h"
+#include "native_window.h"
 #include "tests/test_support.h"
 #include "ui/edit_dialogs.h"
 #include "ui/main_window.h"
@@ -49,14 +50,14 @@
 namespace talvane::ui::win32 {
 namespace {
 
+using namespace talvane::ui::win32::testing;
+
 using namespace std::chrono_literals;
 using talvane::testing::applied;
 using talvane::testing::Bytes;
 using talvane::testing::dryRunOptions;
 using talvane::testing::readFile;
 using talvane::testing::TempDir;
-
-constexpr auto kPatience = 20s;
 
 int dpi() {
     HDC screen = GetDC(nullptr);
@@ -67,135 +68,6 @@ int dpi() {
 
 int px(int twips, int atDpi = dpi()) {
     return MulDiv(twips, atDpi, 1440);
-}
-
-std::wstring className(HWND hwnd) {
-    wchar_t name[64] = {};
-    GetClassNameW(hwnd, name, 64);
-    return name;
-}
-
-std::wstring textOf(HWND hwnd) {
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
-    return text;
-}
-
-struct WindowSearch {
-    const std::wstring* windowClass;
-    const std::wstring* caption;
-    const std::function<bool(HWND)>* accept;
-    HWND found = nullptr;
-};
-
-BOOL CALLBACK matchWindow(HWND hwnd, LPARAM data) {
-    auto& s = *reinterpret_cast<WindowSearch*>(data);
-    DWORD process = 0;
-    GetWindowThreadProcessId(hwnd, &process);
-    if (process == GetCurrentProcessId() && IsWindowVisible(hwnd) && className(hwnd) == *s.windowClass &&
-        textOf(hwnd) == *s.caption && (!*s.accept || (*s.accept)(hwnd))) {
-        s.found = hwnd;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-// A visible top-level window of this process with this class and caption,
-// waited for; none after a long wait.
-HWND waitForWindow(const std::wstring& windowClass, const std::wstring& caption,
-                   const std::function<bool(HWND)>& accept = {}) {
-    const auto deadline = std::chrono::steady_clock::now() + kPatience;
-    while (std::chrono::steady_clock::now() < deadline) {
-        WindowSearch search{&windowClass, &caption, &accept};
-        EnumWindows(&matchWindow, reinterpret_cast<LPARAM>(&search));
-        if (search.found != nullptr) {
-            return search.found;
-        }
-        std::this_thread::sleep_for(20ms);
-    }
-    ADD_FAILURE() << "no window \"" << narrow(caption) << "\" appeared";
-    return nullptr;
-}
-
-// The name from the form's data that the program gives a form's or a
-// control's window.
-std::wstring nameOf(HWND hwnd) {
-    const auto* name = static_cast<const wchar_t*>(GetPropW(hwnd, L"TalvaneName"));
-    return name != nullptr ? name : L"";
-}
-
-struct ChildSearch {
-    std::wstring name;
-    HWND found = nullptr;
-};
-
-BOOL CALLBACK matchChild(HWND hwnd, LPARAM data) {
-    auto& s = *reinterpret_cast<ChildSearch*>(data);
-    if (nameOf(hwnd) == s.name) {
-        s.found = hwnd;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-// A control of an open form, found by its name in the form's data.
-HWND controlOf(HWND form, std::string_view name) {
-    ChildSearch search{widen(name)};
-    EnumChildWindows(form, &matchChild, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
-BOOL CALLBACK matchForm(HWND hwnd, LPARAM data) {
-    auto& s = *reinterpret_cast<ChildSearch*>(data);
-    DWORD process = 0;
-    GetWindowThreadProcessId(hwnd, &process);
-    if (process == GetCurrentProcessId() && className(hwnd) == L"TalvaneForm" && nameOf(hwnd) == s.name) {
-        s.found = hwnd;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-// The window of the form of this name, shown or not; none when it does not
-// exist.
-HWND formWindow(std::string_view name) {
-    ChildSearch search{widen(name)};
-    EnumWindows(&matchForm, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
-struct TipSearch {
-    TTTOOLINFOW tool{};
-    std::wstring text;
-};
-
-BOOL CALLBACK readTip(HWND hwnd, LPARAM data) {
-    auto& s = *reinterpret_cast<TipSearch*>(data);
-    DWORD process = 0;
-    GetWindowThreadProcessId(hwnd, &process);
-    if (process != GetCurrentProcessId() || className(hwnd) != TOOLTIPS_CLASSW) {
-        return TRUE;
-    }
-    std::vector<wchar_t> text(4096, L'\0');
-    TTTOOLINFOW tool = s.tool;
-    tool.lpszText = text.data();
-    SendMessageW(hwnd, TTM_GETTEXTW, text.size(), reinterpret_cast<LPARAM>(&tool));
-    s.text = text.data();
-    return s.text.empty() ? TRUE : FALSE;
-}
-
-// The text of a control's tooltip; empty when it has none.
-std::wstring toolTipOf(HWND control) {
-    TipSearch search;
-    search.tool.cbSize = sizeof search.tool;
-    search.tool.hwnd = GetParent(control);
-    search.tool.uId = reinterpret_cast<UINT_PTR>(control);
-    EnumWindows(&readTip, reinterpret_cast<LPARAM>(&search));
-    return search.text;
-}
-
-bool hasStyle(HWND hwnd, LONG style) {
-    return (GetWindowLongW(hwnd, GWL_STYLE) & style) == style;
 }
 
 // The size of the text in the control's font; wrapped within the width
@@ -217,7 +89,7 @@ SIZE textSize(HWND control, const std::wstring& text, int wrapWidth = 0) {
 void expectTextFits(HWND hwnd, const Control& c, int atDpi) {
     RECT client;
     GetClientRect(hwnd, &client);
-    const std::wstring text = textOf(hwnd);
+    const std::wstring text = windowText(hwnd);
     if (text.empty() || (c.kind == ControlKind::Label && c.fit == LabelFit::ToText)) {
         return;
     }
@@ -261,7 +133,7 @@ void expectDrawnAsDescribed(HWND form, const Form& spec, int atDpi = dpi()) {
     ASSERT_NE(form, nullptr);
     SCOPED_TRACE(std::to_string(atDpi) + " dots per inch");
     auto px = [atDpi](int twips) { return MulDiv(twips, atDpi, 1440); };
-    EXPECT_EQ(narrow(textOf(form)), spec.caption);
+    EXPECT_EQ(narrow(windowText(form)), spec.caption);
     RECT client;
     GetClientRect(form, &client);
     EXPECT_EQ(client.right, px(spec.clientSize.width)) << spec.name;
@@ -300,7 +172,7 @@ void expectDrawnAsDescribed(HWND form, const Form& spec, int atDpi = dpi()) {
         EXPECT_EQ(hasStyle(hwnd, WS_VISIBLE), c.visible);
         if (c.kind == ControlKind::Button || c.kind == ControlKind::OptionButton || c.kind == ControlKind::Label ||
             c.kind == ControlKind::ComboBox) {
-            EXPECT_EQ(narrow(textOf(hwnd)), c.text);
+            EXPECT_EQ(narrow(windowText(hwnd)), c.text);
             LOGFONTW font{};
             auto* handle = reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0));
             ASSERT_NE(handle, nullptr);
@@ -328,60 +200,6 @@ void expectDrawnAsDescribed(HWND form, const Form& spec, int atDpi = dpi()) {
     }
 }
 
-// What a message box showed.
-struct SeenBox {
-    std::wstring text;
-    std::wstring icon;  // "exclamation", "information" or ""
-    std::vector<int> buttons;
-    // The button that Return presses; 0 for none.
-    int defaultButton = 0;
-};
-
-struct BoxWalk {
-    SeenBox* seen;
-    HICON exclamation = LoadIconW(nullptr, MAKEINTRESOURCEW(32515) /* IDI_EXCLAMATION */);
-    HICON information = LoadIconW(nullptr, MAKEINTRESOURCEW(32516) /* IDI_INFORMATION */);
-};
-
-BOOL CALLBACK readBoxPart(HWND child, LPARAM data) {
-    auto& w = *reinterpret_cast<BoxWalk*>(data);
-    if (className(child) == L"Button" && (GetWindowLongW(child, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
-        w.seen->defaultButton = GetDlgCtrlID(child);
-    }
-    if (className(child) != L"Static") {
-        return TRUE;
-    }
-    if ((GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
-        auto* icon = reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0));
-        w.seen->icon = icon == w.exclamation ? L"exclamation" : icon == w.information ? L"information" : L"other";
-    } else if (!textOf(child).empty()) {
-        w.seen->text = textOf(child);
-    }
-    return TRUE;
-}
-
-SeenBox readBox(HWND box) {
-    SeenBox seen;
-    for (const int id : {IDOK, IDCANCEL, IDYES, IDNO}) {
-        HWND button = GetDlgItem(box, id);
-        if (button != nullptr && IsWindowVisible(button)) {
-            seen.buttons.push_back(id);
-        }
-    }
-    BoxWalk walk{&seen};
-    EnumChildWindows(box, &readBoxPart, reinterpret_cast<LPARAM>(&walk));
-    return seen;
-}
-
-// The program's text as a message box shows it: its lines broken by CR LF.
-std::wstring boxText(std::string_view text) {
-    std::wstring wide;
-    for (const wchar_t c : widen(text)) {
-        wide += c == L'\r' ? std::wstring(L"\r\n") : std::wstring(1, c);
-    }
-    return wide;
-}
-
 void expectBox(const SeenBox& seen, const Message& message) {
     EXPECT_EQ(seen.text, boxText(message.text));
     if (message.kind == Message::Kind::YesNo) {
@@ -399,11 +217,6 @@ void expectBox(const SeenBox& seen, const Message& message) {
         EXPECT_EQ(seen.icon, L"exclamation");
         EXPECT_EQ(seen.buttons, std::vector<int>{IDOK});
     }
-}
-
-void press(HWND dialog, int button) {
-    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, button)));
 }
 
 // Waits for the message box, checks it, and answers it.
@@ -453,19 +266,6 @@ void pressKey(WORD key) {
     SendInput(static_cast<UINT>(input.size()), input.data(), sizeof(INPUT));
 }
 
-// Waits until the condition holds; false when it still does not after a long
-// wait.
-bool waitUntil(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + kPatience;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(20ms);
-    }
-    return true;
-}
-
 // Runs the steps on a thread of their own, one after another, while the
 // window's thread carries out what they asked for.
 class User {
@@ -490,22 +290,6 @@ private:
     std::atomic<bool> done_{false};
     std::thread thread_;
 };
-
-bool underWine() {
-    return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
-}
-
-// Lets the window's thread paint and handle what is queued.
-void settle() {
-    for (int round = 0; round < 5; ++round) {
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-        std::this_thread::sleep_for(10ms);
-    }
-}
 
 COLORREF pixelAt(HWND hwnd, int x, int y) {
     RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
@@ -718,26 +502,6 @@ public:
     std::vector<FoundSavedGame> find() override { return games ? *games : thisComputersSavedGames().find(); }
     std::optional<std::vector<FoundSavedGame>> games;
 };
-
-// Files dropped on the window, as the shell hands them over: a DROPFILES
-// block in global memory, which the window frees.
-HDROP dropOf(const std::vector<std::filesystem::path>& files) {
-    std::wstring names;
-    for (const std::filesystem::path& file : files) {
-        names += file.wstring();
-        names.push_back(L'\0');
-    }
-    names.push_back(L'\0');
-    const std::size_t size = sizeof(DROPFILES) + names.size() * sizeof(wchar_t);
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
-    auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
-    drop->pFiles = sizeof(DROPFILES);
-    drop->fWide = TRUE;
-    std::memcpy(reinterpret_cast<std::uint8_t*>(drop) + sizeof(DROPFILES), names.data(),
-                names.size() * sizeof(wchar_t));
-    GlobalUnlock(memory);
-    return static_cast<HDROP>(memory);
-}
 
 // The tooltip that the main window shows a menu item's tip in.
 BOOL CALLBACK findMenuTip(HWND hwnd, LPARAM data) {
@@ -982,7 +746,7 @@ TEST_F(MainWindowTest, TheFileDialogOffersSavedGamesFirstAndTheChosenGameIsShown
     openSavedGame(sample.path);
     EXPECT_TRUE(IsWindowVisible(control("Label1")));
     EXPECT_TRUE(IsWindowVisible(control("Label2")));
-    EXPECT_EQ(textOf(control("Label2")), sample.path.wstring());
+    EXPECT_EQ(windowText(control("Label2")), sample.path.wstring());
     EXPECT_EQ(toolTipOf(control("Label2")), L"");
     ASSERT_TRUE(flow_.state().savedGame.has_value());
     EXPECT_EQ(*flow_.state().savedGame, sample.path);
@@ -999,7 +763,7 @@ TEST_F(MainWindowTest, APathTooLongForItsBoxIsShortenedInTheMiddleWithTheWholePa
     ASSERT_TRUE(SampleSave::write(path, *ClubCatalogue::findClub("Arsenal")).ok());
 
     openSavedGame(path);
-    const std::wstring shown = textOf(control("Label2"));
+    const std::wstring shown = windowText(control("Label2"));
     EXPECT_NE(shown.find(L"\u2026"), std::wstring::npos) << narrow(shown);
     EXPECT_TRUE(shown.ends_with(L"GAME1.001")) << narrow(shown);
     // Every line within the label's box, as the control draws them.
@@ -1031,7 +795,7 @@ TEST_F(MainWindowTest, ADivisionColoursItsButtonAndFillsTheClubListOnce) {
         }
         HWND combo = control("Combo1");
         EXPECT_TRUE(IsWindowVisible(combo));
-        EXPECT_EQ(textOf(combo), L"");
+        EXPECT_EQ(windowText(combo), L"");
         const std::vector<std::string_view> clubs = ClubCatalogue::clubsOf(Division::SecondDivision);
         ASSERT_EQ(SendMessageW(combo, CB_GETCOUNT, 0, 0), static_cast<LRESULT>(clubs.size()));
         for (std::size_t i = 0; i < clubs.size(); ++i) {
@@ -1111,7 +875,7 @@ TEST_F(MainWindowTest, TheFileMenuListsSavedGamesAsItOpensAndUndoPutsBackAnEdit)
     // the one clicked before: the edit runs at once.
     EXPECT_EQ(SendMessageW(control("Option1"), BM_GETCHECK, 0, 0), BST_CHECKED);
     EXPECT_EQ(SendMessageW(control("Option3"), BM_GETCHECK, 0, 0), BST_UNCHECKED);
-    EXPECT_EQ(textOf(control("Combo1")), L"Arsenal");
+    EXPECT_EQ(windowText(control("Combo1")), L"Arsenal");
     EXPECT_EQ(flow_.state().clubText, "Arsenal");
     {
         User user([&] {
@@ -1354,10 +1118,10 @@ TEST_F(MainWindowTest, ASavedGameDroppedOnTheWindowIsOpenedAndOneThatIsNotGetsAM
     ASSERT_TRUE(flow_.state().savedGame.has_value());
     EXPECT_EQ(*flow_.state().savedGame, sample.path);
     EXPECT_TRUE(IsWindowVisible(control("Label2")));
-    EXPECT_EQ(textOf(control("Label2")), sample.path.wstring());
+    EXPECT_EQ(windowText(control("Label2")), sample.path.wstring());
     // The club the manager runs, as the File menu chooses it.
     EXPECT_EQ(SendMessageW(control("Option1"), BM_GETCHECK, 0, 0), BST_CHECKED);
-    EXPECT_EQ(textOf(control("Combo1")), L"Arsenal");
+    EXPECT_EQ(windowText(control("Combo1")), L"Arsenal");
 
     // A folder: a message, and the window stays as it was.
     TempDir elsewhere;
@@ -1379,7 +1143,7 @@ TEST_F(MainWindowTest, ASavedGameDroppedOnTheWindowIsOpenedAndOneThatIsNotGetsAM
         EXPECT_TRUE(user.done());
     }
     EXPECT_EQ(*flow_.state().savedGame, sample.path);
-    EXPECT_EQ(textOf(control("Label2")), sample.path.wstring());
+    EXPECT_EQ(windowText(control("Label2")), sample.path.wstring());
     EXPECT_TRUE(std::filesystem::is_empty(elsewhere.path()));
     EXPECT_EQ(readFile(sample.path), sample.before);
 }
