@@ -100,6 +100,8 @@ TEST_P(EachEdit, ShowsItsFormsAndWritesOnlyWhenStarted) {
             } else {
                 driver.closeBox(dialog);
             }
+            // Start and Cancel close the dialog.
+            EXPECT_FALSE(driver.isOpen(dialog));
         });
     }
     driver_->answer(c.yes);
