@@ -125,6 +125,9 @@ TEST_F(FrontConformance, TheFileMenuListsTheSavedGamesFoundAsItOpens) {
     EXPECT_EQ(driver_->text(mw::kLabel2), pathText(second));
     EXPECT_EQ(driver_->text(mw::kCombo1), "Barnet");
     EXPECT_TRUE(driver_->checked(mw::kOptions[3]));
+    // A place the list does not fill opens nothing.
+    driver_->click({mw::kName, mw::kSavedGameItems[2]});
+    EXPECT_EQ(driver_->flow().state().savedGame, second);
 
     // Opened again, the menu looks again: one no longer found leaves it.
     savedGames_.games.erase(savedGames_.games.begin());
