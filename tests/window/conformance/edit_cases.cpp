@@ -340,6 +340,7 @@ TEST_F(FrontConformance, WhileTheGameRunsEachEditAsksFirstAndNoWritesNothing) {
     EXPECT_EQ(messagesFrom(before), std::vector<Message>{kGameRunning});
     EXPECT_EQ(driver_->formsShown(), (std::vector<std::string>{"ManagerFrm", "SuccessFrm"}));
     EXPECT_EQ(saved(), editedBy(Edit::Manager, save_, original_));
+    EXPECT_TRUE(driver_->enabled(mw::kUndo));
 }
 
 Message undone(std::string_view edit, std::string_view left) {
