@@ -37,6 +37,7 @@ public:
             if (!state.visible || !state.enabled) {
                 return;
             }
+            tickIfOptionButton(flow.form(), control);
         }
         flow.click(control.control);
     }
@@ -133,6 +134,19 @@ private:
             }
         }
         return false;
+    }
+    // An option button ticks itself when clicked, and unticks the others of
+    // its group, before the click reaches the flow: as a toolkit's does.
+    void tickIfOptionButton(const Form& form, ControlRef clicked) {
+        const Control* option = form.control(clicked.control);
+        if (option == nullptr || option->kind != ControlKind::OptionButton) {
+            return;
+        }
+        for (const Control& c : form.controls) {
+            if (c.kind == ControlKind::OptionButton && c.group == option->group) {
+                front_.setChecked({clicked.form, c.name}, c.name == option->name);
+            }
+        }
     }
     [[nodiscard]] const ControlState& state(ControlRef control) const {
         return front_.control(control.form, control.control);

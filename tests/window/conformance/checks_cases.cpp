@@ -68,10 +68,16 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"NoFileCash", false, std::nullopt, nullptr, mw::kUnlimitedCash, kNoFile, nullptr},
         CheckCase{"NoFileTeam", false, std::nullopt, nullptr, mw::kSuperTeam, kNoFile, nullptr},
         CheckCase{"NoFileManager", false, std::nullopt, nullptr, mw::kEditManager, kNoFile, nullptr},
-        CheckCase{"NoFileWithClub", false, mw::kOptions[0], "Arsenal", mw::kSuperTeam, kNoFile, nullptr},
+        CheckCase{"NoFileWithClubCash", false, mw::kOptions[0], "Arsenal", mw::kUnlimitedCash, kNoFile, nullptr},
+        CheckCase{"NoFileWithClubTeam", false, mw::kOptions[0], "Arsenal", mw::kSuperTeam, kNoFile, nullptr},
+        CheckCase{"NoFileWithClubManager", false, mw::kOptions[0], "Arsenal", mw::kEditManager, kNoFile, nullptr},
         CheckCase{"NoDivisionCash", true, std::nullopt, nullptr, mw::kUnlimitedCash, kNoClub, nullptr},
         CheckCase{"NoDivisionTeam", true, std::nullopt, nullptr, mw::kSuperTeam, kNoClub, nullptr},
-        CheckCase{"EmptiedByDivision", true, mw::kOptions[1], nullptr, mw::kUnlimitedCash, kNoClub, nullptr},
+        // The hidden list still holds "Combo1", which is no choice.
+        CheckCase{"NoDivisionManager", true, std::nullopt, nullptr, mw::kEditManager, std::nullopt, "ManagerFrm"},
+        // A division click empties the club text.
+        CheckCase{"EmptiedByDivisionCash", true, mw::kOptions[1], nullptr, mw::kUnlimitedCash, kNoClub, nullptr},
+        CheckCase{"EmptiedByDivisionTeam", true, mw::kOptions[1], nullptr, mw::kSuperTeam, kNoClub, nullptr},
         CheckCase{"NoClubManager", true, mw::kOptions[1], nullptr, mw::kEditManager, std::nullopt, "ManagerFrm"},
         CheckCase{"ClubTeam", true, mw::kOptions[0], "Arsenal", mw::kSuperTeam, std::nullopt, "PlayersFrm"}),
     [](const auto& p) { return std::string(p.param.what); });

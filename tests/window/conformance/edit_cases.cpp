@@ -13,6 +13,7 @@
 #include "front_conformance.h"
 #include "ui/edit_dialogs.h"
 #include "ui/result_dialogs.h"
+#include "ui/text_fit.h"
 #include "ui/window_texts.h"
 
 namespace talvane::ui::conformance {
@@ -32,10 +33,11 @@ ControlRef buttonOf(Edit edit) {
     return {};
 }
 
-// The saved game as the edit would leave it.
-talvane::testing::Bytes editedBy(Edit edit, const std::filesystem::path& save, const talvane::testing::Bytes& bytes) {
+// The saved game as the edit of the club would leave it.
+talvane::testing::Bytes editedBy(Edit edit, const std::filesystem::path& save, const talvane::testing::Bytes& bytes,
+                                 std::string_view club = "Arsenal") {
     NoProgress none;
-    const ClubEntry arsenal = clubNamed("Arsenal");
+    const ClubEntry arsenal = clubNamed(club);
     switch (edit) {
         case Edit::Cash: {
             talvane::testing::Bytes patched = bytes;
@@ -57,6 +59,7 @@ enum class InDialog { Start, Cancel, CloseBox };
 
 struct EditCase {
     const char* what;
+    const char* club;  // the manager's, in the sample
     Edit edit;
     bool yes;  // to the reminder
     InDialog inDialog;
@@ -86,10 +89,13 @@ protected:
 
 TEST_P(EachEdit, ShowsItsFormsAndWritesOnlyWhenStarted) {
     const EditCase& c = GetParam();
-    const Bytes expected = c.written ? editedBy(c.edit, save_, original_) : original_;
-    ASSERT_NE(editedBy(c.edit, save_, original_), original_);
+    const ClubEntry club = clubNamed(c.club);
+    replaceSave(SampleSave::build(club));
+    const Bytes edited = editedBy(c.edit, save_, original_, c.club);
+    ASSERT_NE(edited, original_);
     open(save_);
-    chooseClub(mw::kOptions[0], "Arsenal");
+    const auto division = static_cast<std::size_t>(std::ranges::find(kDivisions, club.division) - kDivisions.begin());
+    chooseClub(mw::kOptions[division], c.club);
     readResults();
     for (const std::string_view dialog : {manager_frm::kName, players_frm::kName}) {
         driver_->on(dialog, [&c, dialog](FrontDriver& driver) {
@@ -100,6 +106,8 @@ TEST_P(EachEdit, ShowsItsFormsAndWritesOnlyWhenStarted) {
             } else {
                 driver.closeBox(dialog);
             }
+            // Start and Cancel close the dialog.
+            EXPECT_FALSE(driver.isOpen(dialog));
         });
     }
     driver_->answer(c.yes);
@@ -109,11 +117,11 @@ TEST_P(EachEdit, ShowsItsFormsAndWritesOnlyWhenStarted) {
     EXPECT_EQ(driver_->formsShown(), c.forms);
     EXPECT_EQ(driver_->messages(), c.messages);
     EXPECT_EQ(results_, c.result.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.result});
-    EXPECT_EQ(saved(), expected);
+    EXPECT_EQ(saved(), c.written ? edited : original_);
     // The window keeps its choices for the next edit.
     EXPECT_TRUE(driver_->isOpen(mw::kName));
     EXPECT_EQ(driver_->flow().state().savedGame, save_);
-    EXPECT_EQ(driver_->text(mw::kCombo1), "Arsenal");
+    EXPECT_EQ(driver_->text(mw::kCombo1), c.club);
     EXPECT_EQ(driver_->enabled(mw::kUndo), c.written);
 }
 
@@ -123,16 +131,57 @@ const std::string kCancelled{messages::kCancelled};
 INSTANTIATE_TEST_SUITE_P(
     MainWindow, EachEdit,
     ::testing::Values(
-        EditCase{"CashYes", Edit::Cash, true, InDialog::Start, {"SuccessFrm"}, {kReminder}, kSuccess, true},
-        EditCase{"CashNo", Edit::Cash, false, InDialog::Start, {"CancelFrm"}, {kReminder}, kCancelled, false},
-        EditCase{"TeamStart", Edit::Team, true, InDialog::Start, {"PlayersFrm", "SuccessFrm"}, {}, kSuccess, true},
-        EditCase{"TeamCancel", Edit::Team, true, InDialog::Cancel, {"PlayersFrm", "CancelFrm"}, {}, kCancelled, false},
-        EditCase{"TeamCloseBox", Edit::Team, true, InDialog::CloseBox, {"PlayersFrm"}, {}, "", false},
+        EditCase{"CashYes", "Arsenal", Edit::Cash, true, InDialog::Start, {"SuccessFrm"}, {kReminder}, kSuccess, true},
+        // Outside the Premier League the record's first byte changes too.
+        EditCase{"CashYesFirstDivision",
+                 "Barnsley",
+                 Edit::Cash,
+                 true,
+                 InDialog::Start,
+                 {"SuccessFrm"},
+                 {kReminder},
+                 kSuccess,
+                 true},
         EditCase{
-            "ManagerStart", Edit::Manager, true, InDialog::Start, {"ManagerFrm", "SuccessFrm"}, {}, kSuccess, true},
-        EditCase{
-            "ManagerCancel", Edit::Manager, true, InDialog::Cancel, {"ManagerFrm", "CancelFrm"}, {}, kCancelled, false},
-        EditCase{"ManagerCloseBox", Edit::Manager, true, InDialog::CloseBox, {"ManagerFrm"}, {}, "", false}),
+            "CashNo", "Arsenal", Edit::Cash, false, InDialog::Start, {"CancelFrm"}, {kReminder}, kCancelled, false},
+        EditCase{"TeamStart",
+                 "Arsenal",
+                 Edit::Team,
+                 true,
+                 InDialog::Start,
+                 {"PlayersFrm", "SuccessFrm"},
+                 {},
+                 kSuccess,
+                 true},
+        EditCase{"TeamCancel",
+                 "Arsenal",
+                 Edit::Team,
+                 true,
+                 InDialog::Cancel,
+                 {"PlayersFrm", "CancelFrm"},
+                 {},
+                 kCancelled,
+                 false},
+        EditCase{"TeamCloseBox", "Arsenal", Edit::Team, true, InDialog::CloseBox, {"PlayersFrm"}, {}, "", false},
+        EditCase{"ManagerStart",
+                 "Arsenal",
+                 Edit::Manager,
+                 true,
+                 InDialog::Start,
+                 {"ManagerFrm", "SuccessFrm"},
+                 {},
+                 kSuccess,
+                 true},
+        EditCase{"ManagerCancel",
+                 "Arsenal",
+                 Edit::Manager,
+                 true,
+                 InDialog::Cancel,
+                 {"ManagerFrm", "CancelFrm"},
+                 {},
+                 kCancelled,
+                 false},
+        EditCase{"ManagerCloseBox", "Arsenal", Edit::Manager, true, InDialog::CloseBox, {"ManagerFrm"}, {}, "", false}),
     [](const auto& p) { return std::string(p.param.what); });
 
 // An edit that finds nothing to patch: its message, and nothing written.
@@ -165,8 +214,13 @@ TEST_P(EditRefused, SaysWhyAndWritesNothing) {
     replaceSave(bytes);
     open(save_);
     chooseClub(mw::kOptions[0], c.club);
-    pressWhenShown(manager_frm::kName);
-    pressWhenShown(players_frm::kName);
+    for (const std::string_view dialog : {manager_frm::kName, players_frm::kName}) {
+        driver_->on(dialog, [dialog](FrontDriver& driver) {
+            driver.click({dialog, "Command1"});
+            // Closed after its message.
+            EXPECT_FALSE(driver.isOpen(dialog));
+        });
+    }
 
     driver_->click(buttonOf(c.edit));
 
@@ -209,6 +263,25 @@ INSTANTIATE_TEST_SUITE_P(
                                           std::string(messages::kUnknownClubText) + " \"arsenal\"")}}),
     [](const auto& p) { return std::string(p.param.what); });
 
+TEST_F(FrontConformance, AnEditOfAGameThatIsGoneOrIsAFolderSaysWhyAndMakesNothing) {
+    const std::filesystem::path gone = dir_ / "GONE.001";
+    for (const auto& [path, reason] : {std::pair{gone, "does not exist"}, std::pair{dir_.path(), ""}}) {
+        open(path);
+        chooseClub(mw::kOptions[0], "Arsenal");
+        const std::size_t before = driver_->messages().size();
+        driver_->click(mw::kUnlimitedCash);
+        const std::vector<Message> shown = messagesFrom(before);
+        ASSERT_EQ(shown.size(), 1U) << pathText(path);
+        EXPECT_EQ(shown[0].kind, Message::Kind::Exclamation);
+        EXPECT_EQ(shown[0].title, window_texts::kFileErrorTitle);
+        EXPECT_NE(shown[0].text.find(pathText(path)), std::string::npos) << shown[0].text;
+        EXPECT_NE(shown[0].text.find(reason), std::string::npos) << shown[0].text;
+    }
+    EXPECT_TRUE(driver_->formsShown().empty());
+    EXPECT_FALSE(std::filesystem::exists(gone));
+    EXPECT_EQ(saved(), original_);
+}
+
 TEST_F(FrontConformance, EditManagerOnAShortFileLeavesItsDialogStuckUntilClosed) {
     replaceSave(Bytes(1000, 7));
     open(save_);
@@ -223,8 +296,10 @@ TEST_F(FrontConformance, EditManagerOnAShortFileLeavesItsDialogStuckUntilClosed)
         EXPECT_FALSE(driver.enabled(cancel));
         EXPECT_TRUE(driver.visible(bar));
         EXPECT_EQ(driver.progress(bar), 0);
-        // Pressed again, Start does nothing more.
+        // Pressed again, Start does nothing more, nor does Cancel.
         driver.click(start);
+        driver.click(cancel);
+        EXPECT_TRUE(driver.isOpen(manager_frm::kName));
         EXPECT_TRUE(driver.messages().empty());
         driver.closeBox(manager_frm::kName);
     });
@@ -248,8 +323,10 @@ TEST_F(FrontConformance, WhileTheGameRunsEachEditAsksFirstAndNoWritesNothing) {
     for (const Edit edit : {Edit::Cash, Edit::Team, Edit::Manager}) {
         const std::size_t before = driver_->messages().size();
         driver_->answer(false);
+        running_.asked.clear();
         driver_->click(buttonOf(edit));
         EXPECT_EQ(messagesFrom(before), std::vector<Message>{kGameRunning});
+        EXPECT_EQ(running_.asked, std::vector<std::filesystem::path>{save_});
     }
     EXPECT_TRUE(driver_->formsShown().empty());
     EXPECT_EQ(saved(), original_);
@@ -263,6 +340,7 @@ TEST_F(FrontConformance, WhileTheGameRunsEachEditAsksFirstAndNoWritesNothing) {
     EXPECT_EQ(messagesFrom(before), std::vector<Message>{kGameRunning});
     EXPECT_EQ(driver_->formsShown(), (std::vector<std::string>{"ManagerFrm", "SuccessFrm"}));
     EXPECT_EQ(saved(), editedBy(Edit::Manager, save_, original_));
+    EXPECT_TRUE(driver_->enabled(mw::kUndo));
 }
 
 Message undone(std::string_view edit, std::string_view left) {

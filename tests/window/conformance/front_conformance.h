@@ -35,8 +35,13 @@ public:
 // The game running as a case gives it: not at all unless told.
 class GivenRunningGame final : public RunningGameSource {
 public:
-    std::optional<RunningGame> find(const std::filesystem::path& /*savedGame*/) override { return running; }
+    std::optional<RunningGame> find(const std::filesystem::path& savedGame) override {
+        asked.push_back(savedGame);
+        return running;
+    }
     std::optional<RunningGame> running;
+    // The saved games it was asked about, in order.
+    std::vector<std::filesystem::path> asked;
 };
 
 class FrontConformance : public ::testing::Test {
