@@ -97,9 +97,7 @@ public:
         }
         SendMessageW(hwnd, WM_DROPFILES, reinterpret_cast<WPARAM>(dropOf({files.begin(), files.end()})), 0);
     }
-    void closeBox(std::string_view form) override {
-        SendMessageW(shownForm(form), WM_SYSCOMMAND, SC_CLOSE, 0);
-    }
+    void closeBox(std::string_view form) override { SendMessageW(shownForm(form), WM_SYSCOMMAND, SC_CLOSE, 0); }
 
     void answer(bool yes) override { answers_.push_back(yes); }
     void answerFileDialog(std::optional<std::filesystem::path> file) override { files_.push_back(std::move(file)); }
@@ -219,9 +217,9 @@ private:
         dropDown(form, menuItemOf(form, name).menu);
         // Where it is now that the menu has dropped down.
         const MenuItemOf item = menuItemOf(form, name);
-        const bool chosen = item.position >= 0 && (GetMenuState(item.popup, static_cast<UINT>(item.position),
-                                                                MF_BYPOSITION) &
-                                                   (MF_GRAYED | MF_DISABLED | MF_SEPARATOR)) == 0;
+        const bool chosen =
+            item.position >= 0 && (GetMenuState(item.popup, static_cast<UINT>(item.position), MF_BYPOSITION) &
+                                   (MF_GRAYED | MF_DISABLED | MF_SEPARATOR)) == 0;
         SendMessageW(form, WM_EXITMENULOOP, FALSE, 0);
         if (chosen) {
             SendMessageW(form, WM_COMMAND, MAKEWPARAM(GetMenuItemID(item.popup, item.position), 0), 0);
@@ -231,8 +229,7 @@ private:
     // The text beside a menu list's entry while it is selected; empty when
     // it shows none.
     static std::string menuTip(HWND form, HMENU popup, int position) {
-        SendMessageW(form, WM_MENUSELECT,
-                     MAKEWPARAM(GetMenuItemID(popup, position), MF_STRING | MF_HILITE),
+        SendMessageW(form, WM_MENUSELECT, MAKEWPARAM(GetMenuItemID(popup, position), MF_STRING | MF_HILITE),
                      reinterpret_cast<LPARAM>(popup));
         const std::optional<std::wstring> tip = menuTipOf(form);
         SendMessageW(form, WM_EXITMENULOOP, FALSE, 0);
@@ -250,8 +247,7 @@ private:
     [[nodiscard]] static HWND controlIn(HWND form, ControlRef control) {
         HWND hwnd = controlOf(form, control.control);
         if (hwnd == nullptr) {
-            throw std::logic_error("no control " + std::string(control.control) + " on " +
-                                   std::string(control.form));
+            throw std::logic_error("no control " + std::string(control.control) + " on " + std::string(control.form));
         }
         return hwnd;
     }
@@ -262,6 +258,10 @@ private:
         try {
             if (className(window) == win32::kFormClass) {
                 answerForm(window);
+            } else if (HWND owner = GetWindow(window, GW_OWNER); owner != nullptr && isFileDialog(owner)) {
+                // The file dialog's own word on the name typed (answerFileDialog
+                // says so): OK.
+                press(window, IDOK);
             } else if (isFileDialog(window)) {
                 answerFileDialog(window);
             } else {
@@ -293,9 +293,19 @@ private:
             file = std::move(files_.front());
             files_.pop_front();
         }
-        if (file) {
-            chooseInFileDialog(dialog, *file);
-        } else {
+        if (!file) {
+            press(dialog, IDCANCEL);
+            return;
+        }
+        typeFileName(dialog, *file);
+        // Open, pressed here and now: the dialog ends, taking the name, or
+        // stays, having said why it does not (a file that is not there) or
+        // shown the folder named.
+        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+        if (IsWindow(dialog) && IsWindowVisible(dialog)) {
+            ADD_FAILURE() << "the file dialog does not take \"" << narrow(file->wstring())
+                          << "\": a user can choose only a file that is there";
             press(dialog, IDCANCEL);
         }
     }

@@ -1,8 +1,12 @@
-// The native Windows window, in this process: real windows, driven by the
-// messages a user's clicks and typing send, and checked by what the user
-// sees (captions, texts, positions, pixels, message boxes). A second thread
-// answers the modal dialogs and message boxes while the window's thread runs
-// their loops, as a user would.
+// What the native Windows front adds to the window described once, in this
+// process: each form drawn from its data (twips, fonts, colours, pictures, at
+// each resolution), its menus and their tips, modality and the keyboard's
+// return, Escape, the file dialog's types and start folder, accessibility,
+// the manifest. Real windows, driven by the messages a user's clicks and
+// typing send, and checked by what the user sees; a second thread answers the
+// modal dialogs and message boxes while the window's thread runs their loops,
+// as a user would. What every front shows the user, the flows' rules among
+// it, is the conformance cases' (front_conformance_test.cpp).
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -12,7 +16,6 @@
 #include <dlgs.h>
 #include <initguid.h>
 #include <oleacc.h>
-#include <shlobj.h>
 #include <wincodec.h>
 
 #include <array>
@@ -20,7 +23,6 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -29,12 +31,8 @@
 #include <thread>
 #include <vector>
 
-#include "common/messages.h"
 #include "core/club_catalogue.h"
-#include "core/manager_ratings_edit.h"
 #include "core/sample_save.h"
-#include "core/super_team_edit.h"
-#include "core/unlimited_cash_edit.h"
 #include "native_window.h"
 #include "tests/test_support.h"
 #include "ui/edit_dialogs.h"
@@ -53,9 +51,7 @@ namespace {
 using namespace talvane::ui::win32::testing;
 
 using namespace std::chrono_literals;
-using talvane::testing::applied;
 using talvane::testing::Bytes;
-using talvane::testing::dryRunOptions;
 using talvane::testing::readFile;
 using talvane::testing::TempDir;
 
@@ -200,32 +196,14 @@ void expectDrawnAsDescribed(HWND form, const Form& spec, int atDpi = dpi()) {
     }
 }
 
-void expectBox(const SeenBox& seen, const Message& message) {
-    EXPECT_EQ(seen.text, boxText(message.text));
-    if (message.kind == Message::Kind::YesNo) {
-        EXPECT_EQ(seen.icon, L"information");
-        EXPECT_EQ(seen.buttons, (std::vector<int>{IDYES, IDNO}));
-        EXPECT_EQ(seen.defaultButton, IDYES);
-    } else if (message.kind == Message::Kind::Caution) {
-        EXPECT_EQ(seen.icon, L"exclamation");
-        EXPECT_EQ(seen.buttons, (std::vector<int>{IDYES, IDNO}));
-        EXPECT_EQ(seen.defaultButton, IDNO);
-    } else if (message.kind == Message::Kind::Information) {
-        EXPECT_EQ(seen.icon, L"information");
-        EXPECT_EQ(seen.buttons, std::vector<int>{IDOK});
-    } else {
-        EXPECT_EQ(seen.icon, L"exclamation");
-        EXPECT_EQ(seen.buttons, std::vector<int>{IDOK});
-    }
-}
-
 // Waits for the message box, checks it, and answers it.
 void answerBox(const Message& expected, int button) {
     HWND box = waitForWindow(L"#32770", widen(expected.title));
     if (box == nullptr) {
         return;
     }
-    expectBox(readBox(box), expected);
+    const std::optional<Message> seen = messageOf(readBox(box));
+    EXPECT_TRUE(seen == expected) << narrow(windowText(box));
     press(box, button);
 }
 
@@ -503,18 +481,6 @@ public:
     std::optional<std::vector<FoundSavedGame>> games;
 };
 
-// The tooltip that the main window shows a menu item's tip in.
-BOOL CALLBACK findMenuTip(HWND hwnd, LPARAM data) {
-    DWORD process = 0;
-    GetWindowThreadProcessId(hwnd, &process);
-    if (process == GetCurrentProcessId() && className(hwnd) == TOOLTIPS_CLASSW &&
-        GetWindow(hwnd, GW_OWNER) == formWindow(main_window::kName)) {
-        *reinterpret_cast<HWND*>(data) = hwnd;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -547,26 +513,7 @@ protected:
     }
 
     // The user types into the club list's text box, over what it held.
-    void typeClub(std::wstring_view text) const {
-        COMBOBOXINFO parts{};
-        parts.cbSize = sizeof parts;
-        GetComboBoxInfo(control("Combo1"), &parts);
-        SendMessageW(parts.hwndItem, EM_SETSEL, 0, -1);
-        for (const wchar_t c : text) {
-            SendMessageW(parts.hwndItem, WM_CHAR, c, 1);
-        }
-    }
-
-    // The user picks an entry of the club list.
-    void pickClub(std::wstring_view name) const {
-        HWND combo = control("Combo1");
-        const auto index =
-            SendMessageW(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(name.data()));
-        ASSERT_NE(index, CB_ERR) << narrow(name);
-        SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
-        SendMessageW(main_, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(combo), CBN_SELCHANGE),
-                     reinterpret_cast<LPARAM>(combo));
-    }
+    void typeClub(std::wstring_view text) const { typeInto(control("Combo1"), text); }
 
     // Opens the saved game through the file dialog, as the user would.
     void openSavedGame(const std::filesystem::path& path) {
@@ -575,21 +522,11 @@ protected:
             if (dialog == nullptr) {
                 return;
             }
-            HWND name = GetDlgItem(dialog, cmb13);
-            if (name == nullptr || !IsWindowVisible(name)) {
-                name = GetDlgItem(dialog, edt1);
-            }
-            SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.wstring().c_str()));
-            press(dialog, IDOK);
+            chooseInFileDialog(dialog, path);
         });
         choose(L"&Open Saved Game");
         user.finish();
         EXPECT_TRUE(user.done());
-    }
-
-    void chooseClub(Division division, std::wstring_view club) {
-        click(std::array{"Option1", "Option2", "Option3", "Option4"}[static_cast<std::size_t>(division)]);
-        pickClub(club);
     }
 
     Win32Front front_;
@@ -607,17 +544,6 @@ struct Sample {
     explicit Sample(std::string_view club = "Arsenal") {
         EXPECT_TRUE(SampleSave::write(path, *ClubCatalogue::findClub(club)).ok());
         before = readFile(path);
-    }
-
-    // The bytes after an edit: the ones before with the writes of a dry run
-    // of the same edit laid over them.
-    [[nodiscard]] Bytes expectedAfter(const Result<EditOutcome>& dryRun) const {
-        if (!dryRun) {
-            ADD_FAILURE() << describe(dryRun.failure());
-            return before;
-        }
-        EXPECT_FALSE(dryRun->writes.empty());
-        return applied(before, dryRun->writes);
     }
 };
 
@@ -671,53 +597,7 @@ TEST_F(MainWindowTest, IsDrawnAsDescribedAndCentredWithItsFrameAndMenu) {
     }
 }
 
-TEST_F(MainWindowTest, EveryEditFirstAsksForASavedGameThenForAClub) {
-    const Message noFile = Message::exclamation(window_texts::kFileOpenErrorTitle, window_texts::kFileOpenErrorText);
-    const Message noClub = Message::exclamation(window_texts::kEditErrorTitle, window_texts::kEditErrorText);
-    for (const char* button : {"Command1", "Command2", "Command3"}) {
-        SCOPED_TRACE(button);
-        User user([&] { answerBox(noFile, IDOK); });
-        click(button);
-        user.finish();
-        EXPECT_TRUE(user.done());
-    }
-
-    Sample sample;
-    // The manager runs no club: opening the saved game chooses none.
-    sample.before[SampleSave::kManagerBlock - 1] = 0;
-    talvane::testing::writeFile(sample.path, sample.before);
-    openSavedGame(sample.path);
-    // The hidden list still holds "Combo1", yet no club is chosen.
-    for (const char* button : {"Command1", "Command2"}) {
-        SCOPED_TRACE(button);
-        User user([&] { answerBox(noClub, IDOK); });
-        click(button);
-        user.finish();
-    }
-    // A division empties the club text: still no club.
-    click("Option2");
-    {
-        User user([&] { answerBox(noClub, IDOK); });
-        click("Command2");
-    }
-    // "Edit Manager" needs no club; Cancel shows "File edit cancelled." and
-    // leaves the file as it was.
-    {
-        User user([] {
-            HWND dialog = waitForForm(manager_frm::kForm);
-            expectDrawnAsDescribed(dialog, manager_frm::kForm);
-            clickIn(dialog, "Command2");
-            acknowledge(cancel_frm::kForm);
-        });
-        click("Command3");
-        user.finish();
-        EXPECT_TRUE(user.done());
-    }
-    EXPECT_EQ(readFile(sample.path), sample.before);
-}
-
-TEST_F(MainWindowTest, TheFileDialogOffersSavedGamesFirstAndTheChosenGameIsShown) {
-    Sample sample;
+TEST_F(MainWindowTest, TheFileDialogOffersSavedGamesFirst) {
     std::vector<std::wstring> filters;
     LRESULT selected = -1;
     User user([&] {
@@ -725,31 +605,16 @@ TEST_F(MainWindowTest, TheFileDialogOffersSavedGamesFirstAndTheChosenGameIsShown
         if (dialog == nullptr) {
             return;
         }
-        HWND types = GetDlgItem(dialog, cmb1);
-        for (LRESULT i = 0; i < SendMessageW(types, CB_GETCOUNT, 0, 0); ++i) {
-            std::vector<wchar_t> text(
-                static_cast<std::size_t>(SendMessageW(types, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0)) + 1);
-            SendMessageW(types, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.data()));
-            filters.emplace_back(text.data());
+        for (const std::wstring& filter : listEntries(GetDlgItem(dialog, cmb1))) {
+            filters.push_back(filter);
         }
-        selected = SendMessageW(types, CB_GETCURSEL, 0, 0);
-        // Cancelled: nothing changes.
+        selected = SendMessageW(GetDlgItem(dialog, cmb1), CB_GETCURSEL, 0, 0);
         press(dialog, IDCANCEL);
     });
     choose(L"&Open Saved Game");
     user.finish();
     EXPECT_EQ(filters, (std::vector<std::wstring>{L"Dugstone 97 Saved Game (*.00*)", L"All Files (*.*)"}));
     EXPECT_EQ(selected, 0);
-    EXPECT_FALSE(IsWindowVisible(control("Label1")));
-    EXPECT_FALSE(IsWindowVisible(control("Label2")));
-
-    openSavedGame(sample.path);
-    EXPECT_TRUE(IsWindowVisible(control("Label1")));
-    EXPECT_TRUE(IsWindowVisible(control("Label2")));
-    EXPECT_EQ(windowText(control("Label2")), sample.path.wstring());
-    EXPECT_EQ(toolTipOf(control("Label2")), L"");
-    ASSERT_TRUE(flow_.state().savedGame.has_value());
-    EXPECT_EQ(*flow_.state().savedGame, sample.path);
 }
 
 TEST_F(MainWindowTest, APathTooLongForItsBoxIsShortenedInTheMiddleWithTheWholePathInATip) {
@@ -781,225 +646,77 @@ TEST_F(MainWindowTest, APathTooLongForItsBoxIsShortenedInTheMiddleWithTheWholePa
     EXPECT_EQ(toolTipOf(control("Label2")), path.wstring());
 }
 
-TEST_F(MainWindowTest, ADivisionColoursItsButtonAndFillsTheClubListOnce) {
+TEST_F(MainWindowTest, ADivisionColoursItsButton) {
     RECT option;
     GetClientRect(control("Option3"), &option);
     auto background = [&](const char* name) { return pixelAt(control(name), option.right - 2, 2); };
     EXPECT_EQ(background("Option3"), RGB(0, 0, 0));
-
     for (int round = 0; round < 2; ++round) {
         click("Option3");
         EXPECT_EQ(background("Option3"), RGB(192, 192, 255));
         for (const char* other : {"Option1", "Option2", "Option4"}) {
             EXPECT_EQ(background(other), RGB(0, 0, 0)) << other;
         }
-        HWND combo = control("Combo1");
-        EXPECT_TRUE(IsWindowVisible(combo));
-        EXPECT_EQ(windowText(combo), L"");
-        const std::vector<std::string_view> clubs = ClubCatalogue::clubsOf(Division::SecondDivision);
-        ASSERT_EQ(SendMessageW(combo, CB_GETCOUNT, 0, 0), static_cast<LRESULT>(clubs.size()));
-        for (std::size_t i = 0; i < clubs.size(); ++i) {
-            std::vector<wchar_t> text(64);
-            SendMessageW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text.data()));
-            EXPECT_EQ(narrow(text.data()), clubs[i]);
-        }
     }
-    typeClub(L"Reading");
-    EXPECT_EQ(flow_.state().clubText, "Reading");
-    pickClub(L"Wrexham");
-    EXPECT_EQ(flow_.state().clubText, "Wrexham");
 }
 
-TEST_F(MainWindowTest, UnlimitedCashAsksFirstThenPatchesTheMoneyRecord) {
+// Each edit's dialog and each form that tells an outcome, drawn as described:
+// modal over the main window, which takes no input meanwhile, out of the task
+// bar, and destroyed once closed; a dialog closed by its edit still shows the
+// count the edit reached on its bar.
+TEST_F(MainWindowTest, TheEditsDialogsAreDrawnAsDescribedModalOverTheMainWindow) {
     Sample sample;
-    const ClubEntry arsenal = *ClubCatalogue::findClub("Arsenal");
-    const Bytes expected = sample.expectedAfter(UnlimitedCashEdit::run(
-        sample.path, arsenal, [] { return true; }, dryRunOptions()));
-    openSavedGame(sample.path);
-    chooseClub(Division::PremierLeague, L"Arsenal");
-
-    const Message reminder = Message::yesNo(messages::kReminderTitle, messages::kReminderText);
-    {
-        User user([&] {
-            answerBox(reminder, IDNO);
-            acknowledge(cancel_frm::kForm);
-        });
-        click("Command1");
-        user.finish();
-        EXPECT_TRUE(user.done());
-    }
-    EXPECT_EQ(readFile(sample.path), sample.before);
-    {
-        User user([&] {
-            answerBox(reminder, IDYES);
-            acknowledge(success_frm::kForm);
-        });
-        click("Command1");
-        user.finish();
-        EXPECT_TRUE(user.done());
-    }
-    EXPECT_EQ(readFile(sample.path), expected);
-
-    // The window keeps its choices: the same edit again finds no money record
-    // of the old value.
-    {
-        User user([&] {
-            answerBox(reminder, IDYES);
-            answerBox(Message::exclamation(messages::kMoneyNotFoundTitle, messages::kMoneyNotFoundText), IDOK);
-        });
-        click("Command1");
-    }
-    EXPECT_EQ(readFile(sample.path), expected);
-}
-
-TEST_F(MainWindowTest, TheFileMenuListsSavedGamesAsItOpensAndUndoPutsBackAnEdit) {
-    HMENU file = GetSubMenu(GetMenu(main_), 0);
-    const int items = GetMenuItemCount(file);
-    auto entry = [file](int position) {
-        wchar_t text[128] = {};
-        GetMenuStringW(file, static_cast<UINT>(position), text, 128, MF_BYPOSITION);
-        return std::wstring(text);
+    openSavedGame(sample.path);  // Arsenal's, chosen
+    HWND main = main_;
+    const auto modal = [main](HWND dialog, const Form& spec) {
+        expectDrawnAsDescribed(dialog, spec);
+        EXPECT_FALSE(GetWindowLongW(dialog, GWL_EXSTYLE) & WS_EX_APPWINDOW) << spec.name;
+        EXPECT_EQ(GetWindow(dialog, GW_OWNER), main) << spec.name;
+        EXPECT_FALSE(IsWindowEnabled(main)) << spec.name;
     };
-    // A fresh Wine prefix holds no saved games; each opening lists them anew.
-    for (int round = 0; round < 2; ++round) {
-        SendMessageW(main_, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(file), 0);
-        EXPECT_EQ(GetMenuItemCount(file), items + 1);
-        EXPECT_EQ(entry(1), L"(No saved games found)");
-        EXPECT_EQ(GetMenuState(file, 1, MF_BYPOSITION) & MF_GRAYED, static_cast<UINT>(MF_GRAYED));
-    }
-
-    Sample sample;
-    click("Option3");
-    openSavedGame(sample.path);
-    // The club the manager runs is chosen, its division ticked in place of
-    // the one clicked before: the edit runs at once.
-    EXPECT_EQ(SendMessageW(control("Option1"), BM_GETCHECK, 0, 0), BST_CHECKED);
-    EXPECT_EQ(SendMessageW(control("Option3"), BM_GETCHECK, 0, 0), BST_UNCHECKED);
-    EXPECT_EQ(windowText(control("Combo1")), L"Arsenal");
-    EXPECT_EQ(flow_.state().clubText, "Arsenal");
-    {
-        User user([&] {
-            answerBox(Message::yesNo(messages::kReminderTitle, messages::kReminderText), IDYES);
-            acknowledge(success_frm::kForm);
-        });
-        click("Command1");
-        user.finish();
-        EXPECT_TRUE(user.done());
-    }
-    EXPECT_NE(readFile(sample.path), sample.before);
-    EXPECT_EQ(GetMenuState(file, static_cast<UINT>(items - 2), MF_BYPOSITION) & MF_GRAYED, 0U);
-    {
-        User user([] {
-            answerBox(Message::information(window_texts::kUndoTitle,
-                                           "The last edit, Unlimited Cash, is undone: the saved game holds what it "
-                                           "held before.\rNo edit is left to undo."),
-                      IDOK);
-        });
-        choose(L"&Undo Last Edit");
-        user.finish();
-        EXPECT_TRUE(user.done());
-    }
-    EXPECT_EQ(readFile(sample.path), sample.before);
-}
-
-// The game, started from the saved game's folder: Edit Manager first asks,
-// with No the default, and No writes nothing.
-TEST_F(MainWindowTest, WhileTheGameRunsAnEditAsksFirstWithNoTheDefault) {
-    TempDir dir;
-    const std::filesystem::path save = dir / "Dugstone 97" / "Tactics" / "GAME1.001";
-    std::filesystem::create_directories(save.parent_path());
-    ASSERT_TRUE(SampleSave::write(save, *ClubCatalogue::findClub("Arsenal")).ok());
-    const Bytes before = readFile(save);
-    const talvane::testing::RunningProgram game(dir / "Dugstone 97" / "DUG.EXE", dir.path());
-    ASSERT_NE(game.id(), 0U);
-    openSavedGame(save);
-    {
-        User user([] {
-            const Message question = Message::caution(window_texts::kGameRunningTitle, window_texts::kGameRunningText);
-            HWND box = waitForWindow(L"#32770", widen(question.title));
-            if (box == nullptr) {
-                return;
-            }
-            const SeenBox seen = readBox(box);
-            expectBox(seen, question);
-            press(box, seen.defaultButton);
-        });
-        click("Command3");
-        user.finish();
-        EXPECT_TRUE(user.done());
-    }
-    EXPECT_EQ(readFile(save), before);
-}
-
-TEST_F(MainWindowTest, SuperTeamRunsFromItsDialogAndLeavesTheBarAtTheCount) {
-    Sample sample;
-    NoProgress none;
-    const Bytes expected = sample.expectedAfter(
-        SuperTeamEdit::run(sample.path, *ClubCatalogue::findClub("Arsenal"), none, dryRunOptions()));
-    openSavedGame(sample.path);
-    click("Option1");
-    typeClub(L"Arsenal");
-
     LRESULT barAtSuccess = -1;
     bool barShown = false;
-    HWND main = main_;
-    User user([&] {
-        HWND dialog = waitForForm(players_frm::kForm);
-        expectDrawnAsDescribed(dialog, players_frm::kForm);
-        // Modal over the main window, and not in the task bar.
-        EXPECT_FALSE(GetWindowLongW(dialog, GWL_EXSTYLE) & WS_EX_APPWINDOW);
-        EXPECT_EQ(GetWindow(dialog, GW_OWNER), main);
-        EXPECT_FALSE(IsWindowEnabled(main));
-        clickIn(dialog, "Command1");
-        HWND success = waitForForm(success_frm::kForm);
-        // The dialog is closed, its bar showing the count the edit reached.
-        HWND bar = controlOf(dialog, "ProgressBar1");
-        barAtSuccess = SendMessageW(bar, PBM_GETPOS, 0, 0);
-        barShown = hasStyle(bar, WS_VISIBLE);
-        clickIn(success, "Command1");
-    });
-    click("Command2");
-    user.finish();
-    EXPECT_TRUE(user.done());
-    EXPECT_EQ(barAtSuccess, static_cast<LRESULT>(SampleSave::kPlayerRecords));
-    EXPECT_TRUE(barShown);
-    EXPECT_EQ(readFile(sample.path), expected);
-    EXPECT_TRUE(IsWindowEnabled(main_));
-    EXPECT_EQ(formWindow(players_frm::kName), nullptr) << "the dialog is destroyed once closed";
-
-    // Another club's saved game: not its manager.
-    pickClub(L"Chelsea");
     {
-        User other([] {
+        User user([&] {
             HWND dialog = waitForForm(players_frm::kForm);
+            modal(dialog, players_frm::kForm);
             clickIn(dialog, "Command1");
-            answerBox(Message::exclamation(messages::kNotManagerTitle, messages::kNotManagerText), IDOK);
+            HWND success = waitForForm(success_frm::kForm);
+            modal(success, success_frm::kForm);
+            HWND bar = controlOf(dialog, "ProgressBar1");
+            barAtSuccess = SendMessageW(bar, PBM_GETPOS, 0, 0);
+            barShown = hasStyle(bar, WS_VISIBLE);
+            clickIn(success, "Command1");
         });
         click("Command2");
-        other.finish();
-        EXPECT_TRUE(other.done());
+        user.finish();
+        EXPECT_TRUE(user.done());
     }
-    EXPECT_EQ(readFile(sample.path), expected);
-}
-
-TEST_F(MainWindowTest, EditManagerPatchesTheRatingsAndAShortFileLeavesTheDialogStuckUntilClosed) {
-    Sample sample;
-    NoProgress none;
-    const Bytes expected = sample.expectedAfter(ManagerRatingsEdit::run(sample.path, none, dryRunOptions()));
-    openSavedGame(sample.path);
+    EXPECT_EQ(barAtSuccess, static_cast<LRESULT>(SampleSave::kPlayerRecords));
+    EXPECT_TRUE(barShown);
     {
-        User user([] {
+        User user([&] {
             HWND dialog = waitForForm(manager_frm::kForm);
-            clickIn(dialog, "Command1");
-            acknowledge(success_frm::kForm);
+            modal(dialog, manager_frm::kForm);
+            clickIn(dialog, "Command2");  // Cancel
+            HWND cancelled = waitForForm(cancel_frm::kForm);
+            modal(cancelled, cancel_frm::kForm);
+            clickIn(cancelled, "Command1");
         });
         click("Command3");
         user.finish();
         EXPECT_TRUE(user.done());
     }
-    EXPECT_EQ(readFile(sample.path), expected);
+    EXPECT_TRUE(IsWindowEnabled(main_));
+    for (const Form* form : {&players_frm::kForm, &success_frm::kForm, &manager_frm::kForm, &cancel_frm::kForm}) {
+        EXPECT_EQ(formWindow(form->name), nullptr) << form->name << " is destroyed once closed";
+    }
+}
 
-    // A file that ends before the ratings' window.
+// An edit dialog left stuck by a short file (Start and Cancel disabled) has
+// no control with the keyboard; Escape, as the keyboard sends it, is its
+// close box all the same.
+TEST_F(MainWindowTest, EscapeClosesAnEditDialogThatAShortFileLeftStuck) {
     TempDir dir;
     const std::filesystem::path shortGame = dir / "SHORT.001";
     talvane::testing::writeFile(shortGame, Bytes(1000, 7));
@@ -1008,19 +725,14 @@ TEST_F(MainWindowTest, EditManagerPatchesTheRatingsAndAShortFileLeavesTheDialogS
     User user([&] {
         HWND dialog = waitForForm(manager_frm::kForm);
         HWND start = controlOf(dialog, "Command1");
-        HWND cancel = controlOf(dialog, "Command2");
         HWND bar = controlOf(dialog, "ProgressBar1");
         PostMessageW(start, BM_CLICK, 0, 0);
-        const auto deadline = std::chrono::steady_clock::now() + kPatience;
-        while (IsWindowEnabled(start) && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(20ms);
-        }
-        std::this_thread::sleep_for(300ms);
-        stuck = IsWindowVisible(dialog) && !IsWindowEnabled(start) && !IsWindowEnabled(cancel) &&
-                IsWindowVisible(bar) && SendMessageW(bar, PBM_GETPOS, 0, 0) == 0 &&
-                SendMessageW(bar, PBM_GETRANGE, FALSE, 0) == 2000;
-        // No control has the focus now; Escape is the close box all the
-        // same: it closes the dialog, showing nothing.
+        // Start is disabled as its handler begins; a message sent to the
+        // dialog is handled once the handler has returned to the loop.
+        waitUntil([start] { return !IsWindowEnabled(start); });
+        SendMessageW(dialog, WM_NULL, 0, 0);
+        stuck = IsWindowVisible(dialog) && !IsWindowEnabled(start) && !IsWindowEnabled(controlOf(dialog, "Command2")) &&
+                SendMessageW(bar, PBM_GETRANGE, FALSE, 0) == manager_frm::kProgressMaximum;
         pressKey(VK_ESCAPE);
         if (!waitUntil([dialog] { return !IsWindow(dialog); })) {
             ADD_FAILURE() << "Escape left the stuck dialog open";
@@ -1111,43 +823,6 @@ TEST_F(MainWindowTest, DrawsItsPicturesSharp) {
     expectSharpLogo(main_, dpi());
 }
 
-TEST_F(MainWindowTest, ASavedGameDroppedOnTheWindowIsOpenedAndOneThatIsNotGetsAMessage) {
-    EXPECT_EQ(GetWindowLongW(main_, GWL_EXSTYLE) & WS_EX_ACCEPTFILES, WS_EX_ACCEPTFILES);
-    Sample sample;
-    SendMessageW(main_, WM_DROPFILES, reinterpret_cast<WPARAM>(dropOf({sample.path})), 0);
-    ASSERT_TRUE(flow_.state().savedGame.has_value());
-    EXPECT_EQ(*flow_.state().savedGame, sample.path);
-    EXPECT_TRUE(IsWindowVisible(control("Label2")));
-    EXPECT_EQ(windowText(control("Label2")), sample.path.wstring());
-    // The club the manager runs, as the File menu chooses it.
-    EXPECT_EQ(SendMessageW(control("Option1"), BM_GETCHECK, 0, 0), BST_CHECKED);
-    EXPECT_EQ(windowText(control("Combo1")), L"Arsenal");
-
-    // A folder: a message, and the window stays as it was.
-    TempDir elsewhere;
-    {
-        User user([&elsewhere] {
-            HWND box = waitForWindow(L"#32770", L"Open Saved Game");
-            if (box == nullptr) {
-                return;
-            }
-            const SeenBox seen = readBox(box);
-            EXPECT_EQ(seen.icon, L"exclamation");
-            EXPECT_TRUE(seen.text.starts_with(L"This is not a saved game that can be opened:\r\n\"" +
-                                              elsewhere.path().wstring() + L"\""))
-                << narrow(seen.text);
-            press(box, IDOK);
-        });
-        SendMessageW(main_, WM_DROPFILES, reinterpret_cast<WPARAM>(dropOf({elsewhere.path()})), 0);
-        user.finish();
-        EXPECT_TRUE(user.done());
-    }
-    EXPECT_EQ(*flow_.state().savedGame, sample.path);
-    EXPECT_EQ(windowText(control("Label2")), sample.path.wstring());
-    EXPECT_TRUE(std::filesystem::is_empty(elsewhere.path()));
-    EXPECT_EQ(readFile(sample.path), sample.before);
-}
-
 TEST_F(MainWindowTest, TheKeyboardGoesBackToTheControlThatOpenedADialog) {
     // A message box.
     SetFocus(control("Command2"));
@@ -1182,7 +857,9 @@ TEST_F(MainWindowTest, TheKeyboardGoesBackToTheControlThatOpenedADialog) {
     EXPECT_EQ(readFile(sample.path), sample.before);
 }
 
-TEST_F(MainWindowTest, TheFileMenuKeepsItsNumbersAndShowsEachFullPathBesideIt) {
+// Selecting a saved game of the File menu shows its full path beside it, in
+// a tip of the window's own; leaving the menu hides it.
+TEST_F(MainWindowTest, TheFileMenuShowsEachSavedGamesFullPathBesideIt) {
     Sample sample;
     const auto noon = std::chrono::sys_days{std::chrono::year{2026} / 12 / 14} + std::chrono::hours{12};
     const auto game = [&](const std::filesystem::path& path, std::chrono::sys_seconds changed) {
@@ -1196,81 +873,24 @@ TEST_F(MainWindowTest, TheFileMenuKeepsItsNumbersAndShowsEachFullPathBesideIt) {
     const std::filesystem::path other = sample.dir / "GAME2.002";
     savedGames_.games = {game(sample.path, noon), game(other, noon - std::chrono::hours{1})};
     HMENU file = GetSubMenu(GetMenu(main_), 0);
-    const auto entry = [file](int position) {
-        wchar_t text[128] = {};
-        GetMenuStringW(file, static_cast<UINT>(position), text, 128, MF_BYPOSITION);
-        return std::wstring(text);
-    };
     SendMessageW(main_, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(file), 0);
-    EXPECT_TRUE(entry(1).starts_with(L"&1 GAME1.001")) << narrow(entry(1));
-    EXPECT_TRUE(entry(2).starts_with(L"&2 GAME2.002")) << narrow(entry(2));
-    EXPECT_EQ(entry(4), L"&Back Up Saved Game");
-    EXPECT_EQ(GetMenuState(file, 4, MF_BYPOSITION) & MF_GRAYED, static_cast<UINT>(MF_GRAYED));
-
-    // GAME2 is now the newest: it keeps its number all the same.
-    savedGames_.games = {game(other, noon + std::chrono::hours{1}), game(sample.path, noon)};
-    SendMessageW(main_, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(file), 0);
-    EXPECT_TRUE(entry(1).starts_with(L"&1 GAME1.001")) << narrow(entry(1));
-    EXPECT_TRUE(entry(2).starts_with(L"&2 GAME2.002")) << narrow(entry(2));
-
-    // Selecting an entry shows its full path beside it; leaving the menu
-    // hides it.
-    const auto tip = [this]() -> std::pair<std::wstring, bool> {
-        HWND found = nullptr;
-        EnumWindows(&findMenuTip, reinterpret_cast<LPARAM>(&found));
-        if (found == nullptr) {
-            return {L"", false};
-        }
-        std::vector<wchar_t> text(4096, L'\0');
-        TTTOOLINFOW tool{};
-        tool.cbSize = sizeof tool;
-        tool.hwnd = main_;
-        tool.uId = 0;
-        tool.lpszText = text.data();
-        SendMessageW(found, TTM_GETTEXTW, text.size(), reinterpret_cast<LPARAM>(&tool));
-        return {text.data(), IsWindowVisible(found) != FALSE};
-    };
-    for (const auto& [position, path] : {std::pair{1, sample.path}, std::pair{2, other}}) {
+    ASSERT_TRUE(menuEntry(file, 2).starts_with(L"&2 GAME2.002")) << narrow(menuEntry(file, 2));
+    const auto select = [this, file](int position) {
         SendMessageW(main_, WM_MENUSELECT, MAKEWPARAM(GetMenuItemID(file, position), MF_STRING | MF_HILITE),
                      reinterpret_cast<LPARAM>(file));
         settle();
-        const auto [text, shown] = tip();
-        EXPECT_EQ(text, path.wstring());
-        EXPECT_TRUE(shown);
+    };
+    for (const auto& [position, path] : {std::pair{1, sample.path}, std::pair{2, other}}) {
+        select(position);
+        EXPECT_EQ(menuTipOf(main_), path.wstring());
     }
     // Open Saved Game has no tip.
-    SendMessageW(main_, WM_MENUSELECT, MAKEWPARAM(GetMenuItemID(file, 0), MF_STRING | MF_HILITE),
-                 reinterpret_cast<LPARAM>(file));
-    settle();
-    EXPECT_FALSE(tip().second);
-    SendMessageW(main_, WM_MENUSELECT, MAKEWPARAM(GetMenuItemID(file, 1), MF_STRING | MF_HILITE),
-                 reinterpret_cast<LPARAM>(file));
+    select(0);
+    EXPECT_EQ(menuTipOf(main_), std::nullopt);
+    select(1);
     SendMessageW(main_, WM_EXITMENULOOP, FALSE, 0);
     settle();
-    EXPECT_FALSE(tip().second);
-
-    // Choosing the second opens GAME2, whose number it kept.
-    SendMessageW(main_, WM_COMMAND, MAKEWPARAM(GetMenuItemID(file, 2), 0), 0);
-    ASSERT_TRUE(flow_.state().savedGame.has_value());
-    EXPECT_EQ(*flow_.state().savedGame, other);
-}
-
-TEST_F(MainWindowTest, BackUpSavedGameCopiesTheChosenGameBesideIt) {
-    Sample sample;
-    openSavedGame(sample.path);
-    const std::filesystem::path copy = sample.dir / "GAME1.001.bak";
-    {
-        User user([&copy] {
-            answerBox(
-                Message::information("Back Up Saved Game", "The saved game is copied to:\r" + narrow(copy.wstring())),
-                IDOK);
-        });
-        choose(L"&Back Up Saved Game");
-        user.finish();
-        EXPECT_TRUE(user.done());
-    }
-    EXPECT_EQ(readFile(copy), sample.before);
-    EXPECT_EQ(readFile(sample.path), sample.before);
+    EXPECT_EQ(menuTipOf(main_), std::nullopt);
 }
 
 // What a screen reader is told of a window's client area.
@@ -1401,12 +1021,6 @@ TEST_F(MainWindowTest, AScreenReaderHearsTheDivisionButtonsAsOneGroupThatDrawsNo
     EXPECT_TRUE(shown.bytes == hidden.bytes);
 }
 
-TEST_F(MainWindowTest, ExitClosesTheWindow) {
-    choose(L"E&xit");
-    EXPECT_FALSE(IsWindow(main_));
-    EXPECT_EQ(formWindow(main_window::kName), nullptr);
-}
-
 // The background picture is read from "\Program Files\Talvane\wallpapr1.bmp"
 // on the current drive; under Wine that drive is the test prefix's own C:.
 TEST(MainWindowBackground, IsTheFixedPictureFileWhenPresent) {
@@ -1507,13 +1121,11 @@ TEST_P(AtEachResolution, EveryFormIsItsTwipsWithItsTextsWithinAndSharpPictures) 
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     wchar_t self[MAX_PATH] = {};
     GetModuleFileNameW(nullptr, self, MAX_PATH);
-    const std::array<std::string_view, 9> tests{
+    const std::array<std::string_view, 7> tests{
         "Resolution.IsTheOneThisProgramWasStartedAt",
         "MainWindowTest.IsDrawnAsDescribedAndCentredWithItsFrameAndMenu",
         "MainWindowTest.AboutBoxFromTheHelpMenu",
-        "MainWindowTest.SuperTeamRunsFromItsDialogAndLeavesTheBarAtTheCount",
-        "MainWindowTest.EditManagerPatchesTheRatingsAndAShortFileLeavesTheDialogStuckUntilClosed",
-        "MainWindowTest.UnlimitedCashAsksFirstThenPatchesTheMoneyRecord",
+        "MainWindowTest.TheEditsDialogsAreDrawnAsDescribedModalOverTheMainWindow",
         "MainWindowTest.IsLaidOutAgainOnAMonitorOfAnotherResolution",
         "MainWindowTest.ADialogIsLaidOutAgainOnAMonitorOfAnotherResolution",
         "MainWindowTest.DrawsItsPicturesSharp",

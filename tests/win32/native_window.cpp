@@ -288,12 +288,16 @@ bool isFileDialog(HWND dialog) {
     return GetDlgItem(dialog, cmb1) != nullptr;
 }
 
-void chooseInFileDialog(HWND dialog, const std::filesystem::path& file) {
+void typeFileName(HWND dialog, const std::filesystem::path& file) {
     HWND name = GetDlgItem(dialog, cmb13);
     if (name == nullptr || !IsWindowVisible(name)) {
         name = GetDlgItem(dialog, edt1);
     }
     SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(file.wstring().c_str()));
+}
+
+void chooseInFileDialog(HWND dialog, const std::filesystem::path& file) {
+    typeFileName(dialog, file);
     press(dialog, IDOK);
 }
 

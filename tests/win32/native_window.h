@@ -78,6 +78,8 @@ std::wstring boxText(std::string_view text);
 std::optional<Message> messageOf(const SeenBox& seen);
 // Whether the window is a file dialog (the common dialog to open a file).
 bool isFileDialog(HWND dialog);
+// Types the file's name into the file dialog's box for it.
+void typeFileName(HWND dialog, const std::filesystem::path& file);
 // Types the file's name into the file dialog and presses its Open button.
 void chooseInFileDialog(HWND dialog, const std::filesystem::path& file);
 
