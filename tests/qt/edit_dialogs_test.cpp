@@ -14,7 +14,6 @@
 
 #include "core/manager_ratings_edit.h"
 #include "core/sample_save.h"
-#include "core/super_team_edit.h"
 #include "qt_test_support.h"
 #include "ui/edit_dialogs.h"
 #include "ui/qt/form.h"
@@ -104,8 +103,8 @@ class EditDialogsTest : public QObject {
 private slots:
     void dialogsLookAsDrawn();
     void editManagerBarShowsTheBytesRead();
-    void superTeamPatchesEveryRecord_data();
-    void superTeamPatchesEveryRecord();
+    void superTeamBarShowsTheRecordsPatched_data();
+    void superTeamBarShowsTheRecordsPatched();
 };
 
 void EditDialogsTest::dialogsLookAsDrawn() {
@@ -177,7 +176,7 @@ void EditDialogsTest::editManagerBarShowsTheBytesRead() {
     QCOMPARE(slice(save.read(), kRatingBlockAt, 11), kRatedBlock);
 }
 
-void EditDialogsTest::superTeamPatchesEveryRecord_data() {
+void EditDialogsTest::superTeamBarShowsTheRecordsPatched_data() {
     QTest::addColumn<int>("records");
     QTest::addColumn<int>("bar");
     QTest::newRow("sample") << 16 << 16;
@@ -187,10 +186,9 @@ void EditDialogsTest::superTeamPatchesEveryRecord_data() {
     QTest::newRow("thirty-five") << 35 << 30;
 }
 
-void EditDialogsTest::superTeamPatchesEveryRecord() {
+void EditDialogsTest::superTeamBarShowsTheRecordsPatched() {
     QFETCH(int, records);
     QFETCH(int, bar);
-    const ClubEntry arsenal = club("Arsenal");
     const SaveFile save(arsenalWithRecords(static_cast<std::uint32_t>(records)));
     Window window(save.path());
     const Run run = runDialog(window, window.main.Command2, "PlayersFrm");
@@ -198,19 +196,8 @@ void EditDialogsTest::superTeamPatchesEveryRecord() {
     QCOMPARE(run.seen, (QStringList{"PlayersFrm", "SuccessFrm"}));
     QVERIFY(run.dialogHiddenAtSuccess);
     QCOMPARE(run.barAtSuccess, bar);
-    const Bytes after = save.read();
-    const Bytes superStats(SuperTeamEdit::kSuperStats.begin(), SuperTeamEdit::kSuperStats.end());
-    for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(std::max(records, 16)); ++i) {
-        const FilePosition at = recordAt(arsenal, i);
-        if (std::cmp_less(i, records)) {
-            QCOMPARE(slice(after, at + 3, 13), superStats);
-        } else {
-            QCOMPARE(slice(after, at, 16), slice(save.original(), at, 16));
-        }
-    }
-    const auto changed = changedPositions(save.original(), after);
-    QVERIFY(changed.size() <= static_cast<std::size_t>(records) * 13);
-    QVERIFY(records == 0 || changed.size() > static_cast<std::size_t>(records) * 10);
+    // What the records become is the core's (tests/core/team_test.cpp).
+    QCOMPARE(save.read() != save.original(), records > 0);
 }
 
 QTEST_MAIN(EditDialogsTest)
