@@ -349,6 +349,14 @@ INSTANTIATE_TEST_SUITE_P(MainWindow, UndoRefused,
                                             Bytes longer = edited;
                                             longer.push_back(0);
                                             writeFile(save, longer);
+                                        }},
+                             // The game saved over it, of the same length: every byte the
+                             // edit wrote holds what it wrote, another does not.
+                             ChangeCase{"SavedOverSince",
+                                        [](const fs::path& save, const Bytes& edited) {
+                                            Bytes changed = edited;
+                                            changed.back() ^= 1;
+                                            writeFile(save, changed);
                                         }}),
                          [](const auto& p) { return std::string(p.param.what); });
 
