@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <thread>
@@ -232,15 +233,18 @@ void acknowledge(const Form& spec) {
     clickIn(form, "Command1");
 }
 
-// A key pressed and released by the user, as the keyboard sends it: to the
+// Keys pressed and released by the user, as the keyboard sends them: to the
 // window with the focus, or to the active window when none has it.
-void pressKey(WORD key) {
-    std::array<INPUT, 2> input{};
-    for (INPUT& i : input) {
-        i.type = INPUT_KEYBOARD;
-        i.ki.wVk = key;
+// The keys are pressed in order and released in the reverse order.
+void pressKeys(std::initializer_list<WORD> keys) {
+    std::vector<INPUT> input(2 * keys.size());
+    std::size_t at = 0;
+    for (const WORD key : keys) {
+        input[at].type = input[input.size() - 1 - at].type = INPUT_KEYBOARD;
+        input[at].ki.wVk = input[input.size() - 1 - at].ki.wVk = key;
+        input[input.size() - 1 - at].ki.dwFlags = KEYEVENTF_KEYUP;
+        ++at;
     }
-    input[1].ki.dwFlags = KEYEVENTF_KEYUP;
     SendInput(static_cast<UINT>(input.size()), input.data(), sizeof(INPUT));
 }
 
@@ -733,7 +737,7 @@ TEST_F(MainWindowTest, EscapeClosesAnEditDialogThatAShortFileLeftStuck) {
         SendMessageW(dialog, WM_NULL, 0, 0);
         stuck = IsWindowVisible(dialog) && !IsWindowEnabled(start) && !IsWindowEnabled(controlOf(dialog, "Command2")) &&
                 SendMessageW(bar, PBM_GETRANGE, FALSE, 0) == manager_frm::kProgressMaximum;
-        pressKey(VK_ESCAPE);
+        pressKeys({VK_ESCAPE});
         if (!waitUntil([dialog] { return !IsWindow(dialog); })) {
             ADD_FAILURE() << "Escape left the stuck dialog open";
             PostMessageW(dialog, WM_CLOSE, 0, 0);
@@ -854,6 +858,67 @@ TEST_F(MainWindowTest, TheKeyboardGoesBackToTheControlThatOpenedADialog) {
     }
     settle();
     EXPECT_EQ(GetFocus(), control("Command3"));
+    EXPECT_EQ(readFile(sample.path), sample.before);
+}
+
+// The menus' shortcuts, pressed as the keyboard sends them while the program
+// runs its loop: in the club list's text box Ctrl+Z undoes the typing there,
+// and leaves the edit; elsewhere it is Undo Last Edit. Ctrl+O opens the file
+// dialog.
+TEST_F(MainWindowTest, TheMenusShortcutsChooseTheirItemsButCtrlZUndoesTypingInTheClubList) {
+    Sample sample;
+    openSavedGame(sample.path);  // Arsenal's, chosen
+    {
+        User user([] {
+            clickIn(waitForForm(manager_frm::kForm), "Command1");
+            acknowledge(success_frm::kForm);
+        });
+        click("Command3");
+    }
+    const Bytes edited = readFile(sample.path);
+    ASSERT_NE(edited, sample.before);
+    HWND combo = control("Combo1");
+    COMBOBOXINFO parts{};
+    parts.cbSize = sizeof parts;
+    GetComboBoxInfo(combo, &parts);
+    SetForegroundWindow(main_);
+    SetFocus(parts.hwndItem);
+    typeClub(L"Chelsea");
+    ASSERT_EQ(windowText(combo), L"Chelsea");
+
+    const DWORD windowThread = GetCurrentThreadId();
+    const auto focus = [windowThread] {
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
+        GetGUIThreadInfo(windowThread, &info);
+        return info.hwndFocus;
+    };
+    HWND main = main_;
+    bool typingUndone = false;
+    Bytes afterTypingUndone;
+    User user([&] {
+        pressKeys({VK_CONTROL, 'Z'});
+        typingUndone = waitUntil([combo] { return windowText(combo) == L"Arsenal"; });
+        afterTypingUndone = readFile(sample.path);
+        pressKeys({VK_TAB});
+        waitUntil([&] { return focus() != nullptr && focus() != parts.hwndItem; });
+        pressKeys({VK_CONTROL, 'Z'});
+        answerBox(Message::information(window_texts::kUndoTitle, std::string(window_texts::kUndoneTextBefore) +
+                                                                     "Edit Manager" +
+                                                                     std::string(window_texts::kUndoneTextAfter) +
+                                                                     "\r" + std::string(window_texts::kNoneLeftToUndo)),
+                  IDOK);
+        pressKeys({VK_CONTROL, 'O'});
+        if (HWND dialog = waitForWindow(L"#32770", L"Open")) {
+            press(dialog, IDCANCEL);
+            waitUntil([dialog] { return !IsWindow(dialog); });
+        }
+        PostMessageW(main, WM_CLOSE, 0, 0);
+    });
+    front_.run();
+    user.finish();
+    EXPECT_TRUE(typingUndone) << narrow(windowText(combo));
+    EXPECT_EQ(afterTypingUndone, edited);
     EXPECT_EQ(readFile(sample.path), sample.before);
 }
 
