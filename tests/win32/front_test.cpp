@@ -1,12 +1,13 @@
 // What the native Windows front adds to the window described once, in this
 // process: each form drawn from its data (twips, fonts, colours, pictures, at
-// each resolution), its menus and their tips, modality and the keyboard's
-// return, Escape, the file dialog's types and start folder, accessibility,
-// the manifest. Real windows, driven by the messages a user's clicks and
-// typing send, and checked by what the user sees; a second thread answers the
-// modal dialogs and message boxes while the window's thread runs their loops,
-// as a user would. What every front shows the user, the flows' rules among
-// it, is the conformance cases' (front_conformance_test.cpp).
+// each resolution), its menus, their tips and shortcuts, modality and the
+// keyboard's return, Escape, the file dialog's types and start folder, the
+// running game as this system shows it, accessibility, the manifest. Real
+// windows, driven by the messages a user's clicks and typing send, and
+// checked by what the user sees; a second thread answers the modal dialogs
+// and message boxes while the window's thread runs their loops, as a user
+// would. What every front shows the user, the flows' rules among it, is the
+// conformance cases' (front_conformance_test.cpp).
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -662,6 +663,36 @@ TEST_F(MainWindowTest, ADivisionColoursItsButton) {
             EXPECT_EQ(background(other), RGB(0, 0, 0)) << other;
         }
     }
+}
+
+// The game started from the saved game's folder, found as the window looks
+// at this system's running programs (under Wine, its own): Edit Manager first
+// asks, with No the default, and No writes nothing.
+TEST_F(MainWindowTest, WhileTheGameRunsAnEditAsksFirstWithNoTheDefault) {
+    TempDir dir;
+    const std::filesystem::path save = dir / "Dugstone 97" / "Tactics" / "GAME1.001";
+    std::filesystem::create_directories(save.parent_path());
+    ASSERT_TRUE(SampleSave::write(save, *ClubCatalogue::findClub("Arsenal")).ok());
+    const Bytes before = readFile(save);
+    const talvane::testing::RunningProgram game(dir / "Dugstone 97" / "DUG.EXE", dir.path());
+    ASSERT_NE(game.id(), 0U);
+    openSavedGame(save);
+    {
+        User user([] {
+            const Message question = Message::caution(window_texts::kGameRunningTitle, window_texts::kGameRunningText);
+            HWND box = waitForWindow(L"#32770", widen(question.title));
+            if (box == nullptr) {
+                return;
+            }
+            const SeenBox seen = readBox(box);
+            EXPECT_TRUE(messageOf(seen) == question) << narrow(seen.text);
+            press(box, seen.defaultButton);
+        });
+        click("Command3");
+        user.finish();
+        EXPECT_TRUE(user.done());
+    }
+    EXPECT_EQ(readFile(save), before);
 }
 
 // Each edit's dialog and each form that tells an outcome, drawn as described:
