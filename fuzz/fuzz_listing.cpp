@@ -23,7 +23,7 @@ namespace {
     std::abort();
 }
 
-talvane::cli::CliResult<talvane::cli::Listing> readText(const std::string& text) {
+talvane::cli::CliResult<talvane::EditListing> readText(const std::string& text) {
     std::istringstream in(text);
     return talvane::cli::readListingOf(in, "listing");
 }
@@ -57,13 +57,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         return 0;
     }
-    const talvane::cli::Listing& listing = *read;
+    const talvane::EditListing& listing = *read;
     const std::vector<talvane::ByteWrite>& writes = listing.writes;
     if (writes.empty()) {
         fail("a listing of no writes was taken");
     }
-    if ((listing.version == 2) != listing.savedGame.has_value()) {
-        fail("a listing's version and its saved game disagree");
+    if (listing.length.has_value() != listing.checksum.has_value() || listing.identity ||
+        (!listing.state() && !listing.name.empty())) {
+        fail("a listing names part of a saved game's state, or a file");
     }
     // One write per line that starts with "write".
     std::size_t writeLines = 0;
@@ -90,17 +91,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Printed again, it reads back the same; without its closing line, or
     // without its last write, it is refused.
     std::ostringstream printed;
-    if (listing.savedGame) {
-        talvane::cli::writeListing(printed, writes, *listing.savedGame);
-    } else {
-        talvane::cli::writeListing(printed, writes);
-    }
+    talvane::cli::writeListing(printed, listing);
     const std::string whole = "Patched\n" + printed.str();
     const auto again = readText(whole);
-    const talvane::cli::Listing* read2 = again ? &*again : nullptr;
-    if (read2 == nullptr || !sameWrites(read2->writes, writes) || read2->version != listing.version ||
-        (listing.savedGame &&
-         (read2->savedGame->name != listing.savedGame->name || read2->savedGame->state != listing.savedGame->state))) {
+    const talvane::EditListing* read2 = again ? &*again : nullptr;
+    if (read2 == nullptr || !sameWrites(read2->writes, writes) || read2->state() != listing.state() ||
+        read2->name != listing.name) {
         fail("the listing printed again does not read back the same");
     }
     const std::size_t closing = whole.rfind(talvane::cli::kListingEnd);
@@ -111,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (readText(whole.substr(0, lastWrite) + whole.substr(closing))) {
         fail("a listing without its last write was taken");
     }
-    if (listing.version == 2) {
+    if (listing.state()) {
         // The last write's old value changed by one: the checksum no longer
         // matches.
         const std::size_t was = whole.rfind(" (was ") + 6;

@@ -4,40 +4,36 @@
 
 namespace talvane::ui {
 
-EditOptions EditJournal::recording() {
-    noted_.reset();
+EditOptions EditJournal::recording() const {
     EditOptions options;
     options.opener = opener_;
-    options.beforeCommit = [this](const SavedGameFile& file) -> Result<void> {
-        noted_ = Noted{file.identity(), file.length(), file.writes()};
-        return {};
-    };
+    options.noteState = true;
     return options;
 }
 
 void EditJournal::record(std::string_view edit, const std::filesystem::path& savedGame,
                          const Result<EditOutcome>& outcome) {
-    std::optional<Noted> noted = std::exchange(noted_, std::nullopt);
-    if (!noted) {
-        return;
-    }
     if (!outcome) {
         // Failed partway: what it set out to write is what may need undoing.
-        if (outcome.failure().partlyWritten) {
-            records_.push_back(
-                EditRecord{std::string(edit), savedGame, noted->identity, noted->length, std::move(noted->writes)});
+        if (const auto& partial = outcome.failure().partialEdit) {
+            records_.push_back(EditRecord{std::string(edit), savedGame, *partial});
         }
         return;
     }
-    if (!outcome->patched() || outcome->writes.empty()) {
+    if (!outcome->patched() || outcome->writes.empty() || outcome->changesNothing()) {
         return;
     }
-    records_.push_back(EditRecord{std::string(edit), savedGame, noted->identity, noted->length, outcome->writes});
+    EditListing listing{
+        .name = pathToUtf8(savedGame.filename()), .identity = outcome->identity, .writes = outcome->writes};
+    if (outcome->state) {
+        listing.length = outcome->state->length;
+        listing.checksum = outcome->state->checksum;
+    }
+    records_.push_back(EditRecord{std::string(edit), savedGame, std::move(listing)});
 }
 
 void EditJournal::forget() {
     records_.clear();
-    noted_.reset();
 }
 
 Result<EditJournal::Undo> EditJournal::undoLast() {
@@ -45,20 +41,9 @@ Result<EditJournal::Undo> EditJournal::undoLast() {
         return Undo::Undone;
     }
     const EditRecord& last = records_.back();
-    bool replaced = false;
     EditOptions options;
     options.opener = opener_;
-    options.beforeCommit = [&last, &replaced](const SavedGameFile& file) -> Result<void> {
-        if (file.identity() != last.identity || file.length() != last.length) {
-            replaced = true;
-            return FileFailure{last.savedGame, "is not the file that was edited", false};
-        }
-        return {};
-    };
-    const Result<RevertOutcome> reverted = RevertEdit::run(last.savedGame, last.writes, options);
-    if (replaced) {
-        return Undo::ChangedSince;
-    }
+    const Result<RevertOutcome> reverted = RevertEdit::run(last.savedGame, last.listing, options);
     if (!reverted) {
         return reverted.failure();
     }

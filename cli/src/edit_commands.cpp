@@ -113,7 +113,7 @@ Handled printReport(const CliResult<EditReport>& result, Context& context) {
             out << "Dry run: nothing was written.\n";
         }
         if ((report.dryRun || toStandardOutput) && outcome.patched()) {
-            writeListing(out, outcome.writes);
+            writeListing(out, EditListing{.writes = outcome.writes});
         }
     }
     const messages::OutcomeMessage message = messages::outcomeMessage(report.edit, outcome.kind);
@@ -201,7 +201,10 @@ private:
 std::string listingText(const SavedGameFile& file, const FileState& state, const LastReport* records) {
     std::ostringstream text;
     printOutcomeLine(text, EditOutcome::Kind::Patched, records != nullptr, records != nullptr ? records->value() : 0);
-    writeListing(text, file.writes(), ListedSavedGame{pathToUtf8(file.path().filename()), state});
+    writeListing(text, EditListing{.name = pathToUtf8(file.path().filename()),
+                                   .length = state.length,
+                                   .checksum = state.checksum,
+                                   .writes = file.writes()});
     return std::move(text).str();
 }
 

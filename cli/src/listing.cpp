@@ -109,8 +109,14 @@ bool isOutcomeLine(std::string_view line) {
     return line.starts_with("Patched ") && decimal(line.substr(8)).has_value();
 }
 
+// What a state line names.
+struct StateLine {
+    std::string name;
+    FileState state;
+};
+
 // "After the edit: LENGTH bytes, CRC-32 XXXXXXXX, "NAME"".
-std::optional<ListedSavedGame> stateLine(std::string_view line) {
+std::optional<StateLine> stateLine(std::string_view line) {
     constexpr std::string_view bytes = " bytes, CRC-32 ";
     if (!line.starts_with(kListingState)) {
         return std::nullopt;
@@ -129,40 +135,39 @@ std::optional<ListedSavedGame> stateLine(std::string_view line) {
     if (!checksum) {
         return std::nullopt;
     }
-    return ListedSavedGame{std::string(line.substr(11, line.size() - 12)), FileState{*length, *checksum}};
+    return StateLine{std::string(line.substr(11, line.size() - 12)), FileState{*length, *checksum}};
 }
 
 }  // namespace
 
-void writeListing(std::ostream& out, std::span<const ByteWrite> writes) {
-    for (const ByteWrite& write : writes) {
-        out << writeLine(write);
+void writeListing(std::ostream& out, const EditListing& listing) {
+    const std::vector<ByteWrite>& writes = listing.writes;
+    const std::optional<FileState> state = listing.state();
+    if (!state) {
+        for (const ByteWrite& write : writes) {
+            out << writeLine(write);
+        }
+        out << kListingEnd << writes.size() << '\n';
+        return;
     }
-    out << kListingEnd << writes.size() << '\n';
-}
-
-void writeListing(std::ostream& out, std::span<const ByteWrite> writes, const ListedSavedGame& savedGame) {
     std::string lines = std::string(kListingVersion2) + '\n';
     lines += kListingState;
-    lines += std::to_string(savedGame.state.length) + " bytes, CRC-32 " + hex8(savedGame.state.checksum) + ", \"" +
-             shown(savedGame.name) + "\"\n";
+    lines += std::to_string(state->length) + " bytes, CRC-32 " + hex8(state->checksum) + ", \"" + shown(listing.name) +
+             "\"\n";
     for (const ByteWrite& write : writes) {
         lines += writeLine(write);
     }
     out << lines << kListingEnd << writes.size() << kListingChecksum << hex8(checksumOf(0, lines)) << '\n';
 }
 
-CliResult<std::vector<ByteWrite>> readListing(std::istream& in, std::string_view name) {
-    CliResult<Listing> read = readListingOf(in, name);
-    if (!read) {
-        return std::move(read).failure();
-    }
-    return std::move(read->writes);
-}
-
-CliResult<Listing> readListingOf(std::istream& in, std::string_view name) {
-    Listing listing;
+CliResult<EditListing> readListingOf(std::istream& in, std::string_view name) {
+    EditListing listing;
     std::vector<ByteWrite>& writes = listing.writes;
+    // 1 for a listing without a version line (made before listings named
+    // their saved game), 2 for one with it.
+    int version = 1;
+    // Whether a version 2 listing's state line has been read.
+    bool named = false;
     std::unordered_set<FilePosition> positions;
     bool closed = false;
     // The checksum of a version 2 listing's lines so far.
@@ -212,14 +217,14 @@ CliResult<Listing> readListingOf(std::istream& in, std::string_view name) {
         } else if (line.starts_with(kListingEnd)) {
             std::string_view rest = std::string_view(line).substr(kListingEnd.size());
             std::optional<std::uint32_t> listedChecksum;
-            if (const auto at = rest.find(kListingChecksum); listing.version == 2 && at != std::string_view::npos) {
+            if (const auto at = rest.find(kListingChecksum); version == 2 && at != std::string_view::npos) {
                 listedChecksum = fromHex8(rest.substr(at + kListingChecksum.size()));
                 rest = rest.substr(0, at);
             }
             const auto count = decimal(rest);
-            if (!count || (listing.version == 2 && !listedChecksum)) {
-                return bad(listing.version == 2 ? "not a closing line 'Writes listed: N, CRC-32 XXXXXXXX'"
-                                                : "not a closing line 'Writes listed: N'");
+            if (!count || (version == 2 && !listedChecksum)) {
+                return bad(version == 2 ? "not a closing line 'Writes listed: N, CRC-32 XXXXXXXX'"
+                                        : "not a closing line 'Writes listed: N'");
             }
             if (closed) {
                 return bad("a second closing line");
@@ -228,7 +233,7 @@ CliResult<Listing> readListingOf(std::istream& in, std::string_view name) {
                 return bad("the listing says it holds " + std::to_string(*count) + " writes, but " +
                            std::to_string(writes.size()) + " stand before this line; it is not whole");
             }
-            if (listing.version == 2 && !listing.savedGame) {
+            if (version == 2 && !named) {
                 return refused(std::string(name) + " has no line '" + std::string(kListingState) +
                                "...' after its version line");
             }
@@ -239,23 +244,26 @@ CliResult<Listing> readListingOf(std::istream& in, std::string_view name) {
             closed = true;
         } else if (line == "Dry run: nothing was written.") {
             return bad("the listing of a dry run, which wrote nothing");
-        } else if (closed && listing.version == 2) {
+        } else if (closed && version == 2) {
             if (line == kListingVoid) {
                 return bad("the listing of an edit that was refused before it wrote");
             }
             // Otherwise the edit's messages, in whatever words.
         } else if (line == kListingVersion2) {
-            if (listing.version != 1 || !writes.empty() || closed) {
+            if (version != 1 || !writes.empty() || closed) {
                 return bad("a version line that does not lead the listing");
             }
-            listing.version = 2;
+            version = 2;
             checksum = checksumOfLine(checksum, line);
         } else if (line.starts_with(kListingState)) {
-            auto savedGame = stateLine(line);
-            if (listing.version != 2 || listing.savedGame || !writes.empty() || !savedGame) {
+            auto state = stateLine(line);
+            if (version != 2 || named || !writes.empty() || !state) {
                 return bad("not the state line of a listing");
             }
-            listing.savedGame = std::move(savedGame);
+            listing.name = std::move(state->name);
+            listing.length = state->state.length;
+            listing.checksum = state->state.checksum;
+            named = true;
             checksum = checksumOfLine(checksum, line);
         } else if (!isOutcomeLine(line)) {
             return bad("not a line of an edit's listing");
@@ -274,7 +282,7 @@ CliResult<Listing> readListingOf(std::istream& in, std::string_view name) {
     if (writes.empty()) {
         return refused(std::string(name) + " lists no writes");
     }
-    if (listing.version == 2 && !listing.savedGame) {
+    if (version == 2 && !named) {
         return refused(std::string(name) + " has no line '" + std::string(kListingState) +
                        "...' after its version line");
     }

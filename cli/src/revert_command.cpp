@@ -50,7 +50,7 @@ Handled runRevert(const Invocation& args, Context& context) {
         !running) {
         return running.failure();
     }
-    CliResult<Listing> read = CliFailure{};
+    CliResult<EditListing> read = CliFailure{};
     if (listingName == "-") {
         read = readListingOf(context.in, "standard input");
         if (context.in.bad()) {
@@ -78,24 +78,26 @@ Handled runRevert(const Invocation& args, Context& context) {
         refused.message += "; nothing was written";
         return refused;
     }
-    const Listing& listing = *read;
+    EditListing& listing = *read;
+    const std::optional<FileState> listed = listing.state();
     const bool force = args.has(option::kForce);
     const std::filesystem::path path = pathFromUtf8(save);
     // A listing that names its saved game, and the state its edit left it
     // in, is applied to a file of that name in that state only, unless
     // --force says otherwise.
-    std::optional<FileState> expected;
-    if (listing.savedGame && !force) {
-        expected = listing.savedGame->state;
-    }
-    const bool otherName = listing.savedGame && !force && !sameFileName(listing.savedGame->name, path);
+    const bool otherName = listed && !force && !sameFileName(listing.name, path);
     EditOptions options;
     options.opener = openUnlessAStandardStream;
     if (otherName) {
         // Only looked at, to tell whether --force would go ahead.
         options.mode = AccessMode::DryRun;
     }
-    const Result<RevertOutcome> reverted = RevertEdit::run(path, listing.writes, options, expected);
+    if (force) {
+        // The writes alone decide.
+        listing.length.reset();
+        listing.checksum.reset();
+    }
+    const Result<RevertOutcome> reverted = RevertEdit::run(path, listing, options);
     if (!reverted) {
         return failure(kExitFileError, shown(describe(reverted.failure())));
     }
@@ -106,18 +108,17 @@ Handled runRevert(const Invocation& args, Context& context) {
         std::string message = "\"";
         message += shown(save);
         message += "\" is not the saved game the listing was made for: its file name is not \"";
-        message += shown(listing.savedGame->name);
+        message += shown(listing.name);
         message += "\", the name the listing records; nothing was written";
         message += forceWrites ? " (--force reverts it all the same, for a saved game renamed since)" : "";
         return failure(kExitMismatch, std::move(message));
     }
-    if (const auto& other = reverted->otherState) {
-        const FileState& listed = listing.savedGame->state;
+    if (const auto& other = reverted->otherState; other && listed) {
         std::ostringstream message;
-        message << '"' << shown(save) << "\" is not the saved game as the listing's edit left \""
-                << shown(listing.savedGame->name) << "\" (" << listed.length << " bytes, CRC-32 " << std::hex
-                << std::setw(8) << std::setfill('0') << listed.checksum << "); it is " << std::dec << other->length
-                << " bytes, CRC-32 " << std::hex << std::setw(8) << std::setfill('0') << other->checksum
+        message << '"' << shown(save) << "\" is not the saved game as the listing's edit left \"" << shown(listing.name)
+                << "\" (" << listed->length << " bytes, CRC-32 " << std::hex << std::setw(8) << std::setfill('0')
+                << listed->checksum << "); it is " << std::dec << other->length << " bytes, CRC-32 " << std::hex
+                << std::setw(8) << std::setfill('0') << other->checksum
                 << ": another saved game, this one changed since, or an edit cut short; nothing was written"
                 << forceHint;
         return failure(kExitMismatch, std::move(message).str());

@@ -1,7 +1,10 @@
 #include "edit_run_p.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
+
+#include "core/edit_listing.h"
 
 namespace talvane::detail {
 namespace {
@@ -39,52 +42,80 @@ Result<SavedGameFile> openForEdit(const std::filesystem::path& path, const EditO
     return SavedGameFile::open(path, options.mode, options.opener, options.readChunk);
 }
 
-Result<void> commitAndClose(SavedGameFile& file, const EditOptions& options) {
+Result<std::optional<FileState>> commitAndClose(SavedGameFile& file, const EditOptions& options) {
     if (file.failure()) {
         (void)file.close();
         return *file.failure();
     }
+    // Known only while the file is open.
+    const FileIdentity identity = file.identity();
+    // Once a byte may have reached the file, the failure says what the edit
+    // set out to write, so that it can be undone.
+    const auto afterWriting = [&file, &identity](FileFailure failure) {
+        if (failure.partlyWritten) {
+            failure.partialEdit = std::make_shared<const EditListing>(
+                EditListing{pathToUtf8(file.path().filename()), identity, file.length(), std::nullopt, file.writes()});
+        }
+        return failure;
+    };
     const bool changes =
         std::ranges::any_of(file.writes(), [](const ByteWrite& w) { return w.oldValue != w.newValue; });
-    if (file.mode() == AccessMode::ReadWrite && changes) {
-        if (options.beforeCommit) {
-            if (Result<void> allowed = options.beforeCommit(file); !allowed) {
-                (void)file.close();
-                // The failure may name another file (a backup copy, say).
-                FileFailure failure = std::move(allowed).failure();
-                if (failure.path.empty()) {
-                    failure.path = file.path();
-                }
-                failure.partlyWritten = false;
-                return failure;
+    const bool writes = file.mode() == AccessMode::ReadWrite && changes;
+    if (writes && options.beforeCommit) {
+        if (Result<void> allowed = options.beforeCommit(file); !allowed) {
+            (void)file.close();
+            // The failure may name another file (a backup copy, say).
+            FileFailure failure = std::move(allowed).failure();
+            if (failure.path.empty()) {
+                failure.path = file.path();
             }
-            // It waited (for a backup copy, say): another program may have put
-            // another file at the path meanwhile.
-            if (Result<void> there = stillAtPath(file, false); !there) {
-                (void)file.close();
-                wroteNothing(options);
-                return there;
-            }
+            failure.partlyWritten = false;
+            return failure;
         }
+        // It waited (for a backup copy, say): another program may have put
+        // another file at the path meanwhile.
+        if (Result<void> there = stillAtPath(file, false); !there) {
+            (void)file.close();
+            wroteNothing(options);
+            return std::move(there).failure();
+        }
+    }
+    std::optional<FileState> state;
+    if (options.noteState) {
+        Result<FileState> planned = file.stateAsPlanned();
+        if (!planned) {
+            (void)file.close();
+            if (writes) {
+                wroteNothing(options);
+            }
+            return std::move(planned).failure();
+        }
+        state = *planned;
+    }
+    if (writes) {
         if (Result<void> committed = file.commit(); !committed) {
             (void)file.close();
             if (!committed.failure().partlyWritten) {
                 wroteNothing(options);
             }
-            return committed;
+            return afterWriting(std::move(committed).failure());
         }
         // The edit went into the file that was opened: it must still be the
         // one at the path.
         if (Result<void> there = stillAtPath(file, true); !there) {
             (void)file.close();
-            return there;
+            return afterWriting(std::move(there).failure());
         }
     }
-    return file.close();
+    if (Result<void> closed = file.close(); !closed) {
+        return afterWriting(std::move(closed).failure());
+    }
+    return state;
 }
 
 Result<EditOutcome> finishEdit(SavedGameFile& file, const EditOptions& options, EditOutcome::Kind kind,
                                std::uint32_t patchedRecords) {
+    const FileIdentity identity = file.identity();
     if (kind != EditOutcome::Kind::Patched) {
         // Nothing was planned; a read that failed on the way still counts.
         const std::optional<FileFailure> failed = file.failure();
@@ -97,15 +128,19 @@ Result<EditOutcome> finishEdit(SavedGameFile& file, const EditOptions& options, 
         }
         EditOutcome outcome;
         outcome.kind = kind;
+        outcome.identity = identity;
         return outcome;
     }
-    if (Result<void> done = commitAndClose(file, options); !done) {
+    Result<std::optional<FileState>> done = commitAndClose(file, options);
+    if (!done) {
         return std::move(done).failure();
     }
     EditOutcome outcome;
     outcome.kind = kind;
     outcome.patchedRecords = patchedRecords;
     outcome.writes = file.writes();
+    outcome.identity = identity;
+    outcome.state = *done;
     return outcome;
 }
 

@@ -20,7 +20,7 @@ struct Entry {
 // The listing's positions, each once, in the order of the file: read and
 // written in that order, the file is passed over once, whatever the order of
 // the listing.
-std::vector<Entry> entriesOf(std::span<const ByteWrite> listing) {
+std::vector<Entry> entriesOf(const std::vector<ByteWrite>& listing) {
     std::vector<Entry> entries;
     entries.reserve(listing.size());
     std::unordered_map<FilePosition, std::size_t> seen;
@@ -39,8 +39,8 @@ std::vector<Entry> entriesOf(std::span<const ByteWrite> listing) {
 
 }  // namespace
 
-Result<RevertOutcome> RevertEdit::run(const std::filesystem::path& path, std::span<const ByteWrite> listing,
-                                      const EditOptions& options, std::optional<FileState> expected) {
+Result<RevertOutcome> RevertEdit::run(const std::filesystem::path& path, const EditListing& listing,
+                                      const EditOptions& options) {
     Result<SavedGameFile> opened = detail::openForEdit(path, options);
     if (!opened) {
         return std::move(opened).failure();
@@ -53,20 +53,23 @@ Result<RevertOutcome> RevertEdit::run(const std::filesystem::path& path, std::sp
         }
         return outcome;
     };
-    if (expected) {
+    // Nothing is written when the file is not as the edit left it; the
+    // positions are still looked at, to tell whether the listing would be
+    // taken without that.
+    outcome.otherFile = listing.identity && *listing.identity != file.identity();
+    if ((listing.length && *listing.length != file.length()) || listing.checksum) {
         Result<FileState> now = file.stateAsPlanned();
         if (!now) {
             (void)file.close();
             return std::move(now).failure();
         }
-        if (*now != *expected) {
-            // Nothing is written; the positions are still looked at, to tell
-            // whether the listing would be taken without the state.
+        if (now->length != listing.length.value_or(now->length) ||
+            now->checksum != listing.checksum.value_or(now->checksum)) {
             outcome.otherState = *now;
         }
     }
 
-    const std::vector<Entry> entries = entriesOf(listing);
+    const std::vector<Entry> entries = entriesOf(listing.writes);
     std::vector<const Entry*> toWrite;
     for (const Entry& entry : entries) {
         std::optional<std::uint8_t> current;
@@ -91,14 +94,14 @@ Result<RevertOutcome> RevertEdit::run(const std::filesystem::path& path, std::sp
         }
     }
     outcome.changesNothing = toWrite.empty();
-    if (outcome.otherState || outcome.changesNothing) {
+    if (outcome.otherFile || outcome.otherState || outcome.changesNothing) {
         return endWith();
     }
 
     for (const Entry* entry : toWrite) {
         file.writeByteAt(entry->position, entry->original);
     }
-    if (Result<void> done = detail::commitAndClose(file, options); !done) {
+    if (Result<std::optional<FileState>> done = detail::commitAndClose(file, options); !done) {
         return std::move(done).failure();
     }
     outcome.writes = file.writes();

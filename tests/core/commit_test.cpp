@@ -88,12 +88,12 @@ TEST_F(Sample, RevertPutsBackWhatEachEditWrote) {
 
         EditOptions dry;
         dry.mode = AccessMode::DryRun;
-        const auto listed = RevertEdit::run(path, done->writes, dry);
+        const auto listed = RevertEdit::run(path, EditListing{.writes = done->writes}, dry);
         ASSERT_TRUE(listed);
         EXPECT_TRUE(listed->reverted());
         EXPECT_FALSE(readFile(path) == original);
 
-        const auto reverted = RevertEdit::run(path, done->writes);
+        const auto reverted = RevertEdit::run(path, EditListing{.writes = done->writes});
         ASSERT_TRUE(reverted);
         EXPECT_TRUE(reverted->reverted());
         EXPECT_TRUE(readFile(path) == original);
@@ -129,7 +129,7 @@ TEST_F(Sample, RevertWritesNothingUnlessEveryListedByteIsAsTheEditLeftIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto result = RevertEdit::run(path, c.listing);
+        const auto result = RevertEdit::run(path, EditListing{.writes = c.listing});
         ASSERT_TRUE(result);
         EXPECT_FALSE(result->reverted());
         ASSERT_TRUE(result->mismatch);
@@ -140,7 +140,7 @@ TEST_F(Sample, RevertWritesNothingUnlessEveryListedByteIsAsTheEditLeftIt) {
 
     // A byte that holds its value from before the edit already (one an edit
     // cut short did not reach) is left as it is; the others get theirs back.
-    const auto partly = RevertEdit::run(path, std::vector<ByteWrite>{{1, 'T', 'X'}, {2, 'a', 'A'}, {3, 'l', 'L'}});
+    const auto partly = RevertEdit::run(path, EditListing{.writes = {{1, 'T', 'X'}, {2, 'a', 'A'}, {3, 'l', 'L'}}});
     ASSERT_TRUE(partly);
     EXPECT_TRUE(partly->reverted());
     EXPECT_EQ(partly->alreadyHeld, 1U);
@@ -150,12 +150,12 @@ TEST_F(Sample, RevertWritesNothingUnlessEveryListedByteIsAsTheEditLeftIt) {
     writeFile(path, original);
 
     // A byte written twice by the listing gets the value it had first.
-    const auto twice = RevertEdit::run(path, std::vector<ByteWrite>{{1, 'a', 'b'}, {1, 'b', 'T'}});
+    const auto twice = RevertEdit::run(path, EditListing{.writes = {{1, 'a', 'b'}, {1, 'b', 'T'}}});
     ASSERT_TRUE(twice);
     EXPECT_TRUE(twice->reverted());
     EXPECT_EQ(readFile(path).front(), 'a');
 
-    EXPECT_FALSE(RevertEdit::run(dir / "missing.001", std::vector<ByteWrite>{{1, 0, 1}}));
+    EXPECT_FALSE(RevertEdit::run(dir / "missing.001", EditListing{.writes = {{1, 0, 1}}}));
 }
 
 // Another program that changes the saved game's length while the edit writes
@@ -260,7 +260,7 @@ TEST_F(Sample, RevertReadsAsMuchForAListingInAnyOrder) {
             }
             return std::unique_ptr<FileBackend>(std::make_unique<CountingBackend>(std::move(real).value(), read));
         };
-        const auto result = RevertEdit::run(path, writes, dry);
+        const auto result = RevertEdit::run(path, EditListing{.writes = writes}, dry);
         EXPECT_TRUE(result && result->reverted());
         EXPECT_EQ(result->writes.size(), writes.size());
         return *read;
@@ -271,33 +271,176 @@ TEST_F(Sample, RevertReadsAsMuchForAListingInAnyOrder) {
     EXPECT_LE(shuffled, 2 * original.size());
 }
 
-// A listing that names the state the edit left the file in is applied to a
-// file in that state only: not to another saved game, nor to this one once
-// reverted or changed.
-TEST_F(Sample, RevertRefusesAFileThatIsNotInTheStateTheListingNames) {
+// A listing that names what its edit left (the file, its length, its
+// checksum) is applied to a file as it was left only, whatever its bytes at
+// the listed positions: otherwise nothing is written, and the outcome says
+// what the file is. What the listing does not name is not looked at.
+TEST_F(Sample, RevertTakesOnlyAFileAsTheListingsEditLeftIt) {
+    // The saved game after the edit, before the revert.
+    using Change = void (*)(const std::filesystem::path& save, Bytes& bytes);
+    const Change asLeft = [](const std::filesystem::path&, Bytes&) {};
+    const Change replaced = [](const std::filesystem::path& save, Bytes& bytes) {
+        const std::filesystem::path fresh = std::filesystem::path(save).replace_extension(".new");
+        writeFile(fresh, bytes);
+        std::filesystem::rename(fresh, save);
+    };
+    const Change longer = [](const std::filesystem::path& save, Bytes& bytes) {
+        bytes.push_back(0);
+        writeFile(save, bytes);
+    };
+    // The game saved over it: the same length, a byte the edit left alone
+    // (the sample's last) changed.
+    const Change savedOver = [](const std::filesystem::path& save, Bytes& bytes) {
+        bytes.back() ^= 1;
+        writeFile(save, bytes);
+    };
+    // What of the edit's state the listing names: all of it (the window's
+    // record), all but the checksum (of an edit that failed partway), none
+    // (a listing of its writes alone).
+    enum class Names { All, NoChecksum, None };
+    struct Case {
+        const char* name;
+        Change change;
+        Names names;
+        bool otherFile;
+        bool otherState;
+    };
+    const Case cases[] = {
+        {"as left", asLeft, Names::All, false, false},
+        {"identity differs", replaced, Names::All, true, false},
+        {"length differs", longer, Names::All, false, true},
+        {"checksum differs", savedOver, Names::All, false, true},
+        {"length differs, no checksum named", longer, Names::NoChecksum, false, true},
+        {"checksum differs, none named", savedOver, Names::NoChecksum, false, false},
+        {"identity differs, none named", replaced, Names::None, false, false},
+        {"length differs, none named", longer, Names::None, false, false},
+    };
     NoProgress progress;
-    const Result<EditOutcome> done = SuperTeamEdit::run(path, kArsenal, progress);
-    ASSERT_TRUE(done);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(path, original);
+        EditOptions noting;
+        noting.noteState = true;
+        const Result<EditOutcome> done = SuperTeamEdit::run(path, kArsenal, progress, noting);
+        ASSERT_TRUE(done);
+        Bytes bytes = readFile(path);
+        ASSERT_TRUE(std::ranges::none_of(done->writes, [&](const ByteWrite& w) { return w.position == bytes.size(); }));
+        EditListing listing{.writes = done->writes};
+        if (c.names != Names::None) {
+            listing.identity = done->identity;
+            listing.length = done->state->length;
+        }
+        if (c.names == Names::All) {
+            listing.checksum = done->state->checksum;
+        }
+        c.change(path, bytes);
+
+        const auto result = RevertEdit::run(path, listing);
+        ASSERT_TRUE(result) << describe(result.failure());
+        EXPECT_EQ(result->otherFile, c.otherFile);
+        EXPECT_EQ(result->otherState.has_value(), c.otherState);
+        if (c.otherState) {
+            EXPECT_EQ(*result->otherState, (FileState{bytes.size(), crc32(0, bytes)}));
+        }
+        // What the revert would have found without the listing's state.
+        EXPECT_FALSE(result->mismatch);
+        EXPECT_FALSE(result->changesNothing);
+        if (c.otherFile || c.otherState) {
+            EXPECT_FALSE(result->reverted());
+            EXPECT_TRUE(result->writes.empty());
+            EXPECT_TRUE(readFile(path) == bytes);
+        } else {
+            EXPECT_TRUE(result->reverted());
+            for (const ByteWrite& w : done->writes) {
+                bytes[w.position - 1] = w.oldValue;
+            }
+            EXPECT_TRUE(readFile(path) == bytes);
+        }
+    }
+}
+
+// An edit's outcome names what it opened and, when asked, the state it left
+// the file in, or in a dry run would have: what an undo checks.
+TEST_F(Sample, AnEditNamesTheFileItWroteToAndTheStateItLeft) {
+    NoProgress progress;
+    EditOptions noting = testing::dryRunOptions();
+    noting.noteState = true;
+    const Result<EditOutcome> dry = ManagerRatingsEdit::run(path, progress, noting);
+    noting.mode = AccessMode::ReadWrite;
+    const Result<EditOutcome> done = ManagerRatingsEdit::run(path, progress, noting);
+    ASSERT_TRUE(dry && done);
     const Bytes edited = readFile(path);
+    ASSERT_FALSE(edited == original);
     const FileState left{edited.size(), crc32(0, edited)};
+    EXPECT_EQ(dry->state, left);
+    EXPECT_EQ(done->state, left);
+    const Result<std::optional<FileIdentity>> at = fileIdentityAt(path);
+    ASSERT_TRUE(at && at->has_value());
+    EXPECT_EQ(done->identity, **at);
+    EXPECT_EQ(dry->identity, **at);
+    // Not asked: the whole file is not read for it.
+    EXPECT_FALSE(ManagerRatingsEdit::run(path, progress)->state.has_value());
+}
 
-    const std::filesystem::path other = dir / "OTHER.001";
-    Bytes otherBytes = edited;
-    otherBytes.back() ^= 1;
-    writeFile(other, otherBytes);
-    const auto refused = RevertEdit::run(other, done->writes, {}, left);
-    ASSERT_TRUE(refused);
-    EXPECT_FALSE(refused->reverted());
-    EXPECT_EQ(refused->otherState, (FileState{otherBytes.size(), crc32(0, otherBytes)}));
-    EXPECT_TRUE(readFile(other) == otherBytes);
+// The real file, whose first write reaches the disk and then fails.
+class FailingWriteBackend final : public FileBackend {
+public:
+    explicit FailingWriteBackend(std::unique_ptr<FileBackend> real) : real_(std::move(real)) {}
+    [[nodiscard]] std::uint64_t length() const override { return real_->length(); }
+    [[nodiscard]] FileIdentity identity() const override { return real_->identity(); }
+    Result<void> read(std::uint64_t offset, std::span<std::uint8_t> into) override { return real_->read(offset, into); }
+    Result<void> write(std::uint64_t offset, std::span<const std::uint8_t> bytes) override {
+        if (Result<void> written = real_->write(offset, bytes); !written) {
+            return written;
+        }
+        return FileFailure{{}, "cannot be written: an input/output error", true};
+    }
+    Result<void> flush() override { return real_->flush(); }
+    Result<void> close() override { return real_->close(); }
 
-    const auto reverted = RevertEdit::run(path, done->writes, {}, left);
+private:
+    std::unique_ptr<FileBackend> real_;
+};
+
+// An edit that fails once a byte may have reached the file says what it set
+// out to write, and to which file, so that it can still be undone; one that
+// fails before its first write says nothing of the kind.
+TEST_F(Sample, AnEditThatFailsAfterItsFirstWriteCarriesWhatItSetOutToWrite) {
+    NoProgress progress;
+    EditOptions options;
+    options.noteState = true;
+    options.opener = [](const std::filesystem::path& p, AccessMode mode) -> Result<std::unique_ptr<FileBackend>> {
+        Result<std::unique_ptr<FileBackend>> real = openSystemFile(p, mode);
+        if (!real) {
+            return real;
+        }
+        return std::unique_ptr<FileBackend>(std::make_unique<FailingWriteBackend>(std::move(real).value()));
+    };
+    const Result<EditOutcome> planned = SuperTeamEdit::run(path, kArsenal, progress, testing::dryRunOptions());
+    ASSERT_TRUE(planned);
+    const Result<EditOutcome> failed = SuperTeamEdit::run(path, kArsenal, progress, options);
+    ASSERT_FALSE(failed);
+    ASSERT_TRUE(failed.failure().partlyWritten);
+    ASSERT_FALSE(readFile(path) == original);
+    const std::shared_ptr<const EditListing> partial = failed.failure().partialEdit;
+    ASSERT_NE(partial, nullptr);
+    EXPECT_EQ(partial->name, "GAME.001");
+    EXPECT_EQ(partial->identity, fileIdentityAt(path)->value());
+    EXPECT_EQ(partial->length, original.size());
+    EXPECT_FALSE(partial->checksum.has_value());
+    EXPECT_EQ(partial->writes, planned->writes);
+    const auto reverted = RevertEdit::run(path, *partial);
     ASSERT_TRUE(reverted);
     EXPECT_TRUE(reverted->reverted());
     EXPECT_TRUE(readFile(path) == original);
-    const auto again = RevertEdit::run(path, done->writes, {}, left);
-    ASSERT_TRUE(again);
-    EXPECT_TRUE(again->otherState.has_value());
+
+    options.beforeCommit = [](const SavedGameFile&) -> Result<void> {
+        return FileFailure{{}, "cannot be edited without a backup copy", false};
+    };
+    const Result<EditOutcome> refused = SuperTeamEdit::run(path, kArsenal, progress, options);
+    ASSERT_FALSE(refused);
+    EXPECT_FALSE(refused.failure().partlyWritten);
+    EXPECT_EQ(refused.failure().partialEdit, nullptr);
 }
 
 // The same edit made twice: the second finds every byte holding its value,
@@ -323,7 +466,7 @@ TEST_F(Sample, AnEditOrRevertThatWouldChangeNothingSaysSoAndWritesNothing) {
     EXPECT_EQ(asked, 0);
     EXPECT_TRUE(readFile(path) == edited);
 
-    const auto reverted = RevertEdit::run(path, second->writes);
+    const auto reverted = RevertEdit::run(path, EditListing{.writes = second->writes});
     ASSERT_TRUE(reverted);
     EXPECT_TRUE(reverted->changesNothing);
     EXPECT_TRUE(reverted->writes.empty());

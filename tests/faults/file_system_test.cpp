@@ -334,7 +334,7 @@ TEST(RealFiles, SparseFilesPastTwoGibibytes) {
     // sparse file: a listing that says an edit wrote zeros there.
     const FilePosition pastTwo = static_cast<FilePosition>(kTwoGibibytes + 1);
     const FilePosition last = static_cast<FilePosition>(kLength);
-    const std::vector<ByteWrite> listing{{pastTwo, 0x5A, 0x00}, {last, 0xA5, 0x00}};
+    const EditListing listing{.writes = {{pastTwo, 0x5A, 0x00}, {last, 0xA5, 0x00}}};
     const Result<RevertOutcome> reverted = RevertEdit::run(path, listing);
     ASSERT_TRUE(reverted) << describe(reverted.failure());
     EXPECT_TRUE(reverted->reverted());
@@ -354,7 +354,7 @@ TEST(RealFiles, SparseFilesPastTwoGibibytes) {
     EXPECT_TRUE(again->changesNothing);
     EXPECT_EQ(again->alreadyHeld, 2U);
     const Result<RevertOutcome> other =
-        RevertEdit::run(path, std::vector<ByteWrite>{{last, 0x01, 0xA5}, {pastTwo, 0x01, 0x00}});
+        RevertEdit::run(path, EditListing{.writes = {{last, 0x01, 0xA5}, {pastTwo, 0x01, 0x00}}});
     ASSERT_TRUE(other) << describe(other.failure());
     ASSERT_TRUE(other->mismatch.has_value());
     EXPECT_EQ(other->mismatch->position, pastTwo);
@@ -365,7 +365,7 @@ TEST(RealFiles, SparseFilesPastTwoGibibytes) {
     const Result<Inspection> tooLarge = Inspect::run(path);
     ASSERT_FALSE(tooLarge);
     EXPECT_EQ(tooLarge.failure().reason, "is too large for this program: 4 GiB or more");
-    const Result<RevertOutcome> refused = RevertEdit::run(path, std::vector<ByteWrite>{{pastTwo, 0x00, 0x5A}});
+    const Result<RevertOutcome> refused = RevertEdit::run(path, EditListing{.writes = {{pastTwo, 0x00, 0x5A}}});
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.failure().reason, "is too large for this program: 4 GiB or more");
     EXPECT_FALSE(refused.failure().partlyWritten);

@@ -1,5 +1,7 @@
-// "Edit Manager" and "Super Team" through their dialogs, end to end from the
-// main window's buttons on saved games made here, and the progress bar.
+// What the Qt front adds to "Edit Manager" and "Super Team": their dialogs
+// drawn from the form's data, and the progress bar as the edits feed it. What
+// the user sees of Start, Cancel, the close box and each outcome is in the
+// conformance cases (tests/window/conformance).
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
@@ -12,7 +14,6 @@
 
 #include "core/manager_ratings_edit.h"
 #include "core/sample_save.h"
-#include "core/super_team_edit.h"
 #include "qt_test_support.h"
 #include "ui/edit_dialogs.h"
 #include "ui/qt/form.h"
@@ -101,16 +102,9 @@ class EditDialogsTest : public QObject {
 
 private slots:
     void dialogsLookAsDrawn();
-    void editManagerPatchesTheRatings();
-    void editManagerNotFound();
-    void editManagerEndOfFileLeavesTheDialogOpen();
-    void superTeamPatchesEveryRecord_data();
-    void superTeamPatchesEveryRecord();
-    void superTeamNotManager();
-    void superTeamRefusesAClubItDoesNotKnow();
-    void fileThatCannotBeOpened();
-    void cancelAndCloseBoxWriteNothing_data();
-    void cancelAndCloseBoxWriteNothing();
+    void editManagerBarShowsTheBytesRead();
+    void superTeamBarShowsTheRecordsPatched_data();
+    void superTeamBarShowsTheRecordsPatched();
 };
 
 void EditDialogsTest::dialogsLookAsDrawn() {
@@ -168,7 +162,7 @@ void EditDialogsTest::dialogsLookAsDrawn() {
     QCOMPARE(child<QLabel>(players, "Label1")->palette().color(QPalette::WindowText), QColor(Qt::black));
 }
 
-void EditDialogsTest::editManagerPatchesTheRatings() {
+void EditDialogsTest::editManagerBarShowsTheBytesRead() {
     const SaveFile save(SampleSave::build(club("Arsenal")));
     Window window(save.path());
     const Run run = runDialog(window, window.main.Command3, "ManagerFrm");
@@ -179,66 +173,10 @@ void EditDialogsTest::editManagerPatchesTheRatings() {
     // the block's eleven.
     QVERIFY(run.dialogHiddenAtSuccess);
     QCOMPARE(run.barAtSuccess, static_cast<int>(kRatingBlockAt - ManagerRatingsEdit::kWindowStart + 11));
-    const Bytes after = save.read();
-    QCOMPARE(slice(after, kRatingBlockAt, 11), kRatedBlock);
-    // Only the figures' low and high bytes may change.
-    for (const FilePosition p : changedPositions(save.original(), after)) {
-        const FilePosition offset = p - kRatingBlockAt;
-        QVERIFY(offset < 11 && offset % 4 < 2);
-    }
-    // The dialog is gone; the window keeps its state.
-    QVERIFY(window.main.window.findChildren<QDialog*>().isEmpty());
-    QCOMPARE(window.main.savedGame(), save.path());
+    QCOMPARE(slice(save.read(), kRatingBlockAt, 11), kRatedBlock);
 }
 
-void EditDialogsTest::editManagerNotFound() {
-    Bytes bytes = SampleSave::build(club("Arsenal"));
-    bytes[kRatingBlockAt - 1 + 1] = 4;  // a figure of 1124 or more: no block
-    const SaveFile save(bytes);
-    Window window(save.path());
-    const Run run = runDialog(window, window.main.Command3, "ManagerFrm");
-    QCOMPARE(run.seen, (QStringList{"ManagerFrm", "Edit Manager Error"}));
-    QCOMPARE(run.messages[0].text, QStringLiteral("Managers rating not found"));
-    QCOMPARE(run.messages[0].kind, Message::Kind::Exclamation);
-    QVERIFY(window.main.window.findChildren<QDialog*>().isEmpty());
-    QCOMPARE(save.read(), save.original());
-}
-
-void EditDialogsTest::editManagerEndOfFileLeavesTheDialogOpen() {
-    // Too short to reach the window's start at 2351000.
-    Bytes bytes = SampleSave::build(club("Arsenal"));
-    bytes.resize(ManagerRatingsEdit::kWindowStart - 1);
-    const SaveFile save(bytes);
-    Window window(save.path());
-
-    MessageRecorder messages;
-    ModalWatcher watcher;
-    bool checked = false;
-    watcher.on(QStringLiteral("ManagerFrm"), [&checked](QWidget& dialog) {
-        press(dialog, "Command1");
-        // Nothing shown; the dialog stays with both buttons disabled and the
-        // bar visible at 0.
-        QVERIFY(dialog.isVisible());
-        QVERIFY(!child<QPushButton>(dialog, "Command1")->isEnabled());
-        QVERIFY(!child<QPushButton>(dialog, "Command2")->isEnabled());
-        const auto* bar = child<QProgressBar>(dialog, "ProgressBar1");
-        QVERIFY(bar->isVisible());
-        QCOMPARE(bar->value(), 0);
-        QCOMPARE(bar->maximum(), 2000);
-        // Clicking the disabled buttons does nothing.
-        press(dialog, "Command2");
-        QVERIFY(dialog.isVisible());
-        checked = true;
-        dialog.close();  // its close box
-    });
-    QTest::mouseClick(window.main.Command3, Qt::LeftButton);
-    QVERIFY(checked);
-    QCOMPARE(watcher.seen, QStringList{QStringLiteral("ManagerFrm")});
-    QVERIFY(messages.shown.empty());
-    QCOMPARE(save.read(), save.original());
-}
-
-void EditDialogsTest::superTeamPatchesEveryRecord_data() {
+void EditDialogsTest::superTeamBarShowsTheRecordsPatched_data() {
     QTest::addColumn<int>("records");
     QTest::addColumn<int>("bar");
     QTest::newRow("sample") << 16 << 16;
@@ -248,10 +186,9 @@ void EditDialogsTest::superTeamPatchesEveryRecord_data() {
     QTest::newRow("thirty-five") << 35 << 30;
 }
 
-void EditDialogsTest::superTeamPatchesEveryRecord() {
+void EditDialogsTest::superTeamBarShowsTheRecordsPatched() {
     QFETCH(int, records);
     QFETCH(int, bar);
-    const ClubEntry arsenal = club("Arsenal");
     const SaveFile save(arsenalWithRecords(static_cast<std::uint32_t>(records)));
     Window window(save.path());
     const Run run = runDialog(window, window.main.Command2, "PlayersFrm");
@@ -259,100 +196,8 @@ void EditDialogsTest::superTeamPatchesEveryRecord() {
     QCOMPARE(run.seen, (QStringList{"PlayersFrm", "SuccessFrm"}));
     QVERIFY(run.dialogHiddenAtSuccess);
     QCOMPARE(run.barAtSuccess, bar);
-    const Bytes after = save.read();
-    const Bytes superStats(SuperTeamEdit::kSuperStats.begin(), SuperTeamEdit::kSuperStats.end());
-    for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(std::max(records, 16)); ++i) {
-        const FilePosition at = recordAt(arsenal, i);
-        if (std::cmp_less(i, records)) {
-            QCOMPARE(slice(after, at + 3, 13), superStats);
-        } else {
-            QCOMPARE(slice(after, at, 16), slice(save.original(), at, 16));
-        }
-    }
-    const auto changed = changedPositions(save.original(), after);
-    QVERIFY(changed.size() <= static_cast<std::size_t>(records) * 13);
-    QVERIFY(records == 0 || changed.size() > static_cast<std::size_t>(records) * 10);
-}
-
-void EditDialogsTest::superTeamNotManager() {
-    // A saved game managed at Arsenal, edited for Chelsea.
-    const SaveFile save(SampleSave::build(club("Arsenal")));
-    Window window(save.path(), QStringLiteral("Chelsea"));
-    const Run run = runDialog(window, window.main.Command2, "PlayersFrm");
-    QCOMPARE(run.seen, (QStringList{"PlayersFrm", "Edit Players Error"}));
-    QCOMPARE(run.messages[0].text, QStringLiteral("You are not the manager\rof the selected team."));
-    QVERIFY(window.main.window.findChildren<QDialog*>().isEmpty());
-    QCOMPARE(save.read(), save.original());
-}
-
-void EditDialogsTest::superTeamRefusesAClubItDoesNotKnow() {
-    const SaveFile save(SampleSave::build(club("Arsenal")));
-    Window window(save.path(), QStringLiteral("Arsenal "));
-    const Run run = runDialog(window, window.main.Command2, "PlayersFrm");
-    QCOMPARE(run.seen, (QStringList{"PlayersFrm", "Edit Error"}));
-    QCOMPARE(run.messages[0].text, QStringLiteral("No club of this name is known: \"Arsenal \""));
-    QVERIFY(window.main.window.findChildren<QDialog*>().isEmpty());
-    QCOMPARE(save.read(), save.original());
-}
-
-void EditDialogsTest::fileThatCannotBeOpened() {
-    QTemporaryDir dir;
-    const QString missing = dir.filePath(QStringLiteral("GONE.002"));
-    Window window(missing);
-    for (auto [button, name] :
-         {std::pair{window.main.Command3, "ManagerFrm"}, std::pair{window.main.Command2, "PlayersFrm"}}) {
-        const Run run = runDialog(window, button, name);
-        QCOMPARE(run.seen, (QStringList{QString::fromLatin1(name), "File Error"}));
-        QVERIFY(run.messages[0].text.contains(missing));
-        QVERIFY(run.messages[0].text.contains(QStringLiteral("does not exist")));
-        QVERIFY(window.main.window.findChildren<QDialog*>().isEmpty());
-    }
-    QVERIFY(!QFile::exists(missing));
-}
-
-void EditDialogsTest::cancelAndCloseBoxWriteNothing_data() {
-    QTest::addColumn<int>("opener");   // 2 Super Team, 3 Edit Manager
-    QTest::addColumn<bool>("cancel");  // Cancel, or the close box
-    QTest::newRow("Edit Manager, Cancel") << 3 << true;
-    QTest::newRow("Edit Manager, close box") << 3 << false;
-    QTest::newRow("Super Team, Cancel") << 2 << true;
-    QTest::newRow("Super Team, close box") << 2 << false;
-}
-
-void EditDialogsTest::cancelAndCloseBoxWriteNothing() {
-    QFETCH(int, opener);
-    QFETCH(bool, cancel);
-    const SaveFile save(SampleSave::build(club("Arsenal")));
-    Window window(save.path());
-    const char* name = opener == 2 ? "PlayersFrm" : "ManagerFrm";
-
-    MessageRecorder messages;
-    ModalWatcher watcher;
-    bool dialogHiddenAtCancel = false;
-    watcher.on(QString::fromLatin1(name), [cancel](QWidget& dialog) {
-        if (cancel) {
-            press(dialog, "Command2");
-        } else {
-            dialog.close();
-        }
-    });
-    watcher.on(QStringLiteral("CancelFrm"), [&](QWidget& cancelled) {
-        auto* dialog = window.main.window.findChild<QDialog*>(QString::fromLatin1(name));
-        dialogHiddenAtCancel = dialog != nullptr && dialog->isHidden();
-        auto* label = cancelled.findChild<QLabel*>(QStringLiteral("Label1"));
-        QCOMPARE(label->text(), QStringLiteral("File edit cancelled."));
-        press(cancelled, "Command1");
-    });
-    QTest::mouseClick(opener == 2 ? window.main.Command2 : window.main.Command3, Qt::LeftButton);
-
-    QStringList expected{QString::fromLatin1(name)};
-    if (cancel) {
-        expected << QStringLiteral("CancelFrm");
-        QVERIFY(dialogHiddenAtCancel);
-    }
-    QCOMPARE(watcher.seen, expected);
-    QVERIFY(messages.shown.empty());
-    QCOMPARE(save.read(), save.original());
+    // What the records become is the core's (tests/core/team_test.cpp).
+    QCOMPARE(save.read() != save.original(), records > 0);
 }
 
 QTEST_MAIN(EditDialogsTest)

@@ -1,6 +1,9 @@
-// The main window: its look, the checks before each edit, the division and
-// club list, the file dialog, the background picture and "Unlimited Cash" run
-// end to end on saved games made here.
+// What the Qt front adds to the main window: its look drawn from the form's
+// data (places, fonts, colours, pictures, the dark background), menus and
+// shortcuts, keys and drops handed on to the window, the file dialog's
+// filters and folder, text fitted as Qt measures it, centring and the names a
+// screen reader hears. What the user sees of the window's behaviour is in the
+// conformance cases (tests/window/conformance), run over this front too.
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
@@ -77,11 +80,6 @@ QList<QAction*> shownItems(const QMenu& menu) {
     return shown;
 }
 
-void chooseClub(MainWindowUnderTest& ui, QRadioButton* division, const QString& club) {
-    QTest::mouseClick(division, Qt::LeftButton);
-    ui.Combo1->setEditText(club);
-}
-
 }  // namespace
 
 class MainWindowTest : public QObject {
@@ -93,23 +91,15 @@ private slots:
     void arialResolvesToArialOrItsMetricTwin();
     void centresOnTheScreenWhenShown();
     void menusAndShortcuts();
-    void openingASavedGame();
+    void fileDialogAskedWithTheSavedGameFiltersAndFolder();
     void aLongPathIsShortenedInTheMiddle();
-    void divisionClickColoursAndRefillsTheClubList();
-    void checksBeforeEachEdit_data();
-    void checksBeforeEachEdit();
-    void unlimitedCash_data();
-    void unlimitedCash();
-    void unlimitedCashRefusesAClubItDoesNotKnow();
-    void unlimitedCashReportsAFileThatCannotBeOpened();
+    void divisionClickColoursTheButtonsAndTheListKeepsItsEntries();
     void darkBackgroundKeepsCaptionsReadableWithoutThePicture();
     void backgroundPictureFoundUnderWine();
-    void aboutBoxFromTheHelpMenu();
-    void savedGamesListedWhenTheMenuOpens();
+    void savedGamesListedAndChosenByTheKeyboard();
     void undoLastEditByItsShortcut();
     void returnAndSpacePressTheFocusedButton();
-    void aSavedGameDroppedOnTheWindowIsOpened();
-    void backUpFromTheFileMenu();
+    void aDropIsTakenOnlyOfLocalFiles();
     void namesAndRolesForAScreenReader();
 };
 
@@ -289,28 +279,14 @@ void MainWindowTest::menusAndShortcuts() {
     QCOMPARE(typingUi.Combo1->currentText(), QStringLiteral("Arsenal"));
 }
 
-void MainWindowTest::openingASavedGame() {
+void MainWindowTest::fileDialogAskedWithTheSavedGameFiltersAndFolder() {
     MainWindowUnderTest ui(kNoRoots);
     FileNameAnswerer answerer;
-    // Cancelled: nothing changes.
     ui.mnuFileOpen->trigger();
     QCOMPARE(answerer.asked, 1);
     QCOMPARE(answerer.filterAsked, (QStringList{"Dugstone 97 Saved Game (*.00*)", "All Files (*.*)"}));
+    // No Wine folders here: the dialog starts at home.
     QCOMPARE(answerer.folderAsked, QDir::homePath());
-    QVERIFY(ui.Label1->isHidden());
-    QVERIFY(!ui.fileChosen());
-
-    answerer.names = {QStringLiteral("/saves/GAME1.001"), QString(), QStringLiteral("/saves/GAME2.002")};
-    ui.mnuFileOpen->trigger();
-    QVERIFY(ui.fileChosen());
-    QVERIFY(!ui.Label1->isHidden());
-    QCOMPARE(ui.Label2->text(), QStringLiteral("/saves/GAME1.001"));
-    // A later cancel keeps the chosen file; a later choice replaces it.
-    ui.mnuFileOpen->trigger();
-    QCOMPARE(ui.savedGame(), QStringLiteral("/saves/GAME1.001"));
-    ui.mnuFileOpen->trigger();
-    QCOMPARE(ui.savedGame(), QStringLiteral("/saves/GAME2.002"));
-    QVERIFY(ui.fileChosen());
 }
 
 void MainWindowTest::aLongPathIsShortenedInTheMiddle() {
@@ -349,32 +325,15 @@ void MainWindowTest::aLongPathIsShortenedInTheMiddle() {
     QCOMPARE(ui.Label2->toolTip(), QString());
 }
 
-void MainWindowTest::divisionClickColoursAndRefillsTheClubList() {
+void MainWindowTest::divisionClickColoursTheButtonsAndTheListKeepsItsEntries() {
     MainWindowUnderTest ui(kNoRoots);
     QRadioButton* options[] = {ui.Option1, ui.Option2, ui.Option3, ui.Option4};
-    const int sizes[] = {20, 24, 24, 24};
     for (int clicked = 0; clicked < 4; ++clicked) {
-        // Twice: the list is refilled, never added to.
-        for (int round = 0; round < 2; ++round) {
-            ui.Combo1->setEditText(QStringLiteral("typed"));
-            QTest::mouseClick(options[clicked], Qt::LeftButton);
-            QVERIFY(!ui.Combo1->isHidden());
-            QCOMPARE(ui.Combo1->currentText(), QString());
-            QCOMPARE(ui.Combo1->count(), sizes[clicked]);
-            QStringList names;
-            for (int i = 0; i < ui.Combo1->count(); ++i) {
-                names << ui.Combo1->itemText(i);
-            }
-            QStringList expected;
-            for (const auto name : ClubCatalogue::clubsOf(kDivisions[static_cast<std::size_t>(clicked)])) {
-                expected << QString::fromUtf8(name.data(), static_cast<int>(name.size()));
-            }
-            QCOMPARE(names, expected);
-            for (int i = 0; i < 4; ++i) {
-                const bool on = i == clicked;
-                QCOMPARE(backColour(*options[i]), on ? QColor(192, 192, 255) : QColor(Qt::black));
-                QCOMPARE(textColour(*options[i]), on ? QColor(Qt::black) : QColor(192, 192, 255));
-            }
+        QTest::mouseClick(options[clicked], Qt::LeftButton);
+        for (int i = 0; i < 4; ++i) {
+            const bool on = i == clicked;
+            QCOMPARE(backColour(*options[i]), on ? QColor(192, 192, 255) : QColor(Qt::black));
+            QCOMPARE(textColour(*options[i]), on ? QColor(Qt::black) : QColor(192, 192, 255));
         }
     }
     // The list is in the catalogue's order and not sorted by the box.
@@ -386,210 +345,6 @@ void MainWindowTest::divisionClickColoursAndRefillsTheClubList() {
     QTest::keyClick(ui.Combo1, Qt::Key_Return);
     QCOMPARE(ui.Combo1->count(), 20);
     QCOMPARE(ui.Combo1->currentText(), QStringLiteral("Arsenal FC"));
-}
-
-// Each row: whether a file is chosen, whether a division was clicked, the club
-// text, the button, and what follows: a message's title, or the dialog that
-// opens.
-void MainWindowTest::checksBeforeEachEdit_data() {
-    QTest::addColumn<bool>("file");
-    QTest::addColumn<bool>("division");
-    QTest::addColumn<QString>("clubText");
-    QTest::addColumn<int>("button");
-    QTest::addColumn<QString>("messageTitle");
-    QTest::addColumn<QString>("dialog");
-
-    const QString fileError = QStringLiteral("File Open Error");
-    const QString editError = QStringLiteral("Edit Error");
-    const QString arsenal = QStringLiteral("Arsenal");
-    for (int button = 1; button <= 3; ++button) {
-        const QByteArray b = QByteArray::number(button);
-        // Without a file, every button asks for one first, whatever the list shows.
-        QTest::newRow("no file, no division " + b) << false << false << QString() << button << fileError << QString();
-        QTest::newRow("no file, club chosen " + b) << false << true << arsenal << button << fileError << QString();
-    }
-    // The hidden list still reads "Combo1" before any division is clicked.
-    QTest::newRow("no division 1") << true << false << QString() << 1 << editError << QString();
-    QTest::newRow("no division 2") << true << false << QString() << 2 << editError << QString();
-    // Clicking a division empties the club text.
-    QTest::newRow("division, empty text 1") << true << true << QString() << 1 << editError << QString();
-    QTest::newRow("division, empty text 2") << true << true << QString() << 2 << editError << QString();
-    QTest::newRow("club chosen 2") << true << true << arsenal << 2 << QString() << QStringLiteral("PlayersFrm");
-    // "Edit Manager" needs no club.
-    QTest::newRow("no division 3") << true << false << QString() << 3 << QString() << QStringLiteral("ManagerFrm");
-    QTest::newRow("division, empty text 3")
-        << true << true << QString() << 3 << QString() << QStringLiteral("ManagerFrm");
-}
-
-void MainWindowTest::checksBeforeEachEdit() {
-    QFETCH(bool, file);
-    QFETCH(bool, division);
-    QFETCH(QString, clubText);
-    QFETCH(int, button);
-    QFETCH(QString, messageTitle);
-    QFETCH(QString, dialog);
-
-    // The manager runs no club: opening it chooses none for the player.
-    Bytes unmanaged = SampleSave::build(club("Arsenal"));
-    unmanaged[SampleSave::kManagerBlock - 1] = 0;
-    const SaveFile save(unmanaged);
-    MainWindowUnderTest ui(kNoRoots);
-    if (file) {
-        chooseFile(ui, save.path());
-    }
-    if (division) {
-        chooseClub(ui, ui.Option1, clubText);
-    }
-    MessageRecorder messages;
-    ModalWatcher watcher;  // closes whatever dialog opens through its close box
-    QPushButton* buttons[] = {ui.Command1, ui.Command2, ui.Command3};
-    QTest::mouseClick(buttons[button - 1], Qt::LeftButton);
-
-    if (messageTitle.isEmpty()) {
-        QCOMPARE(messages.shown.size(), std::size_t{0});
-    } else {
-        QCOMPARE(messages.shown.size(), std::size_t{1});
-        QCOMPARE(messages.shown[0].title, messageTitle);
-        QCOMPARE(messages.shown[0].kind, Message::Kind::Exclamation);
-        QCOMPARE(messages.shown[0].text, messageTitle == QStringLiteral("File Open Error")
-                                             ? QStringLiteral("Please open saved game first")
-                                             : QStringLiteral("Please select the team you want to edit"));
-    }
-    QCOMPARE(watcher.seen, dialog.isEmpty() ? QStringList() : QStringList{dialog});
-    // Nothing was written.
-    QCOMPARE(save.read(), save.original());
-}
-
-// "Unlimited Cash" on a saved game: what is shown and what the file holds.
-void MainWindowTest::unlimitedCash_data() {
-    QTest::addColumn<QString>("clubName");
-    QTest::addColumn<QString>("change");  // what the test does to the sample
-    QTest::addColumn<bool>("answerYes");
-    QTest::addColumn<QStringList>("shown");  // message titles and dialogs, in order
-    QTest::addColumn<bool>("patched");
-
-    const QString reminder = QStringLiteral("IMPORTANT REMINDER!!");
-    QTest::newRow("patched") << "Arsenal"
-                             << "" << true << QStringList{reminder, "SuccessFrm"} << true;
-    // The first byte changes too for a club outside the Premier League.
-    QTest::newRow("patched, first division") << "Barnsley"
-                                             << "" << true << QStringList{reminder, "SuccessFrm"} << true;
-    QTest::newRow("declined") << "Arsenal"
-                              << "" << false << QStringList{reminder, "CancelFrm"} << false;
-    QTest::newRow("not found") << "Arsenal"
-                               << "no money record" << true << QStringList{reminder, "Money Not Found"} << false;
-    // The file ends before the money window: nothing is shown after the reminder.
-    QTest::newRow("end of file") << "Arsenal"
-                                 << "cut short" << true << QStringList{reminder} << false;
-}
-
-void MainWindowTest::unlimitedCash() {
-    QFETCH(QString, clubName);
-    QFETCH(QString, change);
-    QFETCH(bool, answerYes);
-    QFETCH(QStringList, shown);
-    QFETCH(bool, patched);
-
-    const ClubEntry entry = club(clubName.toStdString());
-    Bytes bytes = SampleSave::build(entry);
-    const FilePosition record = entry.moneyStart + SampleSave::kMoneyOffset;
-    if (change == QStringLiteral("no money record")) {
-        bytes[record - 1] = 0;
-    } else if (change == QStringLiteral("cut short")) {
-        bytes.resize(entry.moneyStart - 10);
-    }
-    const SaveFile save(bytes);
-
-    MainWindowUnderTest ui(kNoRoots);
-    chooseFile(ui, save.path());
-    QTest::mouseClick(ui.Option1, Qt::LeftButton);
-    QRadioButton* division = entry.division == Division::PremierLeague ? ui.Option1 : ui.Option2;
-    QTest::mouseClick(division, Qt::LeftButton);
-    ui.Combo1->setCurrentIndex(ui.Combo1->findText(clubName));
-    QCOMPARE(ui.Combo1->currentText(), clubName);
-
-    MessageRecorder messages;
-    messages.answers = {answerYes};
-    QStringList seen;
-    ModalWatcher watcher;
-    for (const QString& name : {QStringLiteral("SuccessFrm"), QStringLiteral("CancelFrm")}) {
-        watcher.on(name, [&seen, name](QWidget& dialog) {
-            seen << name;
-            press(dialog, "Command1");
-        });
-    }
-    QTest::mouseClick(ui.Command1, Qt::LeftButton);
-
-    QStringList order;
-    for (const auto& m : messages.shown) {
-        order << m.title;
-    }
-    order << seen;
-    QCOMPARE(order, shown);
-    // The reminder, exactly.
-    QCOMPARE(messages.shown[0].kind, Message::Kind::YesNo);
-    QCOMPARE(messages.shown[0].text,
-             QStringLiteral("The Money editor works on first-time saved games\rfor the team you are managing "
-                            "ONLY.\r\rDo you wish to continue?"));
-    if (shown.contains(QStringLiteral("Money Not Found"))) {
-        QCOMPARE(messages.shown[1].text, QStringLiteral("NOT a first-time saved game OR you are\rNOT the manager of "
-                                                        "selected team.\rPlease try again."));
-        QCOMPARE(messages.shown[1].kind, Message::Kind::Exclamation);
-    }
-
-    const Bytes after = save.read();
-    if (!patched) {
-        QCOMPARE(after, save.original());
-        return;
-    }
-    const Bytes expected(UnlimitedCashEdit::kPatchedRecord.begin(), UnlimitedCashEdit::kPatchedRecord.end());
-    QCOMPARE(slice(after, record, 7), expected);
-    for (const FilePosition p : changedPositions(save.original(), after)) {
-        QVERIFY(p >= record && p < record + 7);
-    }
-    // The window keeps its state for the next edit.
-    QCOMPARE(ui.savedGame(), save.path());
-    QCOMPARE(ui.Combo1->currentText(), clubName);
-}
-
-void MainWindowTest::unlimitedCashRefusesAClubItDoesNotKnow() {
-    const SaveFile save(SampleSave::build(club("Arsenal")));
-    MainWindowUnderTest ui(kNoRoots);
-    chooseFile(ui, save.path());
-    chooseClub(ui, ui.Option1, QStringLiteral("arsenal"));
-    MessageRecorder messages;
-    QTest::mouseClick(ui.Command1, Qt::LeftButton);
-    // Refused before the reminder and before the file is opened.
-    QCOMPARE(messages.shown.size(), std::size_t{1});
-    QCOMPARE(messages.shown[0].title, QStringLiteral("Edit Error"));
-    QCOMPARE(messages.shown[0].text, QStringLiteral("No club of this name is known: \"arsenal\""));
-    QCOMPARE(save.read(), save.original());
-}
-
-void MainWindowTest::unlimitedCashReportsAFileThatCannotBeOpened() {
-    QTemporaryDir dir;
-    const QString missing = dir.filePath(QStringLiteral("GONE.001"));
-    MainWindowUnderTest ui(kNoRoots);
-    chooseFile(ui, missing);
-    chooseClub(ui, ui.Option1, QStringLiteral("Arsenal"));
-    MessageRecorder messages;
-    ModalWatcher watcher;
-    QTest::mouseClick(ui.Command1, Qt::LeftButton);
-    QCOMPARE(messages.shown.size(), std::size_t{1});
-    QCOMPARE(messages.shown[0].title, QStringLiteral("File Error"));
-    QCOMPARE(messages.shown[0].kind, Message::Kind::Exclamation);
-    QVERIFY2(messages.shown[0].text.contains(missing), qPrintable(messages.shown[0].text));
-    QVERIFY2(messages.shown[0].text.contains(QStringLiteral("does not exist")), qPrintable(messages.shown[0].text));
-    QVERIFY(watcher.seen.isEmpty());
-    QVERIFY(!QFile::exists(missing));
-
-    // A folder in place of a saved game.
-    chooseFile(ui, dir.path());
-    messages.shown.clear();
-    QTest::mouseClick(ui.Command1, Qt::LeftButton);
-    QCOMPARE(messages.shown.size(), std::size_t{1});
-    QCOMPARE(messages.shown[0].title, QStringLiteral("File Error"));
-    QVERIFY(messages.shown[0].text.contains(dir.path()));
 }
 
 void MainWindowTest::darkBackgroundKeepsCaptionsReadableWithoutThePicture() {
@@ -644,22 +399,7 @@ void MainWindowTest::backgroundPictureFoundUnderWine() {
     QVERIFY(!without.hasBackground());
 }
 
-void MainWindowTest::aboutBoxFromTheHelpMenu() {
-    MainWindowUnderTest ui(kNoRoots);
-    QMainWindow& window = ui.window;
-    ModalWatcher watcher;
-    QString parentName;
-    watcher.on(QStringLiteral("AboutEditorV1"), [&parentName](QWidget& about) {
-        parentName = about.parentWidget() != nullptr ? about.parentWidget()->objectName() : QString();
-        press(about, "Command1");
-    });
-    ui.mnuHlpAbout->trigger();
-    QCOMPARE(watcher.seen, QStringList{QStringLiteral("AboutEditorV1")});
-    QCOMPARE(parentName, QStringLiteral("MainVerFrm"));
-    QVERIFY(window.findChildren<QDialog*>().isEmpty());
-}
-
-void MainWindowTest::savedGamesListedWhenTheMenuOpens() {
+void MainWindowTest::savedGamesListedAndChosenByTheKeyboard() {
     const SaveFile save(SampleSave::build(club("Barnet")));
     MainWindowUnderTest ui(kNoRoots);
     const auto noon = std::chrono::sys_days{std::chrono::year{2026} / 12 / 14} + std::chrono::hours{12};
@@ -675,48 +415,32 @@ void MainWindowTest::savedGamesListedWhenTheMenuOpens() {
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QCOMPARE(ui.savedGames.searches, 0);
 
-    // Alt+F drops the menu down: the list is made then.
+    // Alt+F drops the menu down: the list is made then, between Open and the
+    // separator before Back Up.
     QTest::keyClick(&window, Qt::Key_F, Qt::AltModifier);
     QTRY_VERIFY(ui.mnuFile->isVisible());
     QCOMPARE(ui.savedGames.searches, 1);
-    QList<QAction*> shown = shownItems(*ui.mnuFile);
+    const QList<QAction*> shown = shownItems(*ui.mnuFile);
     QCOMPARE(shown.size(), 8);
-    QCOMPARE(shown[1]->text(), QStringLiteral("&1 GAME1.001 - Barnet - 14 Dec 2026 12:00"));
+    QCOMPARE(shown[1]->objectName(), QStringLiteral("mnuFileSaved1"));
+    // The path is the entry's tool tip and its status tip.
     QCOMPARE(shown[1]->toolTip(), save.path());
     QCOMPARE(shown[1]->statusTip(), save.path());
-    QCOMPARE(shown[2]->text(), QStringLiteral("&2 GAME2.002 - 13 Dec 2026 06:00"));
     QCOMPARE(shown[3]->objectName(), QStringLiteral("mnuSeparatorUndo"));
 
-    // Its access key opens it as the file dialog would, and the club the
-    // manager runs is chosen.
+    // Its access key opens it.
     FileNameAnswerer answerer;
     QTest::keyClick(ui.mnuFile, Qt::Key_1);
     QTRY_VERIFY(!ui.mnuFile->isVisible());
     QCOMPARE(answerer.asked, 0);
     QCOMPARE(ui.savedGame(), save.path());
-    QCOMPARE(ui.flow.state().division, std::optional<Division>(Division::ThirdDivision));
-    QCOMPARE(ui.Combo1->currentText(), QStringLiteral("Barnet"));
-    QCOMPARE(ui.Combo1->count(), 24);
-
-    // Opened again, the menu lists them afresh, without doubles.
-    ui.savedGames.games.pop_back();
-    QTest::keyClick(&window, Qt::Key_F, Qt::AltModifier);
-    QTRY_VERIFY(ui.mnuFile->isVisible());
-    shown = shownItems(*ui.mnuFile);
-    QCOMPARE(shown.size(), 7);
-    QTest::keyClick(ui.mnuFile, Qt::Key_Escape);
-    QTRY_VERIFY(!ui.mnuFile->isVisible());
 }
 
 void MainWindowTest::undoLastEditByItsShortcut() {
     const SaveFile save(SampleSave::build(club("Arsenal")));
     MainWindowUnderTest ui(kNoRoots);
-    ui.Option3->setChecked(true);
     chooseFile(ui, save.path());
     QCOMPARE(ui.Combo1->currentText(), QStringLiteral("Arsenal"));
-    // The club's division is ticked, as a click would tick it.
-    QVERIFY(ui.Option1->isChecked());
-    QVERIFY(!ui.Option3->isChecked());
     QWidget& window = ui.window;
     window.show();
     window.activateWindow();
@@ -803,56 +527,20 @@ bool drop(QWidget& window, const QList<QUrl>& urls) {
 
 }  // namespace
 
-void MainWindowTest::aSavedGameDroppedOnTheWindowIsOpened() {
+void MainWindowTest::aDropIsTakenOnlyOfLocalFiles() {
     const SaveFile save(SampleSave::build(club("Barnet")));
     MainWindowUnderTest ui(kNoRoots);
     QVERIFY(ui.window.acceptDrops());
     MessageRecorder messages;
-
-    QVERIFY(drop(ui.window, {QUrl::fromLocalFile(save.path())}));
-    QCOMPARE(messages.shown.size(), std::size_t{0});
-    QCOMPARE(ui.savedGame(), save.path());
-    QVERIFY(!ui.Label2->isHidden());
-    // The club the manager runs, as the File menu chooses it.
-    QCOMPARE(ui.flow.state().division, std::optional<Division>(Division::ThirdDivision));
-    QCOMPARE(ui.Combo1->currentText(), QStringLiteral("Barnet"));
-    QVERIFY(ui.mnuFileBackup->isEnabled());
-
-    // A file that is not there: a message, and the window stays as it was.
-    QTemporaryDir dir;
-    const QString missing = dir.filePath(QStringLiteral("GONE.001"));
-    QVERIFY(drop(ui.window, {QUrl::fromLocalFile(missing)}));
-    QCOMPARE(messages.shown.size(), std::size_t{1});
-    QCOMPARE(messages.shown[0].title, QStringLiteral("Open Saved Game"));
-    QVERIFY2(messages.shown[0].text.contains(missing), qPrintable(messages.shown[0].text));
-    QCOMPARE(ui.savedGame(), save.path());
-    QCOMPARE(ui.Combo1->currentText(), QStringLiteral("Barnet"));
-    QVERIFY(!QFile::exists(missing));
-
-    // Nothing but local files is taken.
     QVERIFY(!drop(ui.window, {QUrl(QStringLiteral("https://example.org/GAME1.001"))}));
+    QVERIFY(!drop(ui.window, {QUrl::fromLocalFile(save.path()), QUrl(QStringLiteral("https://example.org/x.001"))}));
     QVERIFY(!drop(ui.window, {}));
-    QCOMPARE(messages.shown.size(), std::size_t{1});
+    QVERIFY(messages.shown.empty());
+    QVERIFY(!ui.fileChosen());
+    // A local one is handed on.
+    QVERIFY(drop(ui.window, {QUrl::fromLocalFile(save.path())}));
+    QCOMPARE(ui.savedGame(), save.path());
     QCOMPARE(save.read(), save.original());
-}
-
-void MainWindowTest::backUpFromTheFileMenu() {
-    const SaveFile save(SampleSave::build(club("Arsenal")));
-    MainWindowUnderTest ui(kNoRoots);
-    QVERIFY(!ui.mnuFileBackup->isEnabled());
-    chooseFile(ui, save.path());
-    QVERIFY(ui.mnuFileBackup->isEnabled());
-    MessageRecorder messages;
-    ui.mnuFileBackup->trigger();
-    const QString copy = save.path() + QStringLiteral(".bak");
-    QCOMPARE(messages.shown.size(), std::size_t{1});
-    QCOMPARE(messages.shown[0].kind, Message::Kind::Information);
-    QCOMPARE(messages.shown[0].title, QStringLiteral("Back Up Saved Game"));
-    QCOMPARE(messages.shown[0].text, QStringLiteral("The saved game is copied to:\r") + copy);
-    QFile made(copy);
-    QVERIFY(made.open(QIODevice::ReadOnly));
-    const QByteArray bytes = made.readAll();
-    QCOMPARE(Bytes(bytes.begin(), bytes.end()), save.original());
 }
 
 namespace {

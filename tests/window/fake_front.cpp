@@ -5,7 +5,7 @@
 namespace talvane::ui::testing {
 
 void FakeFront::load(FormFlow& flow) {
-    OpenForm form{std::string(flow.form().name), {}, false};
+    OpenForm form{std::string(flow.form().name), {}, false, &flow};
     for (const Control& c : flow.form().controls) {
         ControlState state;
         state.text = c.text;
@@ -39,6 +39,26 @@ bool FakeFront::isOpen(std::string_view form) const {
         }
     }
     return false;
+}
+
+FormFlow* FakeFront::flowOf(std::string_view form) const {
+    for (auto it = open_.rbegin(); it != open_.rend(); ++it) {
+        if (it->name == form && !it->closed) {
+            return it->flow;
+        }
+    }
+    return nullptr;
+}
+
+void FakeFront::closeBox(std::string_view form) {
+    for (auto it = open_.rbegin(); it != open_.rend(); ++it) {
+        if (it->name == form && !it->closed) {
+            it->closed = true;
+            log.push_back("close box " + std::string(form));
+            return;
+        }
+    }
+    throw std::logic_error("the close box of a form that is not open: " + std::string(form));
 }
 
 const ControlState& FakeFront::control(std::string_view form, std::string_view name) const {
@@ -100,7 +120,7 @@ void FakeFront::showModal(FormFlow& flow) {
         action->second(flow, *this);
     }
     if (!open_[index].closed) {
-        log.push_back("close box " + open_[index].name);
+        closeBox(open_[index].name);
     }
     closed_.push_back(std::move(open_[index]));
     open_.erase(open_.begin() + static_cast<std::ptrdiff_t>(index));

@@ -63,6 +63,11 @@ public:
     std::vector<MenuEntry> menuList;
 
     [[nodiscard]] bool isOpen(std::string_view form) const;
+    // The flow of the open form of this name; none when no such form is open.
+    [[nodiscard]] FormFlow* flowOf(std::string_view form) const;
+    // The user closes the open form by its close box: a modal form's
+    // showModal() returns once its action does.
+    void closeBox(std::string_view form);
     // A control of an open form, or of the form most recently closed.
     [[nodiscard]] const ControlState& control(std::string_view form, std::string_view name) const;
 
@@ -95,6 +100,7 @@ private:
         std::string name;
         std::map<std::string, ControlState, std::less<>> controls;
         bool closed = false;
+        FormFlow* flow = nullptr;
     };
     // The control's state; for a control that no open form has, what every
     // front does (unknownControl), then a state that nothing reads.

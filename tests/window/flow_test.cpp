@@ -1,7 +1,8 @@
-// The window's flows with a front that has no toolkit: the checks before each
-// edit and their order, the message or dialog that each outcome brings, the
-// edit dialogs' Start, Cancel and close box, and the saved game's bytes
-// afterwards.
+// The window's flows with a front that has no toolkit: what they ask of a
+// front (the file dialog's request, colours, the background, fitted text,
+// the progress bars' pacing), the edits' outcomes that no user path reaches
+// alone, and the forms' data. What the user sees of the window is in the
+// conformance cases (conformance/), run over this front and the others.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -227,22 +228,6 @@ TEST(WindowForms, EveryControlLiesInItsFormAndIsNamedOnce) {
     }
 }
 
-// Which check answers first, for each button, by what was chosen before.
-struct CheckCase {
-    const char* what;
-    bool fileChosen;
-    const char* option;  // clicked before, or null
-    const char* typed;   // club text typed last, or null
-    const char* button;
-    std::string first;  // what follows the click first
-    bool onlyThat;      // and nothing else follows
-};
-void PrintTo(const CheckCase& c, std::ostream* os) {
-    *os << c.what;
-}
-
-class ChecksBeforeEachEdit : public WindowFlowTest, public ::testing::WithParamInterface<CheckCase> {};
-
 // A saved game whose manager runs no club: opening it chooses nothing, so
 // the checks meet only the choices made here.
 Bytes unmanaged(Bytes bytes) {
@@ -250,91 +235,25 @@ Bytes unmanaged(Bytes bytes) {
     return bytes;
 }
 
-TEST_P(ChecksBeforeEachEdit, InTheirOrder) {
-    const CheckCase& c = GetParam();
+// The checks before each edit as the user meets them are conformance cases
+// (tests/window/conformance); a front hands on no typing into the hidden list.
+TEST_F(WindowFlowTest, TextTypedBeforeAnyDivisionIsNoClubChosen) {
     replaceSave(unmanaged(original_));
-    if (c.fileChosen) {
-        choose(save_);
-    }
-    if (c.option != nullptr) {
-        flow_.click(c.option);
-    }
-    if (c.typed != nullptr) {
-        flow_.textChanged("Combo1", c.typed);
-    }
-    front_.answers = {false};  // No to the reminder
+    choose(save_);
+    flow_.textChanged("Combo1", "Arsenal");
     const std::size_t before = front_.log.size();
-    flow_.click(c.button);
-    const std::vector<std::string> after = logFrom(front_, before);
-    ASSERT_FALSE(after.empty());
-    EXPECT_EQ(after.front(), c.first);
-    if (c.onlyThat) {
-        EXPECT_EQ(after.size(), 1U);
-    }
+    flow_.click("Command1");
+    EXPECT_EQ(logFrom(front_, before), std::vector<std::string>{"message Edit Error"});
     EXPECT_EQ(saved(), original_);
 }
 
-const std::string kFileOpenError = "message File Open Error";
-const std::string kEditError = "message Edit Error";
-
-INSTANTIATE_TEST_SUITE_P(
-    MainWindow, ChecksBeforeEachEdit,
-    ::testing::Values(CheckCase{"NoFileCash", false, nullptr, nullptr, "Command1", kFileOpenError, true},
-                      CheckCase{"NoFileTeam", false, nullptr, nullptr, "Command2", kFileOpenError, true},
-                      CheckCase{"NoFileManager", false, nullptr, nullptr, "Command3", kFileOpenError, true},
-                      CheckCase{"NoFileWithClubCash", false, "Option1", "Arsenal", "Command1", kFileOpenError, true},
-                      CheckCase{"NoFileWithClubTeam", false, "Option1", "Arsenal", "Command2", kFileOpenError, true},
-                      // The hidden list still holds "Combo1", which is no choice.
-                      CheckCase{"NoDivisionCash", true, nullptr, nullptr, "Command1", kEditError, true},
-                      CheckCase{"NoDivisionTeam", true, nullptr, nullptr, "Command2", kEditError, true},
-                      CheckCase{"TypedBeforeAnyDivision", true, nullptr, "Arsenal", "Command1", kEditError, true},
-                      CheckCase{"NoDivisionManager", true, nullptr, nullptr, "Command3", "open ManagerFrm", false},
-                      // A division click empties the club text.
-                      CheckCase{"EmptiedByDivisionCash", true, "Option2", nullptr, "Command1", kEditError, true},
-                      CheckCase{"EmptiedByDivisionTeam", true, "Option2", nullptr, "Command2", kEditError, true},
-                      CheckCase{"EmptyClubManager", true, "Option2", nullptr, "Command3", "open ManagerFrm", false},
-                      CheckCase{"ClubCash", true, "Option1", "Arsenal", "Command1", "message IMPORTANT REMINDER!!",
-                                false},
-                      CheckCase{"ClubTeam", true, "Option1", "Arsenal", "Command2", "open PlayersFrm", false}),
-    [](const auto& p) { return std::string(p.param.what); });
-
-TEST_F(WindowFlowTest, CheckMessagesAreExclamationsWithTheirTexts) {
-    replaceSave(unmanaged(original_));
-    flow_.click("Command3");
-    choose(save_);
-    flow_.click("Command1");
-    ASSERT_EQ(front_.messages.size(), 2U);
-    EXPECT_EQ(front_.messages[0],
-              Message::exclamation(window_texts::kFileOpenErrorTitle, "Please open saved game first"));
-    EXPECT_EQ(front_.messages[1],
-              Message::exclamation(window_texts::kEditErrorTitle, "Please select the team you want to edit"));
-}
-
-TEST_F(WindowFlowTest, OpeningASavedGame) {
-    // Cancelled: nothing changes.
+TEST_F(WindowFlowTest, TheFileDialogOffersSavedGamesInTheGamesFolder) {
     flow_.openSavedGame();
-    EXPECT_FALSE(flow_.state().savedGame);
-    EXPECT_FALSE(front_.control("MainVerFrm", "Label2").visible);
     ASSERT_EQ(front_.fileRequests.size(), 1U);
     EXPECT_EQ(
         std::vector(front_.fileRequests[0].filters.begin(), front_.fileRequests[0].filters.end()),
         (std::vector{FileFilter{"Dugstone 97 Saved Game (*.00*)", "*.00*"}, FileFilter{"All Files (*.*)", "*.*"}}));
     EXPECT_EQ(front_.fileRequests[0].initialFolder, "C:\\Program Files\\Quarrow\\Dugstone 97\\Tactics\\");
-
-    choose(save_);
-    EXPECT_EQ(flow_.state().savedGame, save_);
-    EXPECT_TRUE(front_.control("MainVerFrm", "Label1").visible);
-    EXPECT_TRUE(front_.control("MainVerFrm", "Label2").visible);
-    EXPECT_EQ(front_.control("MainVerFrm", "Label2").text, pathText(save_));
-    EXPECT_EQ(front_.control("MainVerFrm", "Label2").toolTip, "");
-
-    // A later choice replaces it; a cancelled one keeps it.
-    const fs::path other = dir_ / "GAME2.002";
-    choose(other);
-    flow_.openSavedGame();
-    EXPECT_EQ(flow_.state().savedGame, other);
-    EXPECT_EQ(front_.control("MainVerFrm", "Label2").text, pathText(other));
-    EXPECT_TRUE(front_.control("MainVerFrm", "Label2").visible);
 }
 
 TEST_F(WindowFlowTest, ALongPathIsShortenedInTheMiddleWithTheWholeInItsToolTip) {
@@ -369,26 +288,18 @@ TEST_F(WindowFlowTest, ALongPathIsShortenedInTheMiddleWithTheWholeInItsToolTip) 
     }
 }
 
-TEST_F(WindowFlowTest, DivisionClickColoursTheButtonsAndRefillsTheList) {
+TEST_F(WindowFlowTest, DivisionClickColoursTheButtons) {
     for (std::size_t clicked = 0; clicked < 4; ++clicked) {
         flow_.textChanged("Combo1", "Arsenal");
-        // Twice: the list holds each club once.
-        for (int twice = 0; twice < 2; ++twice) {
-            flow_.click(main_window::kOptions[clicked].control);
-        }
+        flow_.click(main_window::kOptions[clicked].control);
         for (std::size_t i = 0; i < 4; ++i) {
             const ControlState& option = front_.control("MainVerFrm", main_window::kOptions[i].control);
             EXPECT_EQ(option.background, i == clicked ? kLavender : kBlack);
             EXPECT_EQ(option.foreground, i == clicked ? kBlack : kLavender);
         }
-        const ControlState& combo = front_.control("MainVerFrm", "Combo1");
-        EXPECT_TRUE(combo.visible);
-        EXPECT_EQ(combo.text, "");
         EXPECT_EQ(flow_.state().clubText, "");
         EXPECT_EQ(flow_.state().division, kDivisions[clicked]);
-        const auto clubs = ClubCatalogue::clubsOf(kDivisions[clicked]);
-        EXPECT_EQ(combo.items, std::vector<std::string>(clubs.begin(), clubs.end()));
-        EXPECT_EQ(combo.items.size(), clicked == 0 ? 20U : 24U);
+        EXPECT_EQ(front_.control("MainVerFrm", "Combo1").items.size(), clicked == 0 ? 20U : 24U);
     }
 }
 
@@ -405,87 +316,6 @@ TEST_F(WindowFlowTest, LoadsTheBackgroundOrDarkensTheWindowWithout) {
     EXPECT_FALSE(withPicture.formColour);
     EXPECT_TRUE(flow.state().background);
     EXPECT_EQ(withPicture.control("MainVerFrm", "Label1").foreground, std::nullopt);
-}
-
-TEST_F(WindowFlowTest, MenuExitClosesTheWindowAndAboutOpensTheBox) {
-    flow_.click("mnuHlpAbout");
-    EXPECT_EQ(logFrom(front_, 1), (std::vector<std::string>{"open AboutEditorV1", "close AboutEditorV1"}));
-    EXPECT_TRUE(front_.isOpen("MainVerFrm"));
-    flow_.click("mnuFileExit");
-    EXPECT_FALSE(front_.isOpen("MainVerFrm"));
-}
-
-// "Unlimited Cash": what follows the reminder, and what the file holds.
-struct CashCase {
-    const char* what;
-    bool answer;  // to the reminder
-    enum { Sample, NoRecord, Short, Missing } file;
-    std::vector<std::string> shown;
-    bool patched;
-};
-void PrintTo(const CashCase& c, std::ostream* os) {
-    *os << c.what;
-}
-
-class UnlimitedCash : public WindowFlowTest, public ::testing::WithParamInterface<CashCase> {};
-
-TEST_P(UnlimitedCash, ShowsWhatTheOutcomeCallsFor) {
-    const CashCase& c = GetParam();
-    const ClubEntry arsenal = clubNamed("Arsenal");
-    const FilePosition record = arsenal.moneyStart + SampleSave::kMoneyOffset;
-    Bytes bytes = original_;
-    if (c.file == CashCase::NoRecord) {
-        std::fill_n(at(bytes, record), 7, std::uint8_t{0});
-    } else if (c.file == CashCase::Short) {
-        bytes.resize(record - 20);
-    }
-    replaceSave(bytes);
-    choose(c.file == CashCase::Missing ? dir_ / "GONE.001" : save_);
-    chooseClub("Option1", "Arsenal");
-    front_.answers = {c.answer};
-    const std::size_t before = front_.log.size();
-
-    flow_.click("Command1");
-
-    EXPECT_EQ(logFrom(front_, before), c.shown);
-    if (c.file != CashCase::Missing) {
-        EXPECT_EQ(front_.messages.front(), Message::yesNo(messages::kReminderTitle, messages::kReminderText));
-    }
-    Bytes expected = original_;
-    if (c.patched) {
-        std::ranges::copy(UnlimitedCashEdit::kPatchedRecord, at(expected, record));
-    }
-    if (c.file != CashCase::Missing) {
-        EXPECT_EQ(saved(), expected);
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    MainWindow, UnlimitedCash,
-    ::testing::Values(
-        CashCase{"Patched",
-                 true,
-                 CashCase::Sample,
-                 {"message IMPORTANT REMINDER!!", "open SuccessFrm", "close SuccessFrm"},
-                 true},
-        CashCase{"Declined",
-                 false,
-                 CashCase::Sample,
-                 {"message IMPORTANT REMINDER!!", "open CancelFrm", "close CancelFrm"},
-                 false},
-        CashCase{
-            "NotFound", true, CashCase::NoRecord, {"message IMPORTANT REMINDER!!", "message Money Not Found"}, false},
-        CashCase{"EndOfFile", true, CashCase::Short, {"message IMPORTANT REMINDER!!"}, false},
-        CashCase{"FileGone", true, CashCase::Missing, {"message File Error"}, false}),
-    [](const auto& p) { return std::string(p.param.what); });
-
-TEST_F(WindowFlowTest, UnlimitedCashRefusesAClubItDoesNotKnowBeforeAsking) {
-    choose(save_);
-    chooseClub("Option1", "arsenal");
-    flow_.click("Command1");
-    ASSERT_EQ(front_.messages.size(), 1U);
-    EXPECT_EQ(front_.messages[0], Message::exclamation("Edit Error", "No club of this name is known: \"arsenal\""));
-    EXPECT_EQ(saved(), original_);
 }
 
 void pressStart(FormFlow& flow, FakeFront& /*front*/) {
@@ -579,7 +409,7 @@ struct StartCase {
     const char* what;
     const char* button;  // on the main window
     const char* club;
-    enum { Sample, Zeros, Short, Missing } file;
+    enum { Sample, Missing } file;
     std::vector<std::string> shown;  // from the dialog's opening on
     std::optional<Message> message;
 };
@@ -591,11 +421,6 @@ class EditDialogStart : public WindowFlowTest, public ::testing::WithParamInterf
 
 TEST_P(EditDialogStart, ShowsWhatTheOutcomeCallsForAndWritesNothing) {
     const StartCase& c = GetParam();
-    if (c.file == StartCase::Zeros) {
-        replaceSave(Bytes(SampleSave::kLength, 0));
-    } else if (c.file == StartCase::Short) {
-        replaceSave(Bytes(1000, 7));
-    }
     const fs::path gone = dir_ / "GONE.001";
     choose(c.file == StartCase::Missing ? gone : save_);
     chooseClub("Option1", c.club);
@@ -622,33 +447,12 @@ TEST_P(EditDialogStart, ShowsWhatTheOutcomeCallsForAndWritesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     EditDialogs, EditDialogStart,
-    ::testing::Values(StartCase{"ManagerNotFound",
-                                "Command3",
-                                "Arsenal",
-                                StartCase::Zeros,
-                                {"open ManagerFrm", "message Edit Manager Error", "close ManagerFrm"},
-                                Message::exclamation("Edit Manager Error", "Managers rating not found")},
-                      // The file ends before the search window: nothing shown; the dialog
-                      // stays until its close box is used.
-                      StartCase{"ManagerEndOfFile",
-                                "Command3",
-                                "Arsenal",
-                                StartCase::Short,
-                                {"open ManagerFrm", "close box ManagerFrm"},
-                                std::nullopt},
-                      StartCase{"ManagerFileGone",
+    ::testing::Values(StartCase{"ManagerFileGone",
                                 "Command3",
                                 "Arsenal",
                                 StartCase::Missing,
                                 {"open ManagerFrm", "message File Error", "close ManagerFrm"},
                                 std::nullopt},
-                      StartCase{
-                          "TeamNotManager",
-                          "Command2",
-                          "Chelsea",
-                          StartCase::Sample,
-                          {"open PlayersFrm", "message Edit Players Error", "close PlayersFrm"},
-                          Message::exclamation("Edit Players Error", "You are not the manager\rof the selected team.")},
                       StartCase{"TeamUnknownClub",
                                 "Command2",
                                 "arsenal",
@@ -661,70 +465,6 @@ INSTANTIATE_TEST_SUITE_P(
                                 StartCase::Missing,
                                 {"open PlayersFrm", "message File Error", "close PlayersFrm"},
                                 std::nullopt}),
-    [](const auto& p) { return std::string(p.param.what); });
-
-TEST_F(WindowFlowTest, EditManagerOnAShortFileLeavesTheDialogDisabledWithTheBarAtZero) {
-    replaceSave(Bytes(1000, 7));
-    choose(save_);
-    bool stillOpen = false;
-    front_.on(manager_frm::kName, [&stillOpen](FormFlow& flow, FakeFront& front) {
-        flow.click("Command1");
-        stillOpen = front.isOpen("ManagerFrm");
-        // Start runs once: a second press does nothing more.
-        flow.click("Command1");
-    });
-    flow_.click("Command3");
-    EXPECT_TRUE(stillOpen);
-    EXPECT_FALSE(front_.control("ManagerFrm", "Command1").enabled);
-    EXPECT_FALSE(front_.control("ManagerFrm", "Command2").enabled);
-    EXPECT_TRUE(front_.control("ManagerFrm", "ProgressBar1").visible);
-    EXPECT_EQ(front_.control("ManagerFrm", "ProgressBar1").value, 0);
-    EXPECT_TRUE(front_.messages.empty());
-}
-
-// Cancel shows "File edit cancelled."; the close box shows nothing.
-struct LeaveCase {
-    const char* what;
-    const char* button;
-    bool cancel;
-    std::vector<std::string> shown;
-};
-void PrintTo(const LeaveCase& c, std::ostream* os) {
-    *os << c.what;
-}
-
-class EditDialogLeave : public WindowFlowTest, public ::testing::WithParamInterface<LeaveCase> {};
-
-TEST_P(EditDialogLeave, WritesNothing) {
-    const LeaveCase& c = GetParam();
-    choose(save_);
-    chooseClub("Option1", "Arsenal");
-    for (const std::string_view dialog : {manager_frm::kName, players_frm::kName}) {
-        front_.on(dialog, [&c](FormFlow& flow, FakeFront&) {
-            if (c.cancel) {
-                flow.click("Command2");
-            }
-        });
-    }
-    const std::size_t before = front_.log.size();
-    flow_.click(c.button);
-    EXPECT_EQ(logFrom(front_, before), c.shown);
-    EXPECT_TRUE(front_.messages.empty());
-    EXPECT_EQ(saved(), original_);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    EditDialogs, EditDialogLeave,
-    ::testing::Values(LeaveCase{"ManagerCancel",
-                                "Command3",
-                                true,
-                                {"open ManagerFrm", "close ManagerFrm", "open CancelFrm", "close CancelFrm"}},
-                      LeaveCase{"TeamCancel",
-                                "Command2",
-                                true,
-                                {"open PlayersFrm", "close PlayersFrm", "open CancelFrm", "close CancelFrm"}},
-                      LeaveCase{"ManagerCloseBox", "Command3", false, {"open ManagerFrm", "close box ManagerFrm"}},
-                      LeaveCase{"TeamCloseBox", "Command2", false, {"open PlayersFrm", "close box PlayersFrm"}}),
     [](const auto& p) { return std::string(p.param.what); });
 
 TEST_F(WindowFlowTest, TheWindowKeepsItsChoicesFromOneEditToTheNext) {

@@ -154,14 +154,6 @@ TEST_F(KnowsYourGame, AnAmpersandInAFileNameIsShownNotTakenAsTheAccessKey) {
               "&1 A&&B.001 - Arsenal - 14 Dec 2026 12:00");
 }
 
-TEST_F(KnowsYourGame, NoneFoundIsOneDisabledItemThatOpensNothing) {
-    flow_.menuOpening("mnuFile");
-    ASSERT_EQ(front_.menuList.size(), 1U);
-    EXPECT_EQ(front_.menuList[0], (MenuEntry{"(No saved games found)", "", false}));
-    flow_.click("mnuFileSaved1");
-    EXPECT_FALSE(flow_.state().savedGame);
-}
-
 TEST_F(KnowsYourGame, ASavedGameThatCannotBeReadHasANoteAndIsNeverOpened) {
     games_.games = {found(dir_ / "GAME2.002", {}, minutesBeforeNoon(0)),
                     found(save_, {"Arsenal"}, minutesBeforeNoon(5))};
@@ -178,26 +170,6 @@ TEST_F(KnowsYourGame, ASavedGameThatCannotBeReadHasANoteAndIsNeverOpened) {
     EXPECT_FALSE(flow_.state().savedGame);
     flow_.click("mnuFileSaved2");
     EXPECT_EQ(flow_.state().savedGame, save_);
-}
-
-TEST_F(KnowsYourGame, ChoosingAListedGameOpensItAsTheDialogWould) {
-    const fs::path second = dir_ / "GAME2.002";
-    writeFile(second, SampleSave::build(clubNamed("Barnet")));
-    games_.games = {found(save_, {"Arsenal"}, minutesBeforeNoon(0)), found(second, {"Barnet"}, minutesBeforeNoon(5))};
-    flow_.menuOpening("mnuFile");
-    const std::size_t before = front_.log.size();
-
-    flow_.click("mnuFileSaved2");
-
-    EXPECT_EQ(std::count(front_.log.begin() + static_cast<std::ptrdiff_t>(before), front_.log.end(), "file dialog"), 0);
-    EXPECT_EQ(flow_.state().savedGame, second);
-    EXPECT_TRUE(front_.control(main_window::kName, "Label2").visible);
-    EXPECT_EQ(front_.control(main_window::kName, "Label2").text, pathText(second));
-    EXPECT_EQ(flow_.state().clubText, "Barnet");
-
-    // A place the list does not fill opens nothing.
-    flow_.click("mnuFileSaved3");
-    EXPECT_EQ(flow_.state().savedGame, second);
 }
 
 // The club chosen on opening.
@@ -377,6 +349,14 @@ INSTANTIATE_TEST_SUITE_P(MainWindow, UndoRefused,
                                             Bytes longer = edited;
                                             longer.push_back(0);
                                             writeFile(save, longer);
+                                        }},
+                             // The game saved over it, of the same length: every byte the
+                             // edit wrote holds what it wrote, another does not.
+                             ChangeCase{"SavedOverSince",
+                                        [](const fs::path& save, const Bytes& edited) {
+                                            Bytes changed = edited;
+                                            changed.back() ^= 1;
+                                            writeFile(save, changed);
                                         }}),
                          [](const auto& p) { return std::string(p.param.what); });
 
@@ -495,31 +475,6 @@ protected:
     MainWindowFlow running_flow_{front_, games_, running_};
 };
 
-TEST_F(WhileTheGameRuns, EachEditAsksFirstAndNoWritesNothing) {
-    running_.running = RunningGame{4242, "C:\\GAMES\\DUG.EXE"};
-    for (const char* button : {"Command1", "Command2", "Command3"}) {
-        front_.messages.clear();
-        front_.log.clear();
-        front_.answers = {false};
-        running_.asked.clear();
-        running_flow_.click(button);
-        ASSERT_EQ(front_.messages.size(), 1U) << button;
-        EXPECT_EQ(front_.messages[0], caution_) << button;
-        // Neither the reminder nor the edit's dialog came.
-        EXPECT_EQ(front_.log, std::vector<std::string>{"message Dugstone '97 is running"}) << button;
-        EXPECT_EQ(running_.asked, std::vector<fs::path>{save_}) << button;
-        EXPECT_EQ(readFile(save_), original_) << button;
-    }
-    // Yes edits all the same: the question first, then the edit as ever.
-    front_.messages.clear();
-    front_.answers = {true};
-    running_flow_.click("Command3");
-    ASSERT_FALSE(front_.messages.empty());
-    EXPECT_EQ(front_.messages[0], caution_);
-    EXPECT_NE(readFile(save_), original_);
-    EXPECT_EQ(running_flow_.editsToUndo(), 1U);
-}
-
 TEST_F(WhileTheGameRuns, UndoAsksFirstAndNoKeepsTheEdit) {
     running_flow_.click("Command3");
     const Bytes edited = readFile(save_);
@@ -605,15 +560,6 @@ TEST_F(KnowsYourGame, AGivenSavedGameIsOpenedAsTheFileDialogWouldWithItsClub) {
     EXPECT_EQ(flow_.state().division, Division::PremierLeague);
     EXPECT_EQ(flow_.state().clubText, "Arsenal");
     EXPECT_EQ(readFile(save_), original_);
-
-    // Dropped: the same.
-    const fs::path second = dir_ / "GAME2.002";
-    writeFile(second, SampleSave::build(clubNamed("Barnet")));
-    const std::vector<fs::path> one{second};
-    flow_.filesDropped(one);
-    EXPECT_TRUE(front_.messages.empty());
-    EXPECT_EQ(flow_.state().savedGame, second);
-    EXPECT_EQ(flow_.state().clubText, "Barnet");
 }
 
 struct NotASaveCase {
@@ -688,14 +634,6 @@ INSTANTIATE_TEST_SUITE_P(MainWindow, NotASavedGame,
                                                         },
                                                         "ermission"}),
                          [](const auto& p) { return std::string(p.param.what); });
-
-TEST_F(KnowsYourGame, DroppingSeveralFilesOpensNone) {
-    const std::vector<fs::path> two{save_, dir_ / "GAME2.002"};
-    flow_.filesDropped(two);
-    ASSERT_EQ(front_.messages.size(), 1U);
-    EXPECT_EQ(front_.messages[0], Message::exclamation("Open Saved Game", "Drop one saved game at a time."));
-    EXPECT_FALSE(flow_.state().savedGame);
-}
 
 // Back Up Saved Game.
 

@@ -4,16 +4,13 @@
 // listing that 'revert' undoes.
 #pragma once
 
+#include <cstddef>
 #include <istream>
-#include <optional>
 #include <ostream>
-#include <span>
-#include <string>
 #include <string_view>
-#include <vector>
 
 #include "cli/failure.h"
-#include "core/saved_game_file.h"
+#include "core/edit_listing.h"
 
 namespace talvane::cli {
 
@@ -39,48 +36,30 @@ inline constexpr std::string_view kListingChecksum = ", CRC-32 ";
 inline constexpr std::string_view kListingVoid =
     "Void: the edit was refused and wrote nothing; there is nothing to revert";
 
-// What an edit's listing names: the saved game (by its name, as shown) and
-// the state the edit leaves it in.
-struct ListedSavedGame {
-    std::string name;
-    FileState state;
-};
-
-// A listing as read.
-struct Listing {
-    std::vector<ByteWrite> writes;
-    // 1 for a listing without a version line (made before listings named
-    // their saved game), 2 for one with it.
-    int version = 1;
-    // What a version 2 listing names.
-    std::optional<ListedSavedGame> savedGame;
-};
-
-// Writes one line per write, then the closing line.
-void writeListing(std::ostream& out, std::span<const ByteWrite> writes);
-
-// The same, led by the version line and the state line of savedGame, and
-// with the checksum of its lines on the closing line.
-void writeListing(std::ostream& out, std::span<const ByteWrite> writes, const ListedSavedGame& savedGame);
+// Writes one line per write of the listing, then the closing line; when the
+// listing names the state the edit left the saved game in (its length and
+// checksum: a version 2 listing), led by the version line and the state line
+// (with the listing's name), and with the checksum of its lines on the
+// closing line. The listing's identity is not written.
+void writeListing(std::ostream& out, const EditListing& listing);
 
 // Reads a listing strictly: its write lines, its closing line, whose number
 // must be that of the write lines before it, the edit's own lines and blank
 // lines. A listing that does not end its writes with the closing line (cut
 // short), holds a write after it, lists a position twice, lists no writes or
 // holds any other line is refused, with the reason (naming the line, shown as
-// it is safe on a terminal) and exit status 2. name names the listing in that reason. Reads
-// each byte once: the time is linear in the listing's length.
-CliResult<std::vector<ByteWrite>> readListing(std::istream& in, std::string_view name);
-
-// The same, with the listing's version and what it names. The lines it
-// takes are fixed for each version, whatever today's edits print: a listing
-// saved by an earlier Talvane stays readable. A UTF-8 byte-order mark at the
-// start (as some editors save text) is passed over. In a version 2 listing,
-// the lines after the closing line other than writes and closing lines are
-// not looked at (they are the edit's messages), but for the void line, which
-// refuses it. A version 2 listing whose lines do not give the checksum on its
-// closing line (a line changed, added or taken out since it was made, the
-// number of writes mended to match) is refused.
-CliResult<Listing> readListingOf(std::istream& in, std::string_view name);
+// it is safe on a terminal) and exit status 2. name names the listing in that
+// reason. Reads each byte once: the time is linear in the listing's length.
+// The lines it takes are fixed for each version, whatever today's edits
+// print: a listing saved by an earlier Talvane stays readable. A UTF-8
+// byte-order mark at the start (as some editors save text) is passed over. A
+// version 2 listing gives the saved game's name, length and checksum as its
+// state line names them, one without a version line none of them. In a
+// version 2 listing, the lines after the closing line other than writes and
+// closing lines are not looked at (they are the edit's messages), but for the
+// void line, which refuses it. A version 2 listing whose lines do not give
+// the checksum on its closing line (a line changed, added or taken out since
+// it was made, the number of writes mended to match) is refused.
+CliResult<EditListing> readListingOf(std::istream& in, std::string_view name);
 
 }  // namespace talvane::cli

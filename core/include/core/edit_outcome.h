@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -27,6 +28,12 @@ struct EditOutcome {
     // Every byte written (in a dry run: that would have been written), in
     // order, with the value it had; empty unless kind is Patched.
     std::vector<ByteWrite> writes;
+    // What the edit opened (see FileIdentity), found through the open file.
+    FileIdentity identity{};
+    // With EditOptions::noteState, for an outcome of Patched: the state the
+    // edit left the file in (in a dry run: would have left it in), taken
+    // from the file just before the first write. Nothing otherwise.
+    std::optional<FileState> state = std::nullopt;
 
     [[nodiscard]] bool patched() const { return kind == Kind::Patched; }
     // A Patched edit of a saved game that holds its values already: every
@@ -65,6 +72,11 @@ struct EditOptions {
     // Bytes brought in by each read of the file. Only timings change it: 1
     // reads the file one byte per read, as the plainest walk would.
     std::size_t readChunk = kDefaultReadChunk;
+    // Whether a Patched outcome names the state the edit leaves the file in
+    // (EditOutcome::state), for an undo to check the file against: it costs
+    // a read of the whole file. Reading it fails the edit with nothing
+    // written.
+    bool noteState = false;
     // Called when an edit has planned its writes and is about to make them:
     // only for an outcome of Patched with bytes to write, and never in a dry
     // run, nor when every byte to be written holds its value already. The

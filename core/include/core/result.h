@@ -4,12 +4,15 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <variant>
 
 namespace talvane {
+
+struct EditListing;  // core/edit_listing.h
 
 // Why a file could not be opened, read, written, flushed or closed.
 struct FileFailure {
@@ -18,6 +21,11 @@ struct FileFailure {
     // True when bytes may already have reached the file before the failure,
     // so the saved game may be partly edited.
     bool partlyWritten = false;
+    // For an edit that failed after its first write: what it set out to
+    // write, to which file, so that it can still be undone (a listing
+    // without a checksum: what the file holds now is not known). Nothing
+    // otherwise.
+    std::shared_ptr<const EditListing> partialEdit = nullptr;
 };
 
 // One-line description that names the file and the reason.

@@ -1,13 +1,14 @@
-// Undoes an edit from the listing of the bytes it wrote.
+// Undoes an edit from its listing: the bytes it wrote, and what it left the
+// saved game as.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
-#include <span>
 #include <vector>
 
+#include "core/edit_listing.h"
 #include "core/edit_outcome.h"
 #include "core/result.h"
 #include "core/saved_game_file.h"
@@ -31,10 +32,15 @@ struct RevertOutcome {
     // Set when a listed position holds neither value (the file changed since
     // the edit, or is another file): nothing was written then.
     std::optional<Mismatch> mismatch;
-    // Set when the file is not in the state the listing names (another
-    // saved game, this one changed since, or an edit cut short): what it is;
-    // nothing was written then. mismatch and changesNothing then say what the
-    // revert would have found without the state.
+    // Set when the listing names the file its edit wrote to and the path
+    // leads to another (one put in its place since): nothing was written
+    // then.
+    bool otherFile = false;
+    // Set when the file is not of the length, or has not the checksum, that
+    // the listing names (another saved game, this one changed since, or an
+    // edit cut short): what it is; nothing was written then. mismatch and
+    // changesNothing then say what the revert would have found without the
+    // file and the state (otherFile too).
     std::optional<FileState> otherState;
     // Set when every listed position holds its value from before the edit
     // already (an edit that changed nothing, or one undone since): nothing
@@ -49,29 +55,31 @@ struct RevertOutcome {
     // the value the edit wrote to the value it found.
     std::vector<ByteWrite> writes;
 
-    [[nodiscard]] bool reverted() const { return !mismatch.has_value() && !otherState.has_value(); }
+    [[nodiscard]] bool reverted() const { return !mismatch.has_value() && !otherFile && !otherState.has_value(); }
 };
 
 struct RevertEdit {
-    // When expected is given, first checks that the file has that length
-    // and checksum (the state the edit left it in); if not, nothing is
-    // written and the outcome says what the file is. Every position of the
-    // listing (EditOutcome::writes of an edit, in any order) must hold the
-    // listing's newValue now or its oldValue: a position holding its oldValue
-    // already is left as it is (a byte the edit did not change, or did not
-    // reach when its commit failed partway), and one that holds anything else,
-    // or lies outside the file, means nothing is written and the outcome
-    // names the first such position in the file. When no position is left to
-    // write, the outcome says so. Otherwise each position that holds its
-    // newValue gets its oldValue back, in the order of the file, through the
-    // same commit as the edits (options.beforeCommit, interruptions held,
-    // read back after the flush; nothing written in a dry run). A position
-    // listed more than once must hold the newValue of its last listing or
-    // the oldValue of its first, and gets the oldValue of its first. The time
-    // taken is the same whatever the listing's order. A failure of the file
-    // is the result instead of an outcome.
-    static Result<RevertOutcome> run(const std::filesystem::path& path, std::span<const ByteWrite> listing,
-                                     const EditOptions& options = {}, std::optional<FileState> expected = std::nullopt);
+    // First checks, on the file opened, what the listing names of the file
+    // as its edit left it: the same file (its identity), the same length and
+    // the same checksum, each when the listing has it (its name is left to
+    // the caller, who knows what the file is called); if one differs,
+    // nothing is written and the outcome says what the file is. Every
+    // position of the listing's writes (EditOutcome::writes of an edit, in
+    // any order) must hold the write's newValue now or its oldValue: a
+    // position holding its oldValue already is left as it is (a byte the edit
+    // did not change, or did not reach when its commit failed partway), and
+    // one that holds anything else, or lies outside the file, means nothing
+    // is written and the outcome names the first such position in the file.
+    // When no position is left to write, the outcome says so. Otherwise each
+    // position that holds its newValue gets its oldValue back, in the order
+    // of the file, through the same commit as the edits (options.beforeCommit,
+    // interruptions held, read back after the flush; nothing written in a dry
+    // run). A position listed more than once must hold the newValue of its
+    // last listing or the oldValue of its first, and gets the oldValue of its
+    // first. The time taken is the same whatever the order of the writes. A
+    // failure of the file is the result instead of an outcome.
+    static Result<RevertOutcome> run(const std::filesystem::path& path, const EditListing& listing,
+                                     const EditOptions& options = {});
 };
 
 }  // namespace talvane

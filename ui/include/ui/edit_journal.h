@@ -3,30 +3,29 @@
 // is written but the saved game itself.
 #pragma once
 
-#include <cstdint>
+#include <cstddef>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "core/edit_listing.h"
 #include "core/edit_outcome.h"
 #include "core/result.h"
 #include "core/saved_game_file.h"
 
 namespace talvane::ui {
 
-// One edit that wrote: the file it wrote to, as it was when opened, and every
-// byte written with the value it had (for an edit whose writes failed
-// partway: every byte it set out to write, some of which it did not).
+// One edit that wrote: the saved game it was given, and its listing (the
+// file it wrote to, the state it left it in, every byte written with the
+// value it had; for an edit whose writes failed partway, every byte it set
+// out to write, some of which it did not, and no checksum).
 struct EditRecord {
     // The edit's name, as the window's button gives it ("Super Team").
     std::string edit;
     std::filesystem::path savedGame;
-    FileIdentity identity;
-    std::uint32_t length = 0;
-    std::vector<ByteWrite> writes;
+    EditListing listing;
 };
 
 class EditJournal {
@@ -35,12 +34,12 @@ public:
     EditJournal(const EditJournal&) = delete;
     EditJournal& operator=(const EditJournal&) = delete;
 
-    // The options to run an edit with: they note which file it writes to,
-    // just before it writes. The journal must outlive the edit.
-    [[nodiscard]] EditOptions recording();
+    // The options to run an edit with: its outcome then names the state it
+    // leaves the saved game in.
+    [[nodiscard]] EditOptions recording() const;
     // Keeps what an edit run with recording() wrote, when it wrote anything,
     // under the edit's name: also when it failed after its first write ("may
-    // be partly edited").
+    // be partly edited"), from what its failure says it set out to write.
     void record(std::string_view edit, const std::filesystem::path& savedGame, const Result<EditOutcome>& outcome);
     // The file layer the edits and undos open the saved game through (for
     // tests); the system's when not set.
@@ -58,24 +57,18 @@ public:
         Undone,        // the newest edit's bytes are back as it found them
         ChangedSince,  // the file is not as that edit left it: nothing written
     };
-    // Writes back the bytes the newest edit found, through the same commit
-    // as the edits, only when the path still leads to the file it wrote (the
-    // same file, of the same length) and every position it wrote still holds
-    // what it wrote or what it found there (RevertEdit's rule: a byte that
-    // holds its old value already, one that an edit cut short did not reach,
-    // is left as it is). Undone forgets that edit; ChangedSince and a failure of
-    // the file keep it. Nothing to undo: ChangedSince is never the answer,
-    // Undone is, and nothing is written.
+    // Writes back the bytes the newest edit found, through the same revert
+    // as the command line's, only when the path still leads to the file it
+    // wrote, as the edit left it (the same file, of the same length and, but
+    // after an edit that failed partway, the same checksum) and every
+    // position it wrote still holds what it wrote or what it found there
+    // (RevertEdit's rule: a byte that holds its old value already, one that
+    // an edit cut short did not reach, is left as it is). Undone forgets that
+    // edit; ChangedSince and a failure of the file keep it. Nothing to undo:
+    // ChangedSince is never the answer, Undone is, and nothing is written.
     Result<Undo> undoLast();
 
 private:
-    struct Noted {
-        FileIdentity identity;
-        std::uint32_t length = 0;
-        // What the edit set out to write.
-        std::vector<ByteWrite> writes;
-    };
-    std::optional<Noted> noted_;
     BackendOpener opener_;
     std::vector<EditRecord> records_;
 };
