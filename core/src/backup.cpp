@@ -98,15 +98,24 @@ bool BackupCopy::looksLikeBackup(const std::filesystem::path& file) {
 Result<std::filesystem::path> BackupCopy::write(const std::filesystem::path& savedGame, std::uint64_t length,
                                                 const Source& source, std::optional<std::uint32_t> permissions,
                                                 std::optional<FileOwner> owner) {
-    if (const std::optional<std::uint64_t> limit = detail::fileSizeLimit(); limit && length > *limit) {
+    const Result<std::optional<std::uint64_t>> limit = detail::fileSizeLimit();
+    if (!limit) {
+        return FileFailure{nameFor(savedGame, 0), "cannot be made: " + limit.failure().reason + "; nothing was written",
+                           false};
+    }
+    if (*limit && length > **limit) {
         return FileFailure{nameFor(savedGame, 0),
                            "cannot be made: the copy of " + std::to_string(length) +
-                               " bytes would pass this program's file-size limit of " + std::to_string(*limit) +
+                               " bytes would pass this program's file-size limit of " + std::to_string(**limit) +
                                " bytes (ulimit -f); nothing was written",
                            false};
     }
     // From the temporary file's making until it has its name or is gone.
     const detail::HeldInterruptions held;
+    if (held.failure()) {
+        return FileFailure{nameFor(savedGame, 0), "cannot be made: " + *held.failure() + "; nothing was written",
+                           false};
+    }
     Result<detail::TemporaryFile> made = detail::createTemporaryBeside(savedGame, permissions, owner);
     if (!made) {
         // Named after the copy it was to become.

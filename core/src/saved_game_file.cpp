@@ -263,16 +263,23 @@ Result<void> SavedGameFile::commit() {
         return {};
     }
     const detail::HeldInterruptions held;
+    if (held.failure()) {
+        return FileFailure{path_, "cannot be edited: " + *held.failure() + "; nothing was written", false};
+    }
     // A write past the file-size limit would fail halfway (and end the
     // program with SIGXFSZ on POSIX systems): refused before the first.
-    if (const std::optional<std::uint64_t> limit = detail::fileSizeLimit()) {
+    const Result<std::optional<std::uint64_t>> limit = detail::fileSizeLimit();
+    if (!limit) {
+        return FileFailure{path_, "cannot be edited: " + limit.failure().reason + "; nothing was written", false};
+    }
+    if (*limit) {
         const auto last =
             std::max_element(writes_.begin() + static_cast<std::ptrdiff_t>(committed_), writes_.end(),
                              [](const ByteWrite& a, const ByteWrite& b) { return a.position < b.position; });
-        if (last->position > *limit) {
+        if (last->position > **limit) {
             return FileFailure{path_,
                                "cannot be edited: the edit writes up to byte " + std::to_string(last->position) +
-                                   ", past this program's file-size limit of " + std::to_string(*limit) +
+                                   ", past this program's file-size limit of " + std::to_string(**limit) +
                                    " bytes (ulimit -f); nothing was written",
                                false};
         }

@@ -4,6 +4,7 @@
 #include "core/standard_streams.h"
 
 #include <cstdlib>
+#include <optional>
 
 #include "system_file_p.h"
 
@@ -17,16 +18,25 @@ bool closedAtStart[3] = {};
 void ensureStandardDescriptors() {
 #ifndef _WIN32
     for (int fd = 0; fd <= 2; ++fd) {
-        if (!detail::descriptorClosed(fd)) {
+        const std::optional<bool> closed = detail::descriptorClosed(fd);
+        if (closed == false) {
             continue;
         }
-        // The lowest free descriptor is the one that is closed.
-        if (detail::openNullDevice(fd == 0) != fd) {
-            // Without the null device nothing is safe to open: give up
-            // before any file is touched.
-            std::_Exit(127);
+        // The lowest free descriptor is the one that is closed. Where the
+        // system could not tell, the null device tells: it becomes fd if fd
+        // was closed, and a higher one (closed again) if it is open.
+        const int null = detail::openNullDevice(fd == 0);
+        if (null == fd) {
+            closedAtStart[fd] = true;
+            continue;
         }
-        closedAtStart[fd] = true;
+        if (!closed && null > fd) {
+            detail::closeDescriptor(null);
+            continue;
+        }
+        // Without the null device nothing is safe to open: give up before
+        // any file is touched.
+        std::_Exit(127);
     }
 #endif
 }

@@ -31,20 +31,22 @@ auto systemCall(SystemCall which, Call&& call) -> decltype(call()) {
     return call();
 }
 
-#ifdef _WIN32
-// Windows: makes the call, or fails as the system would when a test asked
-// for it: gives failed (what the call gives on failure: FALSE,
-// INVALID_HANDLE_VALUE, nullptr ...) with the error number, a Windows error
-// code, for GetLastError.
+// Makes the call, or fails as the system would when a test asked for it:
+// gives failed (what the call gives on failure: nullptr, FALSE,
+// INVALID_HANDLE_VALUE ...) with the error number, in errno on POSIX
+// systems and as a Windows error code for GetLastError on Windows.
 template <class Call, class Failed>
 auto systemCall(SystemCall which, Failed failed, Call&& call) -> decltype(call()) {
     if (const int error = forcedSystemErrors[static_cast<std::size_t>(which)].load(std::memory_order_relaxed);
         error != 0) {
+#ifdef _WIN32
         SetLastError(static_cast<DWORD>(error));
+#else
+        errno = error;
+#endif
         return failed;
     }
     return call();
 }
-#endif
 
 }  // namespace talvane::detail

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #ifndef _WIN32
@@ -31,6 +32,11 @@ namespace talvane::detail {
 // does (ends or stops the program), so that holding costs no call for each
 // signal. On Windows, Ctrl+C and Ctrl+Break are held for the process. Any
 // that came meanwhile take effect when it ends.
+//
+// Where the system will not hold them (the mask or a handler cannot be set),
+// nothing is held and failure() says why: the caller then writes nothing,
+// since a signal could end the program halfway through its writes. A handler
+// that could not be set is tried again by the next one made.
 class HeldInterruptions {
 public:
     HeldInterruptions();
@@ -38,12 +44,19 @@ public:
     HeldInterruptions& operator=(const HeldInterruptions&) = delete;
     ~HeldInterruptions();
 
+    // Why the interruptions are not held ("... cannot be held off: " and the
+    // system's reason); nothing when they are.
+    [[nodiscard]] const std::optional<std::string>& failure() const { return failure_; }
+
     // Whether a signal (or Ctrl+C) has come since and waits to take effect:
     // a long task done while they are held, such as a backup copy, stops
     // early and cleans up instead of keeping the user waiting.
     [[nodiscard]] bool interruptionWaiting() const;
 
 private:
+    void release();
+
+    std::optional<std::string> failure_;
 #ifndef _WIN32
     sigset_t previous_{};
 #endif
@@ -51,8 +64,11 @@ private:
 
 // How many bytes from its start this process may write into a file (the
 // file-size limit, RLIMIT_FSIZE); nothing when there is no limit. A write
-// past it fails, and on POSIX systems also ends the program with SIGXFSZ.
-std::optional<std::uint64_t> fileSizeLimit();
+// past it fails, and on POSIX systems also ends the program with SIGXFSZ. A
+// limit that cannot be read is a failure ("this program's file-size limit
+// (ulimit -f) cannot be read: " and the system's reason), and the caller
+// writes nothing.
+Result<std::optional<std::uint64_t>> fileSizeLimit();
 
 // A new file with a name of its own, beside the file it is meant to become.
 struct TemporaryFile {
@@ -102,24 +118,32 @@ Result<std::optional<FileIdentity>> identityAt(const std::filesystem::path& path
 // The standard streams' questions (standard_streams.cpp decides what to do
 // with the answers).
 
-// POSIX systems: whether descriptor fd (0, 1 or 2) is closed. False on
-// Windows.
-bool descriptorClosed(int fd);
+// POSIX systems: whether descriptor fd (0, 1 or 2) is closed; nothing when
+// the system cannot tell. False on Windows.
+std::optional<bool> descriptorClosed(int fd);
+
+// POSIX systems: closes descriptor fd, as a clean-up does: a failure is not
+// reported, since the descriptor is gone all the same. Nothing on Windows.
+void closeDescriptor(int fd);
 
 // POSIX systems: opens the null device, for reading or writing, as the
 // lowest free descriptor; that descriptor, or -1. -1 on Windows.
 int openNullDevice(bool forReading);
 
 // The regular file on a disk that standard output (1) or error (2) writes
-// into; nothing when it is a terminal, a pipe, a device or not known.
+// into; nothing when it is a terminal, a pipe, a device or no stream at all.
+// A stream whose kind or identity the system cannot give may be any file:
+// one whose identity is not known.
 std::optional<StandardStreamFile> regularFileOfStream(int stream);
 
 // Puts the null device in place of standard output (1) or error (2); false
-// when it cannot be opened.
+// when it cannot be opened or put there.
 bool nullDeviceInPlaceOf(int stream);
 
 // Has the system put what was written to standard output (1) or error (2)
-// on the disk, when it is a regular file; why it failed, if it did.
+// on the disk, when it is a regular file; why it failed, if it did. A stream
+// whose kind the system cannot give is flushed as a file would be, and a
+// failure then is said, whatever the stream turns out to be.
 std::optional<std::string> flushStream(int stream);
 
 // Called between the runs a commit writes, when set. Only a test build of the

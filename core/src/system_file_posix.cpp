@@ -286,7 +286,7 @@ Result<std::unique_ptr<FileBackend>> openSystemFile(const std::filesystem::path&
     }
     // O_NONBLOCK stays: it changes nothing for a regular file.
     if (!refusal.empty()) {
-        ::close(fd);
+        detail::closeDescriptor(fd);
         return because(std::move(refusal));
     }
     return std::unique_ptr<FileBackend>(std::make_unique<DescriptorFile>(
@@ -304,8 +304,15 @@ volatile sig_atomic_t anyKept = 0;
 // How many holders there are (in any thread): while there is one, a signal
 // that comes is kept; otherwise it has its default action at once.
 std::atomic<int> holders{0};
-// The signals whose handler below was installed, once for the program's life.
-bool caught[NSIG] = {};
+// The signals whose handler below was installed, for the program's life.
+std::atomic<bool> caught[NSIG] = {};
+// Each signal's handler is looked at once, until it is known for good:
+// caught, or passed over (the program's own handler, an action other than
+// the default, one that the C library keeps for itself).
+enum class Looked : unsigned char { NotYet, Caught, PassedOver };
+Looked looked[NSIG] = {};
+std::atomic<bool> allLooked{false};
+std::mutex looking;
 
 // Whether the signal's default action ends the program (or stops it) and
 // can be caught.
@@ -333,7 +340,8 @@ bool raisedByFaults(int sig) {
 
 // The signal's default action, from within its handler: the program stops
 // (and the handler stays), or the action becomes the default one and the
-// signal, held while the handler runs, takes effect as it returns.
+// signal, held while the handler runs, takes effect as it returns. Made
+// directly, not through the seam: this runs in the signal handler.
 void actAsDefault(int sig) {
     if (stops(sig)) {
         ::raise(SIGSTOP);
@@ -359,23 +367,70 @@ void keepSignal(int sig, siginfo_t* info, void* /*context*/) {
 }
 
 // Installs the handler for every signal still left to its default action,
-// the first time only: an edit then costs no call for each signal.
-void catchOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        for (int sig = 1; sig < NSIG; ++sig) {
-            struct sigaction now {};
-            if (!caughtWhileHeld(sig) || ::sigaction(sig, nullptr, &now) != 0 || now.sa_handler != SIG_DFL ||
-                (now.sa_flags & SA_SIGINFO) != 0) {
-                continue;
-            }
-            struct sigaction keep {};
-            keep.sa_sigaction = keepSignal;
-            keep.sa_flags = SA_SIGINFO | SA_RESTART;
-            sigfillset(&keep.sa_mask);
-            caught[sig] = ::sigaction(sig, &keep, nullptr) == 0;
+// looking at each signal until it is known for good: once every one is, an
+// edit costs no call for each signal. 0, or the error number of a handler
+// that could not be read or set (tried again next time).
+int catchDefaultActions() {
+    if (allLooked.load(std::memory_order_acquire)) {
+        return 0;
+    }
+    const std::lock_guard lock(looking);
+    int failed = 0;
+    for (int sig = 1; sig < NSIG; ++sig) {
+        if (looked[sig] != Looked::NotYet) {
+            continue;
         }
-    });
+        if (!caughtWhileHeld(sig)) {
+            looked[sig] = Looked::PassedOver;
+            continue;
+        }
+        struct sigaction now {};
+        if (systemCall(SystemCall::SignalAction, [&] { return ::sigaction(sig, nullptr, &now); }) != 0) {
+            // EINVAL: one the C library (or an emulator) keeps for itself,
+            // which no program can catch.
+            if (errno == EINVAL) {
+                looked[sig] = Looked::PassedOver;
+            } else if (failed == 0) {
+                failed = errno;
+            }
+            continue;
+        }
+        if (now.sa_handler != SIG_DFL || (now.sa_flags & SA_SIGINFO) != 0) {
+            looked[sig] = Looked::PassedOver;
+            continue;
+        }
+        struct sigaction keep {};
+        keep.sa_sigaction = keepSignal;
+        keep.sa_flags = SA_SIGINFO | SA_RESTART;
+        sigfillset(&keep.sa_mask);
+        if (systemCall(SystemCall::SignalAction, [&] { return ::sigaction(sig, &keep, nullptr); }) != 0) {
+            failed = failed != 0 ? failed : errno;
+            continue;
+        }
+        caught[sig] = true;
+        looked[sig] = Looked::Caught;
+    }
+    if (failed == 0) {
+        allLooked.store(true, std::memory_order_release);
+    }
+    return failed;
+}
+
+// The thread's signal mask changed (pthread_sigmask, which gives its error
+// rather than setting errno); 0, or the error number.
+int changeMask(int how, const sigset_t* to, sigset_t* from) {
+    return systemCall(SystemCall::HoldSignals,
+                      [&] {
+                          const int error = ::pthread_sigmask(how, to, from);
+                          errno = error;
+                          return error == 0 ? 0 : -1;
+                      }) == 0
+               ? 0
+               : errno;
+}
+
+std::string notHeld(int error) {
+    return "the signals that would interrupt it (Ctrl+C and the others) cannot be held off: " + errorText(error);
 }
 
 }  // namespace
@@ -386,18 +441,34 @@ HeldInterruptions::HeldInterruptions() {
     // it at once.
     sigset_t held;
     sigfillset(&held);
-    pthread_sigmask(SIG_BLOCK, &held, &previous_);
+    if (const int error = changeMask(SIG_BLOCK, &held, &previous_); error != 0) {
+        failure_ = notHeld(error);
+        return;
+    }
     ++holders;
-    catchOnce();
+    if (const int error = catchDefaultActions(); error != 0) {
+        // Another thread could take a signal and end the program: nothing
+        // is held, and a signal that came meanwhile takes effect now.
+        release();
+        failure_ = notHeld(error);
+    }
 }
 
 HeldInterruptions::~HeldInterruptions() {
+    if (!failure_) {
+        release();
+    }
+}
+
+void HeldInterruptions::release() {
     const bool last = --holders == 0;
     // A signal that came to this thread meanwhile is delivered here, and has
-    // its default action.
-    pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+    // its default action. Should the mask stay, the signals wait in this
+    // thread: the writes are over, and nothing better can be done.
+    (void)changeMask(SIG_SETMASK, &previous_, nullptr);
     if (last && anyKept != 0) {
-        // And one that another thread kept.
+        // And one that another thread kept: raised directly, once the writes
+        // are done and there is nothing left to protect.
         anyKept = 0;
         for (int sig = 1; sig < NSIG; ++sig) {
             if (keptSignals[sig] != 0) {
@@ -411,23 +482,26 @@ HeldInterruptions::~HeldInterruptions() {
 bool HeldInterruptions::interruptionWaiting() const {
     sigset_t waiting;
     sigemptyset(&waiting);
-    if (::sigpending(&waiting) != 0) {
-        return false;
-    }
+    // Where the waiting ones cannot be read, those kept for another thread
+    // still tell.
+    const bool read = systemCall(SystemCall::HoldSignals, [&] { return ::sigpending(&waiting); }) == 0;
     for (int sig = 1; sig < NSIG; ++sig) {
-        if (caught[sig] && (keptSignals[sig] != 0 || sigismember(&waiting, sig) == 1)) {
+        if (caught[sig] && (keptSignals[sig] != 0 || (read && sigismember(&waiting, sig) == 1))) {
             return true;
         }
     }
     return false;
 }
 
-std::optional<std::uint64_t> fileSizeLimit() {
+Result<std::optional<std::uint64_t>> fileSizeLimit() {
     rlimit limit{};
-    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
-        return std::nullopt;
+    if (systemCall(SystemCall::FileSizeLimit, [&] { return ::getrlimit(RLIMIT_FSIZE, &limit); }) != 0) {
+        return because("this program's file-size limit (ulimit -f) cannot be read: " + errorText(errno));
     }
-    return static_cast<std::uint64_t>(limit.rlim_cur);
+    if (limit.rlim_cur == RLIM_INFINITY) {
+        return std::optional<std::uint64_t>();
+    }
+    return std::optional<std::uint64_t>(static_cast<std::uint64_t>(limit.rlim_cur));
 }
 
 Result<TemporaryFile> createTemporaryBeside(const std::filesystem::path& target,
@@ -462,7 +536,7 @@ Result<TemporaryFile> createTemporaryBeside(const std::filesystem::path& target,
                             return ::fchmod(fd, static_cast<mode_t>(*permissions & 0777));
                         }) != 0)) {
         const int code = errno;
-        ::close(fd);
+        closeDescriptor(fd);
         (void)detail::systemCall(SystemCall::Remove, [&] { return ::unlink(name.data()); });
         return FileFailure{made.path, "cannot be made: " + errorText(code), false};
     }
@@ -476,7 +550,7 @@ void flushFolderOf(const std::filesystem::path& path) {
                                            [&] { return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
         dir >= 0) {
         (void)detail::systemCall(SystemCall::Flush, [&] { return ::fsync(dir); });
-        ::close(dir);
+        closeDescriptor(dir);
     }
 }
 
@@ -557,9 +631,20 @@ Result<void> createNewFile(const std::filesystem::path& path, std::span<const st
     return failure;
 }
 
-bool descriptorClosed(int fd) {
-    return detail::systemCall(SystemCall::CheckDescriptor, [&] { return ::fcntl(fd, F_GETFD); }) == -1 &&
-           errno == EBADF;
+std::optional<bool> descriptorClosed(int fd) {
+    if (detail::systemCall(SystemCall::CheckDescriptor, [&] { return ::fcntl(fd, F_GETFD); }) != -1) {
+        return false;
+    }
+    if (errno == EBADF) {
+        return true;
+    }
+    return std::nullopt;
+}
+
+void closeDescriptor(int fd) {
+    // After EINTR the descriptor is gone all the same; trying again could
+    // close another file.
+    (void)detail::systemCall(SystemCall::Close, [&] { return ::close(fd); });
 }
 
 int openNullDevice(bool forReading) {
@@ -568,7 +653,11 @@ int openNullDevice(bool forReading) {
 
 std::optional<StandardStreamFile> regularFileOfStream(int stream) {
     SavedGameFacts facts;
-    if (readFacts(stream, "", facts) != 0 || !S_ISREG(facts.mode)) {
+    if (readFacts(stream, "", facts) != 0) {
+        // It may be any file, the saved game too.
+        return StandardStreamFile{FileIdentity{}, false, false};
+    }
+    if (!S_ISREG(facts.mode)) {
         return std::nullopt;
     }
     return StandardStreamFile{facts.identity};
@@ -576,15 +665,19 @@ std::optional<StandardStreamFile> regularFileOfStream(int stream) {
 
 bool nullDeviceInPlaceOf(int stream) {
     const int null = detail::systemCall(SystemCall::Open, [] { return ::open("/dev/null", O_WRONLY | O_CLOEXEC); });
-    if (null < 0 || detail::systemCall(SystemCall::Duplicate, [&] { return ::dup2(null, stream); }) != stream) {
+    if (null < 0) {
         return false;
     }
-    ::close(null);
-    return true;
+    const bool placed = detail::systemCall(SystemCall::Duplicate, [&] { return ::dup2(null, stream); }) == stream;
+    if (null != stream) {
+        closeDescriptor(null);
+    }
+    return placed;
 }
 
 std::optional<std::string> flushStream(int stream) {
-    if (!regularFileOfStream(stream)) {
+    // A stream that cannot be examined is flushed as a file would be.
+    if (const std::optional<StandardStreamFile> file = regularFileOfStream(stream); !file) {
         return std::nullopt;
     }
     int done = 0;

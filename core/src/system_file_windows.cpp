@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstring>
 #include <cwctype>
+#include <mutex>
 #include <string>
 #include <system_error>
 
@@ -38,6 +39,21 @@ std::string errorText(DWORD code) {
 
 FileFailure because(std::string reason) {
     return FileFailure{{}, std::move(reason), false};
+}
+
+// Closes a handle, as a clean-up does: a failure is not reported.
+void closeHandle(HANDLE handle) {
+    (void)detail::systemCall(SystemCall::Close, FALSE, [&] { return CloseHandle(handle); });
+}
+
+// What kind of file a handle is (GetFileType); FILE_TYPE_UNKNOWN with the
+// error for GetLastError when the system cannot tell, and with NO_ERROR for
+// a kind it has no name for.
+DWORD typeOf(HANDLE handle) {
+    return detail::systemCall(SystemCall::Stat, DWORD{FILE_TYPE_UNKNOWN}, [&] {
+        SetLastError(NO_ERROR);
+        return GetFileType(handle);
+    });
 }
 
 FileIdentity identityOf(const BY_HANDLE_FILE_INFORMATION& info) {
@@ -139,9 +155,14 @@ private:
 
 std::atomic<DWORD> heldEvent{0};
 std::atomic<int> holders{0};
+// Setting and removing the console's handler, for the first holder and the
+// last.
+std::mutex holding;
 
 BOOL WINAPI holdInterruption(DWORD event) {
-    if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) {
+    // Only while one is held: a handler that could not be removed holds
+    // nothing afterwards.
+    if ((event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) && holders.load() > 0) {
         heldEvent = event + 1;
         return TRUE;
     }
@@ -193,7 +214,8 @@ Result<std::unique_ptr<FileBackend>> openSystemFile(const std::filesystem::path&
         if (code == ERROR_ACCESS_DENIED) {
             // Windows refuses a folder this way; the attributes only choose
             // the words of the message.
-            const DWORD attributes = GetFileAttributesW(path.c_str());
+            const DWORD attributes = detail::systemCall(SystemCall::Stat, INVALID_FILE_ATTRIBUTES,
+                                                        [&] { return GetFileAttributesW(path.c_str()); });
             if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
                 return because(std::string(detail::kIsAFolder));
             }
@@ -205,7 +227,9 @@ Result<std::unique_ptr<FileBackend>> openSystemFile(const std::filesystem::path&
     // What was opened is what counts, whatever the path leads to by now.
     std::string refusal;
     BY_HANDLE_FILE_INFORMATION info{};
-    if (GetFileType(handle) != FILE_TYPE_DISK) {
+    if (const DWORD type = typeOf(handle); type == FILE_TYPE_UNKNOWN && GetLastError() != NO_ERROR) {
+        refusal = "cannot be examined: " + errorText(GetLastError());
+    } else if (type != FILE_TYPE_DISK) {
         refusal = "is not a regular file";
     } else if (!detail::systemCall(SystemCall::Stat, FALSE,
                                    [&] { return GetFileInformationByHandle(handle, &info); })) {
@@ -220,7 +244,7 @@ Result<std::unique_ptr<FileBackend>> openSystemFile(const std::filesystem::path&
             "try again when that edit has finished";
     }
     if (!refusal.empty()) {
-        CloseHandle(handle);
+        closeHandle(handle);
         return because(std::move(refusal));
     }
     return std::unique_ptr<FileBackend>(std::make_unique<HandleFile>(handle, info.nFileSizeLow, identityOf(info)));
@@ -229,16 +253,32 @@ Result<std::unique_ptr<FileBackend>> openSystemFile(const std::filesystem::path&
 namespace detail {
 
 HeldInterruptions::HeldInterruptions() {
-    if (holders++ == 0) {
+    const std::lock_guard lock(holding);
+    if (holders.load() == 0) {
         heldEvent = 0;
-        SetConsoleCtrlHandler(holdInterruption, TRUE);
+        if (!detail::systemCall(SystemCall::HoldSignals, FALSE,
+                                [] { return SetConsoleCtrlHandler(holdInterruption, TRUE); })) {
+            failure_ = "Ctrl+C and Ctrl+Break cannot be held off: " + errorText(GetLastError());
+            return;
+        }
     }
+    ++holders;
 }
 
 HeldInterruptions::~HeldInterruptions() {
+    if (!failure_) {
+        release();
+    }
+}
+
+void HeldInterruptions::release() {
+    const std::lock_guard lock(holding);
     if (--holders == 0) {
-        SetConsoleCtrlHandler(holdInterruption, FALSE);
-        // What came meanwhile takes effect now, as it would have.
+        // Should it stay, the handler holds nothing more (see above).
+        (void)detail::systemCall(SystemCall::HoldSignals, FALSE,
+                                 [] { return SetConsoleCtrlHandler(holdInterruption, FALSE); });
+        // What came meanwhile takes effect now, as it would have: raised
+        // directly, once the writes are done and nothing is left to protect.
         const DWORD event = heldEvent.exchange(0);
         if (event == CTRL_C_EVENT + 1) {
             std::raise(SIGINT);
@@ -252,8 +292,8 @@ bool HeldInterruptions::interruptionWaiting() const {
     return heldEvent.load() != 0;
 }
 
-std::optional<std::uint64_t> fileSizeLimit() {
-    return std::nullopt;
+Result<std::optional<std::uint64_t>> fileSizeLimit() {
+    return std::optional<std::uint64_t>();
 }
 
 Result<TemporaryFile> createTemporaryBeside(const std::filesystem::path& target,
@@ -299,14 +339,14 @@ Result<bool> nameWithoutReplacing(const std::filesystem::path& from, const std::
         }
         return FileFailure{to, "cannot be made: " + errorText(code), false};
     }
-    CloseHandle(placeholder);
+    closeHandle(placeholder);
     if (detail::systemCall(SystemCall::Rename, FALSE, [&] {
             return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH | MOVEFILE_REPLACE_EXISTING);
         })) {
         return true;
     }
     const DWORD code = GetLastError();
-    DeleteFileW(to.c_str());
+    (void)detail::systemCall(SystemCall::Remove, FALSE, [&] { return DeleteFileW(to.c_str()); });
     return FileFailure{to, "cannot be made: " + errorText(code), false};
 }
 
@@ -367,7 +407,7 @@ Result<std::optional<FileIdentity>> identityAt(const std::filesystem::path& path
     const bool known =
         detail::systemCall(SystemCall::Stat, FALSE, [&] { return GetFileInformationByHandle(handle, &info); }) != 0;
     const DWORD code = GetLastError();
-    CloseHandle(handle);
+    closeHandle(handle);
     if (!known) {
         return because("cannot be examined: " + errorText(code));
     }
@@ -434,7 +474,7 @@ std::optional<FileFacts> fileFacts(const std::filesystem::path& path) {
     BY_HANDLE_FILE_INFORMATION info{};
     const bool known =
         detail::systemCall(SystemCall::Stat, FALSE, [&] { return GetFileInformationByHandle(handle, &info); }) != 0;
-    CloseHandle(handle);
+    closeHandle(handle);
     if (!known) {
         return std::nullopt;
     }
@@ -447,13 +487,15 @@ std::optional<FileFacts> fileFacts(const std::filesystem::path& path) {
 
 std::vector<std::filesystem::path> fixedDrives() {
     std::vector<std::filesystem::path> drives;
-    const DWORD present = GetLogicalDrives();
+    // None when they cannot be listed: the search looks in the other places.
+    const DWORD present = detail::systemCall(SystemCall::ListDrives, DWORD{0}, [] { return GetLogicalDrives(); });
     for (int letter = 0; letter < 26; ++letter) {
         if ((present & (1UL << letter)) == 0) {
             continue;
         }
         const std::wstring root{static_cast<wchar_t>(L'A' + letter), L':', L'\\'};
-        if (GetDriveTypeW(root.c_str()) == DRIVE_FIXED) {
+        if (detail::systemCall(SystemCall::ListDrives, UINT{DRIVE_UNKNOWN},
+                               [&] { return GetDriveTypeW(root.c_str()); }) == DRIVE_FIXED) {
             drives.emplace_back(root);
         }
     }
@@ -462,20 +504,26 @@ std::vector<std::filesystem::path> fixedDrives() {
 
 std::optional<std::filesystem::path> wineDosPath(const std::string& unixPath) {
     using DosName = WCHAR*(CDECL*)(LPCSTR);
-    const HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
+    // Where the translation cannot be had or fails, no drive reaches the
+    // path.
+    const HMODULE kernel =
+        detail::systemCall(SystemCall::WinePath, HMODULE{nullptr}, [] { return GetModuleHandleW(L"kernel32.dll"); });
     if (kernel == nullptr) {
         return std::nullopt;
     }
-    const auto dosName =
-        reinterpret_cast<DosName>(reinterpret_cast<void*>(GetProcAddress(kernel, "wine_get_dos_file_name")));
+    const auto dosName = detail::systemCall(SystemCall::WinePath, DosName{nullptr}, [&] {
+        return reinterpret_cast<DosName>(reinterpret_cast<void*>(GetProcAddress(kernel, "wine_get_dos_file_name")));
+    });
     if (dosName == nullptr) {
         return std::nullopt;
     }
-    WCHAR* name = dosName(unixPath.c_str());
+    WCHAR* name = detail::systemCall(SystemCall::WinePath, static_cast<WCHAR*>(nullptr),
+                                     [&] { return dosName(unixPath.c_str()); });
     if (name == nullptr) {
         return std::nullopt;
     }
     std::wstring text(name);
+    // Wine's own memory, handed back; nothing to do if that fails.
     HeapFree(GetProcessHeap(), 0, name);
     if (text.starts_with(L"\\\\?\\")) {
         text.erase(0, 4);
@@ -500,7 +548,7 @@ bool leadsOutside(const std::filesystem::path& path, const std::filesystem::path
             return std::nullopt;
         }
         auto final = finalPath(handle);
-        CloseHandle(handle);
+        closeHandle(handle);
         return final;
     };
     const auto target = finalOf(path);
@@ -518,9 +566,11 @@ bool leadsOutside(const std::filesystem::path& path, const std::filesystem::path
 // The standard streams: Windows never puts a file in place of a standard
 // handle, so none is ever closed for that.
 
-bool descriptorClosed(int /*fd*/) {
+std::optional<bool> descriptorClosed(int /*fd*/) {
     return false;
 }
+
+void closeDescriptor(int /*fd*/) {}
 
 int openNullDevice(bool /*forReading*/) {
     return -1;
@@ -528,15 +578,35 @@ int openNullDevice(bool /*forReading*/) {
 
 namespace {
 
+// A standard stream's handle: nullptr when there is none, INVALID_HANDLE_VALUE
+// (with the error for GetLastError) when the system cannot give it.
 HANDLE standardHandle(int stream) {
-    return GetStdHandle(stream == 2 ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+    const HANDLE handle = detail::systemCall(SystemCall::CheckDescriptor, INVALID_HANDLE_VALUE, [&] {
+        SetLastError(NO_ERROR);
+        return GetStdHandle(stream == 2 ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+    });
+    // A parent may have given an invalid handle on purpose: no stream.
+    return handle == INVALID_HANDLE_VALUE && GetLastError() == NO_ERROR ? nullptr : handle;
+}
+
+// Whether the handle's kind cannot be told, or tells a file on a disk.
+bool mayBeADiskFile(HANDLE handle) {
+    const DWORD type = typeOf(handle);
+    return type == FILE_TYPE_DISK || (type == FILE_TYPE_UNKNOWN && GetLastError() != NO_ERROR);
 }
 
 }  // namespace
 
 std::optional<StandardStreamFile> regularFileOfStream(int stream) {
     const HANDLE handle = standardHandle(stream);
-    if (handle == nullptr || handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_DISK) {
+    if (handle == nullptr) {
+        return std::nullopt;
+    }
+    // A stream whose handle or kind cannot be had may be any file.
+    if (handle == INVALID_HANDLE_VALUE) {
+        return StandardStreamFile{FileIdentity{}, false, false};
+    }
+    if (!mayBeADiskFile(handle)) {
         return std::nullopt;
     }
     BY_HANDLE_FILE_INFORMATION info{};
@@ -556,18 +626,28 @@ std::optional<StandardStreamFile> regularFileOfStream(int stream) {
 }
 
 bool nullDeviceInPlaceOf(int stream) {
-    const int null = _open("NUL", _O_WRONLY | _O_BINARY);
-    if (null < 0 || _dup2(null, stream) != 0) {
+    const int null = detail::systemCall(SystemCall::Open, [] { return _open("NUL", _O_WRONLY | _O_BINARY); });
+    if (null < 0) {
         return false;
     }
-    _close(null);
-    SetStdHandle(stream == 2 ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE, reinterpret_cast<HANDLE>(_get_osfhandle(stream)));
-    return true;
+    const bool placed = detail::systemCall(SystemCall::Duplicate, [&] { return _dup2(null, stream); }) == 0;
+    (void)detail::systemCall(SystemCall::Close, [&] { return _close(null); });
+    // The system's handle too, which the stream check and the flush ask for.
+    return placed && detail::systemCall(SystemCall::Duplicate, FALSE, [&] {
+                         return SetStdHandle(stream == 2 ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE,
+                                             reinterpret_cast<HANDLE>(_get_osfhandle(stream)));
+                     }) != 0;
 }
 
 std::optional<std::string> flushStream(int stream) {
     const HANDLE handle = standardHandle(stream);
-    if (handle == nullptr || handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_DISK ||
+    if (handle == nullptr) {
+        return std::nullopt;
+    }
+    if (handle == INVALID_HANDLE_VALUE) {
+        return std::system_category().message(static_cast<int>(GetLastError()));
+    }
+    if (!mayBeADiskFile(handle) ||
         detail::systemCall(SystemCall::Flush, FALSE, [&] { return FlushFileBuffers(handle); })) {
         return std::nullopt;
     }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "system_calls_p.h"
+#include "system_file_p.h"
 #include "system_processes_p.h"
 
 namespace talvane::detail {
@@ -64,7 +65,7 @@ std::optional<std::string> fileAt(int folder, const std::string& name) {
             continue;
         }
         if (got < 0) {
-            ::close(fd);
+            closeDescriptor(fd);
             return std::nullopt;
         }
         if (got == 0) {
@@ -72,7 +73,7 @@ std::optional<std::string> fileAt(int folder, const std::string& name) {
         }
         text.append(chunk.data(), static_cast<std::size_t>(got));
     }
-    ::close(fd);
+    closeDescriptor(fd);
     return text;
 }
 
@@ -128,8 +129,10 @@ public:
         passwd entry{};
         passwd* found = nullptr;
         std::vector<char> buffer(16384);
-        if (::getpwuid_r(info.st_uid, &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr ||
-            found->pw_dir == nullptr || *found->pw_dir == '\0') {
+        // getpwuid_r gives its error rather than setting errno.
+        if (systemCall(SystemCall::ReadProcess,
+                       [&] { return ::getpwuid_r(info.st_uid, &entry, buffer.data(), buffer.size(), &found); }) != 0 ||
+            found == nullptr || found->pw_dir == nullptr || *found->pw_dir == '\0') {
             return std::nullopt;
         }
         return std::filesystem::path(found->pw_dir);
@@ -154,16 +157,21 @@ void forEachProcess(const ProcessTable& table, const std::function<bool(RunningP
         return;
     }
     // A second descriptor for the listing: closedir closes it.
-    const int listed = ::dup(folder);
-    DIR* entries = listed < 0 ? nullptr : ::fdopendir(listed);
+    const int listed = systemCall(SystemCall::ListProcesses, [&] { return ::dup(folder); });
+    DIR* entries = listed < 0 ? nullptr : systemCall(SystemCall::ListProcesses, static_cast<DIR*>(nullptr), [&] {
+        return ::fdopendir(listed);
+    });
     if (entries == nullptr) {
         if (listed >= 0) {
-            ::close(listed);
+            closeDescriptor(listed);
         }
-        ::close(folder);
+        closeDescriptor(folder);
         return;
     }
-    while (const dirent* entry = ::readdir(entries)) {
+    // An entry that cannot be read ends the listing: the processes after it
+    // are passed over, as those that cannot be read are.
+    while (const dirent* entry = systemCall(SystemCall::ListProcesses, static_cast<dirent*>(nullptr),
+                                            [&] { return ::readdir(entries); })) {
         const std::string_view name(entry->d_name);
         std::uint64_t id = 0;
         const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), id);
@@ -175,8 +183,8 @@ void forEachProcess(const ProcessTable& table, const std::function<bool(RunningP
             break;
         }
     }
-    ::closedir(entries);
-    ::close(folder);
+    (void)systemCall(SystemCall::Close, [&] { return ::closedir(entries); });
+    closeDescriptor(folder);
 #else
     (void)table;
     (void)visit;

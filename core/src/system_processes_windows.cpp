@@ -38,7 +38,7 @@ public:
         const bool known = detail::systemCall(SystemCall::ReadProcess, FALSE, [&] {
                                return QueryFullProcessImageNameW(process, 0, name.data(), &length);
                            }) != 0;
-        CloseHandle(process);
+        (void)detail::systemCall(SystemCall::Close, FALSE, [&] { return CloseHandle(process); });
         if (!known || length == 0) {
             return std::nullopt;
         }
@@ -64,8 +64,12 @@ DWORD idOf(HANDLE handle) {
 // which under Wine costs as much as the list itself each time.
 std::vector<ListedProcess> listedProcesses() {
     using QuerySystem = NTSTATUS(WINAPI*)(SYSTEM_INFORMATION_CLASS, PVOID, ULONG, PULONG);
-    static const auto query = reinterpret_cast<QuerySystem>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQuerySystemInformation")));
+    const auto query = detail::systemCall(SystemCall::ListProcesses, QuerySystem{nullptr}, [] {
+        const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+        return ntdll == nullptr ? nullptr
+                                : reinterpret_cast<QuerySystem>(
+                                      reinterpret_cast<void*>(GetProcAddress(ntdll, "NtQuerySystemInformation")));
+    });
     constexpr NTSTATUS kLengthMismatch = static_cast<NTSTATUS>(0xC0000004L);
     // The size the list took last time, and room to grow.
     static std::atomic<ULONG> expected{512 * 1024};

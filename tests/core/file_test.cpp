@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -326,6 +327,54 @@ TEST(StandardStreams, OutputIntoAFileIsThatFileAndAFailedFlushSaysWhy) {
     // A terminal or pipe (here whatever the test runs with) is not a file
     // unless it is one.
     EXPECT_EQ(standardStreamFile(1).has_value(), std::filesystem::is_regular_file("/proc/self/fd/1"));
+}
+
+// Standard output that the system cannot examine may be any file, a pipe as
+// much as the saved game itself: it is known as a file whose identity is not
+// known, which a check against any file refuses, and it is flushed as a file
+// would be, a failure said.
+TEST(StandardStreams, OutputThatCannotBeExaminedMayBeAnyFile) {
+    TempDir dir;
+    const std::filesystem::path path = dir / "out.txt";
+    writeFile(path, {});
+    int pipe[2] = {-1, -1};
+    ASSERT_EQ(::pipe(pipe), 0);
+    const int file = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(file, 0);
+    std::fflush(stdout);
+    const int saved = ::dup(1);
+    ASSERT_GE(saved, 0);
+    struct Seen {
+        std::optional<StandardStreamFile> examined;
+        std::optional<StandardStreamFile> unexamined;
+        std::optional<std::string> flushed;
+    };
+    const auto lookAt = [](int into) {
+        Seen seen;
+        ::dup2(into, 1);
+        seen.examined = standardStreamFile(1);
+        const talvane::testing::FailingSystemCall noStatx(SystemCall::Statx, EIO);
+        const talvane::testing::FailingSystemCall noStat(SystemCall::Stat, EIO);
+        seen.unexamined = standardStreamFile(1);
+        seen.flushed = flushStandardStreamToDisk(1);
+        return seen;
+    };
+    const Seen intoPipe = lookAt(pipe[1]);
+    const Seen intoFile = lookAt(file);
+    ::dup2(saved, 1);
+    for (const int fd : {saved, file, pipe[0], pipe[1]}) {
+        ::close(fd);
+    }
+
+    EXPECT_FALSE(intoPipe.examined);
+    ASSERT_TRUE(intoFile.examined);
+    for (const Seen* seen : {&intoPipe, &intoFile}) {
+        ASSERT_TRUE(seen->unexamined);
+        EXPECT_FALSE(seen->unexamined->known());
+        EXPECT_TRUE(seen->unexamined->mayBe(intoFile.examined->identity));
+    }
+    EXPECT_EQ(intoPipe.flushed, "Invalid argument");
+    EXPECT_EQ(intoFile.flushed, std::nullopt);
 }
 #endif
 

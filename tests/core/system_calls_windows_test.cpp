@@ -1,6 +1,8 @@
 // The Windows system layer with each of its calls made to fail as Windows
 // would: the saved game is refused or its step fails with Windows' own
-// reason, and a file system without locks is edited as usual.
+// reason, and a file system without locks is edited as usual. Ctrl+C that
+// cannot be held refuses an edit, and a standard stream that cannot be
+// examined may be any file.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -8,7 +10,10 @@
 #include <string>
 
 #include "core/backup.h"
+#include "core/sample_save.h"
 #include "core/saved_game_file.h"
+#include "core/standard_streams.h"
+#include "core/super_team_edit.h"
 #include "core/testing/failing_system_call.h"
 #include "tests/test_support.h"
 
@@ -117,6 +122,97 @@ TEST(WindowsSystemCalls, ANewFileWrittenInPartIsRemovedOrSaidToBeLeft) {
     EXPECT_NE(made.failure().reason.find("; the unfinished file could not be removed"), std::string::npos)
         << made.failure().reason;
     EXPECT_TRUE(made.failure().partlyWritten);
+}
+
+// Without the console's handler that holds Ctrl+C and Ctrl+Break, an edit
+// (and its backup copy) writes nothing, since an interruption could end it
+// halfway; once the handler can be set, the edit is made.
+TEST(WindowsSystemCalls, AnEditWhoseInterruptionsCannotBeHeldWritesNothing) {
+    TempDir dir;
+    const std::filesystem::path path = dir / "GAME1.001";
+    const ClubEntry arsenal = *ClubCatalogue::findClub("Arsenal");
+    const Bytes original = SampleSave::build(arsenal);
+    writeFile(path, original);
+    NoProgress progress;
+    for (const bool backup : {false, true}) {
+        SCOPED_TRACE(backup ? "with a backup copy" : "without a backup copy");
+        EditOptions options;
+        if (backup) {
+            options.beforeCommit = BackupCopy::beforeCommit({});
+        }
+        const FailingSystemCall failing(SystemCall::HoldSignals, ERROR_INVALID_PARAMETER);
+        const Result<EditOutcome> refused = SuperTeamEdit::run(path, arsenal, progress, options);
+        ASSERT_FALSE(refused);
+        const std::string reason = refused.failure().reason;
+        EXPECT_EQ(reason.rfind(backup ? "cannot be made: Ctrl+C and Ctrl+Break cannot be held off: "
+                                      : "cannot be edited: Ctrl+C and Ctrl+Break cannot be held off: ",
+                               0),
+                  0u)
+            << reason;
+        EXPECT_TRUE(reason.ends_with("; nothing was written")) << reason;
+        EXPECT_FALSE(refused.failure().partlyWritten);
+        EXPECT_EQ(readFile(path), original);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+    }
+    const Result<EditOutcome> edited = SuperTeamEdit::run(path, arsenal, progress, EditOptions{});
+    ASSERT_TRUE(edited) << describe(edited.failure());
+    EXPECT_EQ(edited->kind, EditOutcome::Kind::Patched);
+}
+
+// Standard output whose handle or kind Windows cannot give may be any file,
+// the saved game too, and its flush says that it could not be made; a pipe
+// that can be examined is no file, and a file is known as itself.
+TEST(WindowsSystemCalls, StandardOutputThatCannotBeExaminedMayBeAnyFile) {
+    TempDir dir;
+    const std::filesystem::path path = dir / "out.txt";
+    writeFile(path, {});
+    const Result<std::optional<FileIdentity>> identity = fileIdentityAt(path);
+    ASSERT_TRUE(identity);
+    ASSERT_TRUE(identity->has_value());
+    HANDLE readEnd = nullptr;
+    HANDLE writeEnd = nullptr;
+    ASSERT_TRUE(CreatePipe(&readEnd, &writeEnd, nullptr, 0));
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    const HANDLE saved = GetStdHandle(STD_OUTPUT_HANDLE);
+    struct Seen {
+        std::optional<StandardStreamFile> plain;
+        std::optional<StandardStreamFile> noHandle;
+        std::optional<StandardStreamFile> noKind;
+        std::optional<std::string> unflushed;
+    };
+    const auto lookAt = [](HANDLE into) {
+        Seen seen;
+        SetStdHandle(STD_OUTPUT_HANDLE, into);
+        seen.plain = standardStreamFile(1);
+        {
+            const FailingSystemCall failing(SystemCall::CheckDescriptor, ERROR_INVALID_HANDLE);
+            seen.noHandle = standardStreamFile(1);
+            seen.unflushed = flushStandardStreamToDisk(1);
+        }
+        const FailingSystemCall failing(SystemCall::Stat, ERROR_ACCESS_DENIED);
+        seen.noKind = standardStreamFile(1);
+        return seen;
+    };
+    const Seen intoPipe = lookAt(writeEnd);
+    const Seen intoFile = lookAt(file);
+    SetStdHandle(STD_OUTPUT_HANDLE, saved);
+    for (const HANDLE handle : {readEnd, writeEnd, file}) {
+        CloseHandle(handle);
+    }
+
+    EXPECT_FALSE(intoPipe.plain);
+    ASSERT_TRUE(intoFile.plain);
+    EXPECT_TRUE(intoFile.plain->mayBe(**identity));
+    for (const Seen* seen : {&intoPipe, &intoFile}) {
+        for (const std::optional<StandardStreamFile>* unknown : {&seen->noHandle, &seen->noKind}) {
+            ASSERT_TRUE(unknown->has_value());
+            EXPECT_FALSE((*unknown)->known());
+            EXPECT_TRUE((*unknown)->mayBe(**identity));
+        }
+        EXPECT_TRUE(seen->unflushed.has_value());
+    }
 }
 
 }  // namespace
