@@ -44,7 +44,7 @@ std::string linesOf(std::wstring_view shown) {
 
 class NativeFrontDriver final : public FrontDriver {
 public:
-    NativeFrontDriver() : watch_([this](HWND window) { answer(window); }) {}
+    NativeFrontDriver() : watch_([this](HWND window) { answerModal(window); }) {}
 
     void openMain(SavedGameSource& savedGames, RunningGameSource& running) override {
         flow_ = std::make_unique<MainWindowFlow>(front_, savedGames, running);
@@ -106,6 +106,9 @@ public:
     [[nodiscard]] std::string text(ControlRef control) const override {
         HWND form = shownForm(control.form);
         if (const MenuItemOf item = menuItemOf(form, control.control); item.menu >= 0) {
+            if (item.position < 0) {
+                throw std::logic_error("the menu shows no item " + std::string(control.control));
+            }
             const std::wstring shown = menuEntry(item.popup, item.position);
             return narrow(shown.substr(0, shown.find(L'\t')));
         }
@@ -253,17 +256,17 @@ private:
     }
 
     // A modal window waits for the user, in its loop on this thread.
-    void answer(HWND window) {
+    void answerModal(HWND window) {
         // Nothing may be thrown through the window's loop.
         try {
             if (className(window) == win32::kFormClass) {
                 answerForm(window);
             } else if (HWND owner = GetWindow(window, GW_OWNER); owner != nullptr && isFileDialog(owner)) {
-                // The file dialog's own word on the name typed (answerFileDialog
+                // The file dialog's own word on the name typed (answerOpenDialog
                 // says so): OK.
                 press(window, IDOK);
             } else if (isFileDialog(window)) {
-                answerFileDialog(window);
+                answerOpenDialog(window);
             } else {
                 answerBox(window);
             }
@@ -286,7 +289,7 @@ private:
         }
     }
 
-    void answerFileDialog(HWND dialog) {
+    void answerOpenDialog(HWND dialog) {
         ++fileDialogs_;
         std::optional<std::filesystem::path> file;
         if (!files_.empty()) {
