@@ -264,22 +264,29 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.what); });
 
 TEST_F(FrontConformance, AnEditOfAGameThatIsGoneOrIsAFolderSaysWhyAndMakesNothing) {
-    const std::filesystem::path gone = dir_ / "GONE.001";
-    for (const auto& [path, reason] : {std::pair{gone, "does not exist"}, std::pair{dir_.path(), ""}}) {
-        open(path);
-        chooseClub(mw::kOptions[0], "Arsenal");
+    // Chosen while it was a saved game, then removed, then a folder put in
+    // its place: as another program might do while the window is open.
+    open(save_);
+    chooseClub(mw::kOptions[0], "Arsenal");
+    std::filesystem::remove(save_);
+    for (const std::string_view reason : {"does not exist", ""}) {
+        if (reason.empty()) {
+            std::filesystem::create_directory(save_);
+        }
         const std::size_t before = driver_->messages().size();
         driver_->click(mw::kUnlimitedCash);
         const std::vector<Message> shown = messagesFrom(before);
-        ASSERT_EQ(shown.size(), 1U) << pathText(path);
+        ASSERT_EQ(shown.size(), 1U) << reason;
         EXPECT_EQ(shown[0].kind, Message::Kind::Exclamation);
         EXPECT_EQ(shown[0].title, window_texts::kFileErrorTitle);
-        EXPECT_NE(shown[0].text.find(pathText(path)), std::string::npos) << shown[0].text;
+        EXPECT_NE(shown[0].text.find(pathText(save_)), std::string::npos) << shown[0].text;
         EXPECT_NE(shown[0].text.find(reason), std::string::npos) << shown[0].text;
     }
     EXPECT_TRUE(driver_->formsShown().empty());
-    EXPECT_FALSE(std::filesystem::exists(gone));
-    EXPECT_EQ(saved(), original_);
+    // Nothing made: the folder is as it was put there, and nothing beside it.
+    EXPECT_TRUE(std::filesystem::is_empty(save_));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), std::filesystem::directory_iterator()),
+              1);
 }
 
 TEST_F(FrontConformance, EditManagerOnAShortFileLeavesItsDialogStuckUntilClosed) {
