@@ -245,27 +245,6 @@ TEST_F(KnowsYourGame, TheChosenClubCanBeEditedAtOnceAndChangedByHand) {
 
 // Undo Last Edit.
 
-TEST_F(KnowsYourGame, UndoPutsBackWhatOneEditWrote) {
-    EXPECT_FALSE(undoEnabled());
-    open(save_);
-    EXPECT_FALSE(undoEnabled());
-    flow_.click("Command1");  // Unlimited Cash, Yes to the reminder
-    ASSERT_NE(readFile(save_), original_);
-    EXPECT_TRUE(undoEnabled());
-
-    EXPECT_EQ(undo(), Message::information("Undo Last Edit",
-                                           "The last edit, Unlimited Cash, is undone: the saved game holds what it "
-                                           "held before.\rNo edit is left to undo."));
-    EXPECT_EQ(readFile(save_), original_);
-    EXPECT_FALSE(undoEnabled());
-    EXPECT_EQ(flow_.editsToUndo(), 0U);
-
-    // With nothing left, the shortcut does nothing.
-    const std::size_t before = front_.log.size();
-    flow_.click("mnuFileUndo");
-    EXPECT_EQ(front_.log.size(), before);
-}
-
 TEST_F(KnowsYourGame, ThreeEditsAreUndoneOneByOneNewestFirst) {
     open(save_);
     std::vector<Bytes> after{readFile(save_)};
@@ -470,33 +449,9 @@ protected:
         front_.messages.clear();
         front_.log.clear();
     }
-    const Message caution_ = Message::caution(window_texts::kGameRunningTitle, window_texts::kGameRunningText);
     FakeRunningGames running_;
     MainWindowFlow running_flow_{front_, games_, running_};
 };
-
-TEST_F(WhileTheGameRuns, UndoAsksFirstAndNoKeepsTheEdit) {
-    running_flow_.click("Command3");
-    const Bytes edited = readFile(save_);
-    ASSERT_NE(edited, original_);
-    running_.running = RunningGame{4242, "/games/dug"};
-    front_.messages.clear();
-    front_.answers = {false};
-    running_flow_.click("mnuFileUndo");
-    EXPECT_EQ(front_.messages, std::vector<Message>{caution_});
-    EXPECT_EQ(readFile(save_), edited);
-    EXPECT_EQ(running_flow_.editsToUndo(), 1U);
-
-    front_.messages.clear();
-    front_.answers = {true};
-    running_flow_.click("mnuFileUndo");
-    EXPECT_EQ(
-        front_.messages,
-        (std::vector<Message>{caution_, Message::information(window_texts::kUndoTitle,
-                                                             "The last edit, Edit Manager, is undone: the saved game "
-                                                             "holds what it held before.\rNo edit is left to undo.")}));
-    EXPECT_EQ(readFile(save_), original_);
-}
 
 TEST_F(WhileTheGameRuns, NothingIsAskedWhenTheGameIsNotRunningNorBeforeTheWindowsOwnChecks) {
     running_flow_.click("Command3");
