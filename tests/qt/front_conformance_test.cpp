@@ -9,14 +9,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMimeData>
 #include <QPointer>
 #include <QProgressBar>
 #include <QTest>
@@ -109,16 +106,7 @@ public:
         for (const std::filesystem::path& file : files) {
             urls.append(QUrl::fromLocalFile(fromFsPath(file)));
         }
-        QMimeData data;
-        data.setUrls(urls);
-        const QPoint at = window.rect().center();
-        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&window, &enter);
-        if (!enter.isAccepted()) {
-            return;
-        }
-        QDropEvent dropped(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&window, &dropped);
+        test::drop(window, urls);
     }
     void closeBox(std::string_view form) override { formWindow(form).close(); }
 

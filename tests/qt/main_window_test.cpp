@@ -507,26 +507,6 @@ void MainWindowTest::returnAndSpacePressTheFocusedButton() {
     QCOMPARE(messages.shown.size(), static_cast<std::size_t>(expected));
 }
 
-namespace {
-
-// A drag of these local files (or of the address given) entered the window
-// and was dropped there; whether the window took it.
-bool drop(QWidget& window, const QList<QUrl>& urls) {
-    QMimeData data;
-    data.setUrls(urls);
-    const QPoint at = window.rect().center();
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&window, &enter);
-    if (!enter.isAccepted()) {
-        return false;
-    }
-    QDropEvent dropped(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&window, &dropped);
-    return dropped.isAccepted();
-}
-
-}  // namespace
-
 void MainWindowTest::aDropIsTakenOnlyOfLocalFiles() {
     const SaveFile save(SampleSave::build(club("Barnet")));
     MainWindowUnderTest ui(kNoRoots);

@@ -35,6 +35,7 @@ class QMainWindow;
 class QMenu;
 class QPushButton;
 class QRadioButton;
+class QUrl;
 class QWidget;
 
 namespace talvane::ui::test {
@@ -184,6 +185,10 @@ private:
     std::map<QString, Handler> handlers_;
     QList<QPointer<QWidget>> handled_;
 };
+
+// A drag of these addresses entered the window and, when the window took
+// it, was dropped there: whether the window took it.
+bool drop(QWidget& window, const QList<QUrl>& urls);
 
 // Presses a dialog's button named name (Command1, Command2, ...).
 void press(QWidget& dialog, const char* name);
